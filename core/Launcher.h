@@ -1,0 +1,42 @@
+#ifndef LAUNCHER_H
+#define LAUNCHER_H
+
+#include <string>
+
+#include "EncoderCommand.h"
+
+struct LaunchResult
+{
+    enum Status {
+        Started,
+        EncoderNotFound,       // nothing at the path, or a link to nothing
+        EncoderNotAProgram,    // a folder or other non-file at the path
+        EncoderNotExecutable,  // a file we may not run
+        StartFailed,           // the system refused to start it
+    };
+
+    Status status = Started;
+    std::string encoderPath;
+    std::string detail;  // the system's own reason, where it gave one
+
+    bool started() const { return status == Started; }
+};
+
+// Starts the encoder as a separate process with its console shown and
+// returns at once; the encoder outlives the program.
+class Launcher
+{
+public:
+    virtual ~Launcher() = default;
+    virtual LaunchResult launch(const EncoderCommand &command) = 0;
+};
+
+// Looks at the encoder's file before anything is started, so the user can be
+// told why nothing happened.
+LaunchResult checkEncoder(const std::string &path);
+
+// Builds the command from the program's job as it is now and starts it; a new
+// encoder on every call. Changes nothing in the job.
+LaunchResult Convert(Launcher &launcher);
+
+#endif

@@ -1,0 +1,32 @@
+#ifndef TERMINALS_H
+#define TERMINALS_H
+
+#include <string>
+#include <vector>
+
+// A terminal emulator the encoder's console can be opened in, and the
+// options that come before the command it is to run.
+struct Terminal
+{
+    std::string program;
+    std::vector<std::string> openOptions;
+};
+
+// Known terminals, the user's own choice of default first.
+const std::vector<Terminal> &knownTerminals();
+
+// The first known terminal found in the colon-separated search path, with
+// its program replaced by the full path found; empty program if none.
+Terminal findTerminal(const std::string &searchPath);
+
+// The whole argument list that opens a terminal running the encoder. The
+// encoder's own arguments are handed to a fixed shell script as positional
+// parameters, so no shell (nor the terminal) ever parses a file name. The
+// console stays open afterwards so the encoder's last words can be read.
+std::vector<std::string> terminalArguments(const Terminal &terminal,
+                                           const std::vector<std::string> &encoderArguments);
+
+// The line the console shows once the encoder has ended.
+extern const char *const CloseConsolePrompt;
+
+#endif
