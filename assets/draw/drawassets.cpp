@@ -105,7 +105,7 @@ QImage drawTools()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(iconPen());
-    p.translate(45, 20);
+    p.translate(45, 21);
 
     // Screwdriver, tip at the bottom right, drawn first so the wrench lies on top.
     p.save();
@@ -160,9 +160,9 @@ QImage drawCamera()
         p.setBrush(shade);
         p.drawEllipse(reel.c, reel.r, reel.r);
         p.setBrush(ScreenBlue);
-        for (int i = 0; i < 3; ++i) {
-            const QPointF hole = reel.c + QTransform().rotate(90 + i * 120).map(QPointF(reel.r * 0.5, 0));
-            p.drawEllipse(hole, 1.4, 1.4);
+        for (int i = 0; i < 5; ++i) {
+            const QPointF hole = reel.c + QTransform().rotate(-90 + i * 72).map(QPointF(reel.r * 0.55, 0));
+            p.drawEllipse(hole, 1.2, 1.2);
         }
         p.setBrush(IconDark);
         p.drawEllipse(reel.c, 1, 1);
@@ -521,36 +521,37 @@ QImage drawClose()
 
 QImage drawAppIcon()
 {
+    // The handheld again, reduced to what still reads at 32 pixels; aligned
+    // to whole pixels so it stays crisp.
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(22, 23, 26), 1));
-    QLinearGradient shell(0, 7, 0, 26);
-    shell.setColorAt(0, QColor(110, 114, 124));
-    shell.setColorAt(1, QColor(52, 54, 60));
+    QLinearGradient shell(0, 6, 0, 26);
+    shell.setColorAt(0, QColor(112, 116, 126));
+    shell.setColorAt(1, QColor(50, 52, 58));
     p.setBrush(shell);
-    p.drawRoundedRect(QRectF(0.5, 7.5, 31, 18), 5, 5);
+    p.drawRoundedRect(QRectF(0.5, 6.5, 31, 20), 5, 5);
 
+    p.fillRect(QRect(9, 8, 14, 16), QColor(22, 23, 27));
+    p.fillRect(QRect(10, 9, 12, 3), QColor(10, 26, 54));
+    p.fillRect(QRect(10, 12, 12, 10), ScreenBlue);
+    for (int x : { 11, 15, 19 })
+        p.fillRect(QRect(x, 14, 2, 3), IconLight);
+
+    p.fillRect(QRect(2, 15, 6, 2), QColor(24, 25, 28));
+    p.fillRect(QRect(4, 13, 2, 6), QColor(24, 25, 28));
+
+    const struct { QPointF at; QColor tint; } buttons[] = {
+        { { 27, 13.7 }, QColor(70, 110, 190) }, { { 29.3, 16 }, QColor(190, 70, 70) },
+        { { 27, 18.3 }, QColor(70, 160, 95) }, { { 24.7, 16 }, QColor(200, 165, 60) },
+    };
     p.setPen(Qt::NoPen);
-    p.fillRect(QRect(8, 9, 16, 14), QColor(20, 21, 25));
-    p.fillRect(QRect(9, 10, 14, 2), QColor(10, 26, 54));
-    p.fillRect(QRect(9, 12, 14, 10), ScreenBlue);
-    p.fillRect(QRect(11, 14, 3, 3), IconLight);
-    p.fillRect(QRect(15, 14, 3, 3), IconLight);
-    p.fillRect(QRect(19, 14, 2, 3), IconLight);
-
-    p.setBrush(QColor(24, 25, 28));
-    p.drawRect(QRectF(3, 15, 3, 1.5));
-    p.drawRect(QRectF(3.75, 13.5, 1.5, 4.5));
-    p.setBrush(QColor(170, 70, 70));
-    p.drawEllipse(QPointF(28, 15.5), 1.3, 1.3);
-    p.setBrush(QColor(70, 100, 170));
-    p.drawEllipse(QPointF(26, 13.5), 1.3, 1.3);
-    p.setBrush(QColor(70, 150, 90));
-    p.drawEllipse(QPointF(26, 17.5), 1.3, 1.3);
-    p.setBrush(QColor(180, 150, 60));
-    p.drawEllipse(QPointF(24, 15.5), 1.3, 1.3);
+    for (const auto &b : buttons) {
+        p.setBrush(b.tint);
+        p.drawEllipse(b.at, 1.2, 1.2);
+    }
     return image;
 }
 
