@@ -49,6 +49,16 @@ QImage blank(int w, int h, const QColor &fill)
     return image;
 }
 
+// Sized in pixels: the pictures are pixel art, whatever the screen's dpi.
+QFont pixelFont(int pixels, bool bold, qreal spacing = 0)
+{
+    QFont font("DejaVu Sans");
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    return font;
+}
+
 QPen iconPen() { return QPen(IconLine, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
 QImage drawFolder()
@@ -369,10 +379,7 @@ void drawPill(QPainter &p, QPointF c, const QString &label)
     p.setBrush(g);
     p.drawRoundedRect(r, 4, 4);
 
-    QFont font("DejaVu Sans", 6, QFont::Bold);
-    font.setPixelSize(7);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    p.setFont(font);
+    p.setFont(pixelFont(7, true, 0.6));
     p.setPen(QColor(150, 155, 166));
     p.drawText(QRectF(c.x() - 30, c.y() + 6, 60, 10), Qt::AlignCenter, label);
 }
@@ -385,9 +392,7 @@ void drawStatusBar(QPainter &p, const QRect &bar)
     p.fillRect(bar, g);
     p.fillRect(QRect(bar.left(), bar.bottom(), bar.width(), 1), QColor(0, 70, 150));
 
-    QFont font("DejaVu Sans", 7, QFont::Bold);
-    font.setPixelSize(9);
-    p.setFont(font);
+    p.setFont(pixelFont(9, true));
     p.setPen(QColor(200, 214, 230));
     p.drawText(bar.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, "VIDEO");
     p.drawText(bar.adjusted(0, 0, -26, 0), Qt::AlignVCenter | Qt::AlignRight, "12:00");
@@ -415,17 +420,11 @@ void drawScreen(QPainter &p)
     p.setBrush(glass);
     p.drawRoundedRect(QRectF(Glass).adjusted(0, 0, 1, 1), 10, 10);
 
-    QFont brand("DejaVu Sans", 10, QFont::Bold);
-    brand.setPixelSize(13);
-    brand.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-    p.setFont(brand);
+    p.setFont(pixelFont(13, true, 4));
     p.setPen(QColor(168, 174, 186));
     p.drawText(QRectF(Glass.left(), Glass.top() + 6, Glass.width(), 20), Qt::AlignCenter, "VEXOR");
 
-    QFont small("DejaVu Sans", 6);
-    small.setPixelSize(7);
-    small.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-    p.setFont(small);
+    p.setFont(pixelFont(7, false, 1.2));
     p.setPen(QColor(120, 125, 136));
     p.drawText(QRectF(Glass.left(), Lcd.bottom() + 8, Glass.width() - 14, 10),
                Qt::AlignRight | Qt::AlignVCenter, "VIDEO PLAYER");
