@@ -37,7 +37,9 @@ const IconPlace Places[] = {
     { "camera.png", { 272, 80 }, { 81, 49 } },
 };
 
-// The lit menu area of the screen, in background coordinates.
+// In background coordinates: the blue menu area the program writes on, the
+// whole display (status bar above it, a thin strip below) and the dark glass
+// front around the display, cut 4:3 like the player's screen.
 const QRect MenuArea(113, 74, 243, 127);
 const QRect Lcd(113, 58, 243, 149);
 const QRect Glass(98, 26, 270, 205);
