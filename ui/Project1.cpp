@@ -1,9 +1,21 @@
 #include <QApplication>
-#include <QLabel>
+
+#include "ConversionJob.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QLabel label("Vexor Video Converter");
-    label.show();
-    return app.exec();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vexor-video-converter"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vexor Video Converter"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+
+    TForm1 Form1;
+    TForm2 Form2(&Form1);
+    Form1.setSettingsDialog(&Form2);
+    Form1.show();
+    const int status = QApplication::exec();
+    releaseJob();
+    return status;
 }

@@ -1,0 +1,291 @@
+#include <QtTest>
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+
+#include "ConversionJob.h"
+#include "FakeEncoder.h"
+#include "RecordingLauncher.h"
+#include "TImage.h"
+#include "TOpenDialog.h"
+#include "Unit1.h"
+
+namespace {
+
+// Runs once the next modal dialog is up, so a test can answer it.
+template<typename Dialog, typename Answer>
+void whenShown(Answer answer)
+{
+    QTimer::singleShot(0, [answer] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        QVERIFY2(dialog, "the expected dialog is not showing");
+        answer(dialog);
+    });
+}
+
+void sendMouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button, const QPoint &global)
+{
+    const QPoint local = widget->mapFromGlobal(global);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, local, global, type == QEvent::MouseMove ? Qt::NoButton : button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void window();
+    void controls_data();
+    void controls();
+    void captionsFit();
+    void whatIsHit_data();
+    void whatIsHit();
+    void drag_data();
+    void drag();
+    void openVideo();
+    void convertHandsTheJobToTheLauncher();
+    void missingEncoderIsReported();
+    void closeGlyphQuits();
+
+private:
+    template<typename T = QWidget>
+    T *control(const char *name) { return m_form->findChild<T *>(QLatin1String(name)); }
+
+    std::unique_ptr<QTemporaryDir> m_work;  // a fresh start-up folder for each test
+    TForm1 *m_form = nullptr;
+    RecordingLauncher m_launcher;
+};
+
+void TestForm1::init()
+{
+    Job() = ConversionJob{};
+    m_work = std::make_unique<QTemporaryDir>();
+    QDir::setCurrent(m_work->path());
+    m_form = new TForm1;
+    m_form->setLauncher(&m_launcher);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+}
+
+void TestForm1::cleanup()
+{
+    delete m_form;
+    m_launcher.commands.clear();
+}
+
+void TestForm1::window()
+{
+    QCOMPARE(m_form->objectName(), QStringLiteral("Form1"));
+    QVERIFY(m_form->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(m_form->size(), QSize(466, 289));
+    QCOMPARE(m_form->pos(), QPoint(224, 145));
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Vexor Video Converter"));
+    QVERIFY(!m_form->windowIcon().isNull());
+    QCOMPARE(m_form->focusWidget(), nullptr);
+    // Created with the window: the start-up folder, and nothing chosen yet.
+    QCOMPARE(QString::fromStdString(Job().WorkFolder), QDir::currentPath());
+    QVERIFY(Job().InputFile.empty() && Job().EncoderOptions.empty());
+}
+
+void TestForm1::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QSize>("picture");  // empty for captions
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Image1 background") << "Image1" << QRect(0, 16, 465, 273) << QSize(466, 274) << "";
+    QTest::newRow("Image2 folder") << "Image2" << QRect(120, 96, 65, 49) << QSize(72, 49) << "";
+    QTest::newRow("Image3 tools") << "Image3" << QRect(184, 96, 81, 49) << QSize(85, 49) << "";
+    QTest::newRow("Image4 camera") << "Image4" << QRect(272, 96, 81, 49) << QSize(79, 50) << "";
+    QTest::newRow("Label1") << "Label1" << QRect(128, 136, 56, 13) << QSize() << "Open Video";
+    QTest::newRow("Label2") << "Label2" << QRect(200, 136, 68, 13) << QSize() << "Video Settings";
+    QTest::newRow("Label3") << "Label3" << QRect(280, 136, 67, 13) << QSize() << "Convert Video";
+    QTest::newRow("Label4 banner") << "Label4" << QRect(120, 200, 228, 13) << QSize() << "Vexor Video Converter 1.0";
+    QTest::newRow("Image5 close") << "Image5" << QRect(448, 0, 17, 17) << QSize(10, 11) << "";
+}
+
+void TestForm1::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QSize, picture);
+    QFETCH(QString, text);
+
+    QWidget *widget = control(name.toLatin1());
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+    if (auto *image = qobject_cast<TImage *>(widget)) {
+        QCOMPARE(image->picture().size(), picture);
+        QCOMPARE(image->isTransparent(), name == "Image5");
+    } else {
+        QCOMPARE(qobject_cast<QLabel *>(widget)->text(), text);
+    }
+}
+
+void TestForm1::captionsFit()
+{
+    for (const char *name : {"Label1", "Label2", "Label3", "Label4"}) {
+        QLabel *label = control<QLabel>(name);
+        const QFontMetrics metrics(label->font());
+        QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(),
+                 qPrintable(QFontInfo(label->font()).family() + " is too wide for " + label->text()));
+        QVERIFY(metrics.height() <= label->height());
+    }
+}
+
+// What a press at a window point lands on: a control, the window itself, or
+// nothing at all when the point is see-through white.
+void TestForm1::whatIsHit_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QString>("hit");
+
+    QTest::newRow("white corner above the body") << QPoint(2, 2) << "";
+    QTest::newRow("white beside the close cross") << QPoint(440, 4) << "";
+    QTest::newRow("close glyph's black is see-through") << QPoint(448, 0) << "";
+    QTest::newRow("body left of the screen") << QPoint(60, 150) << "Image1";
+    QTest::newRow("folder icon") << QPoint(150, 110) << "Image2";
+    QTest::newRow("tools icon") << QPoint(220, 110) << "Image3";
+    QTest::newRow("camera icon") << QPoint(310, 110) << "Image4";
+    QTest::newRow("caption over the folder's last rows") << QPoint(150, 140) << "Label1";
+    QTest::newRow("caption over the camera's last rows") << QPoint(300, 141) << "Label3";
+    QTest::newRow("banner") << QPoint(200, 205) << "Label4";
+}
+
+void TestForm1::whatIsHit()
+{
+    QFETCH(QPoint, point);
+    QFETCH(QString, hit);
+
+    const bool inShape = m_form->mask().contains(point);
+    QCOMPARE(inShape, !hit.isEmpty());
+    if (inShape)
+        QCOMPARE(m_form->childAt(point)->objectName(), hit);
+}
+
+void TestForm1::drag_data()
+{
+    QTest::addColumn<QString>("pressed");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPoint>("travel");
+    QTest::addColumn<QPoint>("moved");
+
+    QTest::newRow("left on the body") << "Image1" << Qt::LeftButton << QPoint(37, -21) << QPoint(37, -21);
+    QTest::newRow("right on the body") << "Image1" << Qt::RightButton << QPoint(-15, 40) << QPoint(-15, 40);
+    QTest::newRow("on an icon, released off it") << "Image2" << Qt::LeftButton << QPoint(70, 60) << QPoint(0, 0);
+    QTest::newRow("on a caption") << "Label1" << Qt::LeftButton << QPoint(30, 30) << QPoint(0, 0);
+}
+
+void TestForm1::drag()
+{
+    QFETCH(QString, pressed);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPoint, travel);
+    QFETCH(QPoint, moved);
+
+    // The pointer's path in screen coordinates, in a few steps; each event goes
+    // to the pressed control, as the pointer grab of a real press does.
+    QWidget *widget = control(pressed.toLatin1());
+    const QPoint start = m_form->pos();
+    const QPoint from = widget->mapToGlobal(QPoint(10, 5));
+    sendMouse(widget, QEvent::MouseButtonPress, button, from);
+    for (int step = 1; step <= 3; ++step)
+        sendMouse(widget, QEvent::MouseMove, button, from + travel * step / 3);
+    sendMouse(widget, QEvent::MouseButtonRelease, button, from + travel);
+    QCOMPARE(m_form->pos(), start + moved);
+
+    // Released: the pointer moves on, the window stays.
+    sendMouse(widget, QEvent::MouseMove, button, from + travel + QPoint(50, 50));
+    QCOMPARE(m_form->pos(), start + moved);
+}
+
+void TestForm1::openVideo()
+{
+    QTemporaryDir videos;
+    const QString first = videos.filePath("first clip.mpg");
+    const QString second = videos.filePath("second.avi");
+    for (const QString &name : {first, second}) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    TImage *openIcon = control<TImage>("Image2");
+
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->selectFile(first);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QTest::mouseClick(openIcon, Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(Job().InputFile), first);
+
+    // Cancelled: the chosen video stays, and was offered again.
+    QString offered;
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
+        offered = dialog->selectedFiles().value(0);
+        dialog->reject();
+    });
+    QTest::mouseClick(openIcon, Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(Job().InputFile), first);
+    QCOMPARE(offered, first);
+
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
+        QVERIFY(dialog->nameFilters().join("").isEmpty() || dialog->nameFilters() == QStringList{"All Files (*)"});
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+        dialog->selectFile(second);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QTest::mouseClick(openIcon, Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(Job().InputFile), second);
+}
+
+void TestForm1::convertHandsTheJobToTheLauncher()
+{
+    QTemporaryDir record;
+    FakeEncoder encoder(m_work->path(), record.path());
+    Job().InputFile = "/videos/a b.avi";
+
+    QTest::mouseClick(control("Image4"), Qt::LeftButton);
+    QTest::mouseClick(control("Image4"), Qt::LeftButton);
+
+    // Before any preset is confirmed the options are empty; every press starts one more.
+    QCOMPARE(int(m_launcher.commands.size()), 2);
+    const QString expected = "\"" + m_work->path() + "/ffmpeg\" -i \"/videos/a b.avi\"  \""
+                             + m_work->path() + "/output.avi\"";
+    QCOMPARE(QString::fromStdString(m_launcher.commands.back().text), expected);
+
+    // A click on the caption over the camera's last rows starts nothing.
+    QTest::mouseClick(control("Label3"), Qt::LeftButton);
+    QCOMPARE(int(m_launcher.commands.size()), 2);
+}
+
+void TestForm1::missingEncoderIsReported()
+{
+    QString message;
+    whenShown<QMessageBox>([&](QMessageBox *box) {
+        message = box->text();
+        box->accept();
+    });
+    QTest::mouseClick(control("Image4"), Qt::LeftButton);
+    QVERIFY2(message.contains(QDir::toNativeSeparators(m_work->filePath("ffmpeg"))), qPrintable(message));
+    QVERIFY(message.contains("not found"));
+    QVERIFY(m_launcher.commands.empty());
+}
+
+void TestForm1::closeGlyphQuits()
+{
+    QTimer::singleShot(0, this, [this] { QTest::mouseClick(control("Image5"), Qt::LeftButton, {}, QPoint(8, 8)); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"

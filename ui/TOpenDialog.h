@@ -1,0 +1,32 @@
+#ifndef TOPENDIALOG_H
+#define TOPENDIALOG_H
+
+#include <QObject>
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+// The file-open dialog: every file listed, one file chosen, and on each
+// showing the file chosen last time already selected.
+class TOpenDialog : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TOpenDialog(QWidget *parent);
+
+    // Shows the dialog modally; true when the user confirmed a file.
+    bool Execute();
+    QString FileName() const { return m_fileName; }
+
+    // The dialog Execute() is showing, so tests can answer it without a person.
+    QFileDialog *dialog() const { return m_dialog; }
+
+private:
+    QWidget *m_parent;
+    QFileDialog *m_dialog = nullptr;
+    QString m_fileName;
+};
+
+#endif

@@ -1,0 +1,140 @@
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QWindow>
+
+#include "ColourKey.h"
+#include "ConsoleLauncher.h"
+#include "ConversionJob.h"
+#include "ProgramFont.h"
+#include "TOpenDialog.h"
+#include "Unit2.h"
+
+namespace {
+
+ConsoleLauncher &consoleLauncher()
+{
+    static ConsoleLauncher launcher;
+    return launcher;
+}
+
+QString nativePath(const std::string &path)
+{
+    return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path)));
+}
+
+QString launchFailure(const LaunchResult &result)
+{
+    const QString path = nativePath(result.encoderPath);
+    const QString reason = QString::fromLocal8Bit(result.detail.c_str());
+    switch (result.status) {
+    case LaunchResult::EncoderNotFound:
+        return TForm1::tr("The encoder was not found:\n%1\n\nPut FFmpeg there, or start the "
+                          "program from the folder that holds it.").arg(path);
+    case LaunchResult::EncoderNotAProgram:
+        return TForm1::tr("The encoder is not a program:\n%1").arg(path);
+    case LaunchResult::EncoderNotExecutable:
+        return TForm1::tr("The encoder is not executable:\n%1\n\n%2").arg(path, reason);
+    case LaunchResult::StartFailed:
+        return TForm1::tr("The encoder could not be started:\n%1\n\n%2").arg(path, reason);
+    case LaunchResult::Started:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , OpenDialog1(new TOpenDialog(this))
+    , m_launcher(&consoleLauncher())
+{
+    ui.setupUi(this);
+    setFont(programFont());
+    setFixedSize(size());
+    move(224, 145);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    connectHandlers();
+    applyColourKey();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::connectHandlers()
+{
+    connect(ui.Image1, &TImage::mouseDown, this, &TForm1::Image1MouseDown);
+    connect(ui.Image1, &TImage::mouseMove, this, &TForm1::Image1MouseMove);
+    connect(ui.Image1, &TImage::mouseUp, this, &TForm1::Image1MouseUp);
+    connect(ui.Image2, &TImage::clicked, this, &TForm1::Image2Click);
+    connect(ui.Image3, &TImage::clicked, this, &TForm1::Image3Click);
+    connect(ui.Image4, &TImage::clicked, this, &TForm1::Image4Click);
+    connect(ui.Image5, &TImage::clicked, this, &TForm1::Image5Click);
+}
+
+// White is the window's see-through colour. The shape has to be in place
+// before the window is first shown, or X11 may only apply it later.
+void TForm1::applyColourKey()
+{
+    setMask(colourKeyShape(grab().toImage(), Qt::white));
+}
+
+void TForm1::FormCreate()
+{
+    Job().WorkFolder = QFile::encodeName(QDir::currentPath()).toStdString();
+}
+
+void TForm1::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
+{
+    // Wayland lets no window place itself; the compositor moves it for us.
+    if (QGuiApplication::platformName() == QLatin1String("wayland") && windowHandle()
+        && windowHandle()->startSystemMove())
+        return;
+    m_dragOrigin = QPoint(x, y);
+    m_dragging = true;
+}
+
+void TForm1::Image1MouseMove(Qt::KeyboardModifiers, int x, int y)
+{
+    if (!m_dragging)
+        return;
+    move(this->x() + x - m_dragOrigin.x(), this->y());
+    move(this->x(), this->y() + y - m_dragOrigin.y());
+}
+
+void TForm1::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    m_dragging = false;
+}
+
+void TForm1::Image2Click()
+{
+    if (OpenDialog1->Execute())
+        Job().InputFile = QFile::encodeName(OpenDialog1->FileName()).toStdString();
+}
+
+void TForm1::Image3Click()
+{
+    if (m_settings)
+        m_settings->exec();  // the result tells nothing: Use Settings has done its work
+}
+
+void TForm1::Image4Click()
+{
+    const LaunchResult result = Convert(*m_launcher);
+    if (!result.started())
+        QMessageBox::warning(this, tr("Convert Video"), launchFailure(result));
+}
+
+void TForm1::Image5Click()
+{
+    // A started encoder is a process of its own and goes on.
+    QCoreApplication::quit();
+}

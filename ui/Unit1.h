@@ -1,0 +1,52 @@
+#ifndef UNIT1_H
+#define UNIT1_H
+
+#include <QPoint>
+#include <QWidget>
+
+#include "ui_Unit1.h"
+
+class Launcher;
+class TForm2;
+class TOpenDialog;
+
+// The main window: a borderless picture of the handheld, moved by dragging
+// the picture, with Open Video, Video Settings and Convert Video on its
+// screen and a close cross above its corner. Pure white is see-through.
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    void setSettingsDialog(TForm2 *settings) { m_settings = settings; }
+    // Who starts the encoder; the console launcher unless a test says otherwise.
+    void setLauncher(Launcher *launcher) { m_launcher = launcher; }
+    TOpenDialog *openDialog() const { return OpenDialog1; }
+
+private slots:
+    void FormCreate();
+    void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void Image1MouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
+    void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void Image2Click();
+    void Image3Click();
+    void Image4Click();
+    void Image5Click();
+
+private:
+    void connectHandlers();
+    void applyColourKey();
+
+    Ui::TForm1 ui;
+    TOpenDialog *OpenDialog1;
+    TForm2 *m_settings = nullptr;
+    Launcher *m_launcher;
+
+    bool m_dragging = false;
+    QPoint m_dragOrigin;
+};
+
+#endif

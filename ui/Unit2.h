@@ -1,0 +1,40 @@
+#ifndef UNIT2_H
+#define UNIT2_H
+
+#include <QDialog>
+
+#include "ui_Unit2.h"
+
+class QLabel;
+class QRadioButton;
+
+// The settings dialog: one of the five quality presets, the four lines that
+// describe it, and Use Settings, which makes it the job's encoder options.
+// Created once and only hidden after use, so the choice stays for next time.
+class TForm2 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TForm2(QWidget *parent = nullptr);
+
+    QRadioButton *radioButton(int preset) const;
+    QLabel *descriptionLine(int line) const;
+
+private slots:
+    void FormCreate();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void RadioButton4Click();
+    void RadioButton5Click();
+    void SpeedButton1Click();
+
+private:
+    void connectHandlers();
+    void showPreset(int preset);
+
+    Ui::TForm2 ui;
+};
+
+#endif
