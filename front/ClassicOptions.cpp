@@ -1,0 +1,136 @@
+#include "ClassicOptions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+namespace {
+
+// Options whose next argument is a value, never an option of its own, even
+// when it starts with a dash: a file called "-b" given to -i is a file.
+bool takesValue(const std::string &option)
+{
+    static const std::set<std::string> options = {
+        "-i", "-vcodec", "-acodec", "-b", "-ab", "-r", "-s", "-ar", "-ac", "-f",
+        "-t", "-ss", "-vf", "-af", "-vtag", "-aspect", "-metadata", "-fps_mode", "-vsync",
+    };
+    return options.count(option) > 0;
+}
+
+bool contains(const std::vector<std::string> &arguments, const std::string &option)
+{
+    return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
+}
+
+// The classic encoder read "800kb", "192" and "128k" alike as kbit/s: the
+// leading number counts and the letters after it do not. Empty when the value
+// does not start with a number; it is then passed on for FFmpeg to judge.
+std::string kilobitsPerSecond(const std::string &value)
+{
+    std::size_t end = 0;
+    while (end < value.size() && std::isdigit(static_cast<unsigned char>(value[end])))
+        ++end;
+    if (end == 0)
+        return {};
+    if (end < value.size() && value[end] == '.') {
+        std::size_t fraction = end + 1;
+        while (fraction < value.size() && std::isdigit(static_cast<unsigned char>(value[fraction])))
+            ++fraction;
+        if (fraction > end + 1)
+            end = fraction;
+    }
+    return value.substr(0, end) + "k";
+}
+
+// Whether the same option comes again before the next input file, so that
+// this one would have been overridden.
+bool repeatedLater(const std::vector<std::string> &arguments, std::size_t index)
+{
+    for (std::size_t later = index + 2; later < arguments.size(); ++later) {
+        if (arguments[later] == "-i")
+            return false;
+        if (arguments[later] == arguments[index])
+            return true;
+        if (takesValue(arguments[later]))
+            ++later;
+    }
+    return false;
+}
+
+// The index of the output file, or arguments.size() when there is none.
+std::size_t outputIndex(const std::vector<std::string> &arguments)
+{
+    bool hasInput = false;
+    std::size_t output = arguments.size();
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string &argument = arguments[index];
+        if (argument == "-i")
+            hasInput = true;
+        if (takesValue(argument)) {
+            ++index;
+            continue;
+        }
+        const bool isOption = argument.size() > 1 && argument[0] == '-';
+        if (!isOption && index + 1 == arguments.size())
+            output = index;
+    }
+    return hasInput ? output : arguments.size();
+}
+
+} // namespace
+
+std::vector<std::string> translateClassicOptions(const std::vector<std::string> &arguments,
+                                                 const TranslationSettings &settings)
+{
+    std::vector<std::string> translated;
+    const std::size_t output = outputIndex(arguments);
+    const bool isConversion = output < arguments.size();
+
+    // Without a terminal, FFmpeg would take whatever stdin holds as the
+    // answer to its overwrite question; -n makes that answer a plain no.
+    if (isConversion && !settings.canAskBeforeOverwrite && !contains(arguments, "-y")
+        && !contains(arguments, "-n"))
+        translated.push_back("-n");
+
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string &argument = arguments[index];
+        const bool hasValue = takesValue(argument) && index + 1 < arguments.size();
+
+        if (index == output && !contains(arguments, "-fps_mode") && !contains(arguments, "-vsync")) {
+            // Today's AVI muxer keeps -r 30 as a variable rate with empty
+            // index entries for dropped frames; players then show fewer.
+            translated.push_back("-fps_mode");
+            translated.push_back("cfr");
+        }
+
+        if (!hasValue) {
+            translated.push_back(argument);
+            continue;
+        }
+
+        const std::string &value = arguments[index + 1];
+        ++index;
+
+        if (argument == "-vcodec" && value == "xvid") {
+            translated.insert(translated.end(), {argument, settings.xvidEncoder, "-vtag", "XVID"});
+        } else if (argument == "-acodec" && value == "mp3") {
+            translated.insert(translated.end(), {argument, "libmp3lame"});
+        } else if ((argument == "-b" || argument == "-ab") && !kilobitsPerSecond(value).empty()) {
+            if (repeatedLater(arguments, index - 1))
+                continue;
+            translated.push_back(argument == "-b" ? "-b:v" : "-b:a");
+            translated.push_back(kilobitsPerSecond(value));
+        } else {
+            translated.insert(translated.end(), {argument, value});
+        }
+    }
+    return translated;
+}
+
+std::string outputFileOf(const std::vector<std::string> &arguments)
+{
+    const std::size_t output = outputIndex(arguments);
+    if (output >= arguments.size() || arguments[output] == "-")
+        return {};
+    return arguments[output];
+}

@@ -1,0 +1,35 @@
+#ifndef CLASSICOPTIONS_H
+#define CLASSICOPTIONS_H
+
+#include <string>
+#include <vector>
+
+// What the translation needs to know about the FFmpeg it will run and the
+// console it runs in; the translation itself looks at nothing else.
+struct TranslationSettings
+{
+    // The encoder that stands in for the old "xvid": libxvid or mpeg4.
+    std::string xvidEncoder = "libxvid";
+    // Whether someone can answer FFmpeg's "Overwrite? [y/N]" question.
+    bool canAskBeforeOverwrite = true;
+};
+
+// Turns a command line in the program's classic option dialect (without the
+// program name) into one today's FFmpeg understands:
+//   -vcodec xvid  ->  -vcodec <xvidEncoder> -vtag XVID
+//   -acodec mp3   ->  -acodec libmp3lame
+//   -b 150kb      ->  -b:v 150k     (every -b/-ab number is kbit/s)
+//   -ab 128       ->  -b:a 128k
+// A -b or -ab followed by another of its kind for the same file is left out,
+// as the later one always won. A conversion gets -fps_mode cfr before its
+// output file, and -n first when nobody can be asked about overwriting.
+// Everything else, file names included, is passed on unchanged.
+std::vector<std::string> translateClassicOptions(const std::vector<std::string> &arguments,
+                                                 const TranslationSettings &settings = {});
+
+// The file a conversion writes: its last argument, when that is a file name
+// rather than an option or an option's value. Empty when there is none, or
+// when the output is "-", FFmpeg's standard output.
+std::string outputFileOf(const std::vector<std::string> &arguments);
+
+#endif
