@@ -1,0 +1,198 @@
+#include <QtTest>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "ConversionJob.h"
+#include "FakeEncoder.h"
+#include "QualityPresets.h"
+#include "RecordingLauncher.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+class TestForm2 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void window();
+    void controls_data();
+    void controls();
+    void showings_data();
+    void showings();
+    void conversionCarriesTheConfirmedPreset();
+
+private:
+    void showSettings(const QString &actions);
+    void act(const QString &action);
+
+    TForm1 *m_form1 = nullptr;
+    TForm2 *m_form2 = nullptr;
+    RecordingLauncher m_launcher;
+};
+
+void TestForm2::init()
+{
+    Job() = ConversionJob{};
+    m_form1 = new TForm1;
+    m_form2 = new TForm2(m_form1);
+    m_form1->setSettingsDialog(m_form2);
+    m_form1->setLauncher(&m_launcher);
+    m_form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form1));
+}
+
+void TestForm2::cleanup()
+{
+    delete m_form1;  // and the dialog it owns
+    m_launcher.commands.clear();
+}
+
+void TestForm2::window()
+{
+    QCOMPARE(m_form2->objectName(), QStringLiteral("Form2"));
+    QCOMPARE(m_form2->windowTitle(), QStringLiteral("Video Settings"));
+    const Qt::WindowFlags flags = m_form2->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QVERIFY(flags & Qt::WindowTitleHint);
+    for (Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint,
+                                  Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+        QVERIFY(!(flags & button));
+    QCOMPARE(m_form2->minimumSize(), QSize(512, 200));
+    QCOMPARE(m_form2->maximumSize(), QSize(512, 200));
+    QCOMPARE(m_form2->pos(), QPoint(253, 150));
+    QCOMPARE(m_form2->palette().color(QPalette::Window), m_form2->palette().color(QPalette::Button));
+    QCOMPARE(m_form2->font(), m_form1->font());
+    QVERIFY(m_form2->isHidden());
+}
+
+void TestForm2::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("SpeedButton1") << "SpeedButton1" << QRect(8, 160, 497, 33) << "Use Settings";
+    QTest::newRow("RadioGroup1") << "RadioGroup1" << QRect(8, 8, 233, 145) << "Choose a predefined video quality:";
+    QTest::newRow("RadioButton1") << "RadioButton1" << QRect(16, 32, 185, 17) << "Very Good Quality ";
+    QTest::newRow("RadioButton2") << "RadioButton2" << QRect(16, 56, 177, 17) << "Good Quality ";
+    QTest::newRow("RadioButton3") << "RadioButton3" << QRect(16, 80, 177, 17) << "Average Quality";
+    QTest::newRow("RadioButton4") << "RadioButton4" << QRect(16, 104, 177, 17) << "Good Video / Average Sound";
+    QTest::newRow("RadioButton5") << "RadioButton5" << QRect(16, 128, 177, 17) << "Average Video / Good Sound ";
+    QTest::newRow("Label1") << "Label1" << QRect(248, 16, 0, 13) << "Resolution: 320x240";
+    QTest::newRow("Label4") << "Label4" << QRect(248, 64, 0, 13) << "Best For: DVD / AVI / x264";
+}
+
+void TestForm2::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+
+    QWidget *widget = m_form2->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    // The radio buttons lie over the frame but belong to the dialog, one exclusive set.
+    QCOMPARE(widget->parentWidget(), m_form2);
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->pos(), geometry.topLeft());
+        QCOMPARE(label->size(), label->sizeHint());  // sized to its text
+        return;
+    }
+    QCOMPARE(widget->geometry(), geometry);
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        QCOMPARE(button->text(), text);
+    else
+        QCOMPARE(qobject_cast<QGroupBox *>(widget)->title(), text);
+    if (name == "SpeedButton1")
+        QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+}
+
+// Each row is one or more showings of the dialog from the main window,
+// separated by "|": a number chooses that preset with the mouse, "use"
+// presses Use Settings, "esc" closes the dialog from the keyboard.
+void TestForm2::showings_data()
+{
+    QTest::addColumn<QString>("showings");
+    QTest::addColumn<int>("confirmed");  // the preset whose options the job holds, 0 for none
+    QTest::addColumn<int>("selected");
+
+    QTest::newRow("first showing: preset 1, nothing confirmed") << "esc" << 0 << 1;
+    QTest::newRow("use the default") << "use" << 1 << 1;
+    QTest::newRow("preset 4, use, and it is still chosen next time") << "4 use | esc" << 4 << 4;
+    QTest::newRow("preset 3, then 5, then use") << "3 5 use" << 5 << 5;
+    QTest::newRow("a choice then escape keeps the options") << "2 esc" << 0 << 2;
+    QTest::newRow("escape after a confirmed preset") << "4 use | 2 esc" << 4 << 2;
+    QTest::newRow("choosing the chosen one again") << "1 1 use" << 1 << 1;
+}
+
+void TestForm2::showings()
+{
+    QFETCH(QString, showings);
+    QFETCH(int, confirmed);
+    QFETCH(int, selected);
+
+    for (const QString &actions : showings.split('|'))
+        showSettings(actions);
+
+    QCOMPARE(QString::fromStdString(Job().EncoderOptions),
+             confirmed ? QString::fromStdString(qualityPreset(confirmed).options) : QString());
+    for (int preset = 1; preset <= PresetCount; ++preset)
+        QCOMPARE(m_form2->radioButton(preset)->isChecked(), preset == selected);
+    for (int line = 1; line <= 4; ++line)
+        QCOMPARE(m_form2->descriptionLine(line)->text(),
+                 QString::fromStdString(qualityPreset(selected).lines.at(std::size_t(line - 1))));
+}
+
+void TestForm2::showSettings(const QString &actions)
+{
+    bool wasShownModal = false;
+    QTimer::singleShot(0, this, [&] {
+        wasShownModal = QApplication::activeModalWidget() == m_form2;
+        for (const QString &action : actions.split(' ', Qt::SkipEmptyParts))
+            act(action);
+        if (m_form2->isVisible())  // never leave the test waiting on the dialog
+            m_form2->done(QDialog::Rejected);
+    });
+    QTest::mouseClick(m_form1->findChild<QWidget *>("Image3"), Qt::LeftButton);
+    QVERIFY(wasShownModal);
+    QVERIFY(m_form2->isHidden());
+}
+
+void TestForm2::act(const QString &action)
+{
+    QVERIFY2(m_form2->isVisible(), qPrintable("the dialog closed before " + action));
+    if (action == "use") {
+        QTest::mouseClick(m_form2->findChild<QPushButton *>("SpeedButton1"), Qt::LeftButton);
+    } else if (action == "esc") {
+        QTest::keyClick(m_form2, Qt::Key_Escape);
+    } else {
+        // A radio button takes clicks on its indicator and text, not its whole box.
+        QRadioButton *button = m_form2->radioButton(action.toInt());
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    }
+}
+
+void TestForm2::conversionCarriesTheConfirmedPreset()
+{
+    QTemporaryDir work, record;
+    FakeEncoder encoder(work.path(), record.path());
+    Job().WorkFolder = work.path().toStdString();
+    Job().InputFile = "/videos/clip.mpg";
+
+    showSettings("3 use");
+    QTest::mouseClick(m_form1->findChild<QWidget *>("Image4"), Qt::LeftButton);
+
+    QCOMPARE(int(m_launcher.commands.size()), 1);
+    QCOMPARE(m_launcher.commands.front().text,
+             "\"" + Job().WorkFolder + "/ffmpeg\" -i \"/videos/clip.mpg\" " + qualityPreset(3).options
+                 + " \"" + Job().WorkFolder + "/output.avi\"");
+}
+
+QTEST_MAIN(TestForm2)
+#include "tst_form2.moc"
