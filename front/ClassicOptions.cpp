@@ -1,6 +1,5 @@
 #include "ClassicOptions.h"
 
-#include <algorithm>
 #include <cctype>
 #include <set>
 
@@ -17,9 +16,16 @@ bool takesValue(const std::string &option)
     return options.count(option) > 0;
 }
 
-bool contains(const std::vector<std::string> &arguments, const std::string &option)
+// Whether option is given as an option, not merely as some option's value.
+bool hasOption(const std::vector<std::string> &arguments, const std::string &option)
 {
-    return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        if (arguments[index] == option)
+            return true;
+        if (takesValue(arguments[index]))
+            ++index;
+    }
+    return false;
 }
 
 // The classic encoder read "800kb", "192" and "128k" alike as kbit/s: the
@@ -88,15 +94,15 @@ std::vector<std::string> translateClassicOptions(const std::vector<std::string> 
 
     // Without a terminal, FFmpeg would take whatever stdin holds as the
     // answer to its overwrite question; -n makes that answer a plain no.
-    if (isConversion && !settings.canAskBeforeOverwrite && !contains(arguments, "-y")
-        && !contains(arguments, "-n"))
+    if (isConversion && !settings.canAskBeforeOverwrite && !hasOption(arguments, "-y")
+        && !hasOption(arguments, "-n"))
         translated.push_back("-n");
 
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string &argument = arguments[index];
         const bool hasValue = takesValue(argument) && index + 1 < arguments.size();
 
-        if (index == output && !contains(arguments, "-fps_mode") && !contains(arguments, "-vsync")) {
+        if (index == output && !hasOption(arguments, "-fps_mode") && !hasOption(arguments, "-vsync")) {
             // Today's AVI muxer keeps -r 30 as a variable rate with empty
             // index entries for dropped frames; players then show fewer.
             translated.push_back("-fps_mode");

@@ -1,0 +1,179 @@
+#include <QtTest>
+
+#include "ClassicOptions.h"
+
+namespace {
+
+std::vector<std::string> toStd(const QStringList &list)
+{
+    std::vector<std::string> arguments;
+    for (const QString &argument : list)
+        arguments.push_back(argument.toStdString());
+    return arguments;
+}
+
+QStringList toQt(const std::vector<std::string> &arguments)
+{
+    QStringList list;
+    for (const std::string &argument : arguments)
+        list << QString::fromStdString(argument);
+    return list;
+}
+
+QStringList words(const QString &text)
+{
+    return text.split(' ', Qt::SkipEmptyParts);
+}
+
+// The converter's command around a preset's option text.
+QStringList conversion(const QString &options)
+{
+    return QStringList{"-i", "/in/a.mpg"} + words(options) + QStringList{"/w/output.avi"};
+}
+
+} // namespace
+
+class TestFrontOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void translation_data();
+    void translation();
+    void outputFile_data();
+    void outputFile();
+};
+
+void TestFrontOptions::translation_data()
+{
+    QTest::addColumn<QStringList>("classic");
+    QTest::addColumn<QString>("xvidEncoder");
+    QTest::addColumn<bool>("canAsk");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString head = "-i /in/a.mpg -vcodec libxvid -vtag XVID -acodec libmp3lame";
+    const QString tail = "-fps_mode cfr /w/output.avi";
+
+    // The five presets as the settings dialog offers them: the later -b and
+    // -ab are the ones that count.
+    QTest::newRow("preset 1")
+        << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 300kb -r 30 -s 320x240 -ab 192 -ar 48000")
+        << "libxvid" << true
+        << words(head + " -b:v 300k -r 30 -s 320x240 -b:a 192k -ar 48000 " + tail);
+    QTest::newRow("preset 2")
+        << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 160 -ar 48000")
+        << "libxvid" << true
+        << words(head + " -b:v 200k -r 30 -s 320x240 -b:a 160k -ar 48000 " + tail);
+    QTest::newRow("preset 3")
+        << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000")
+        << "libxvid" << true
+        << words(head + " -b:v 150k -r 30 -s 320x240 -b:a 128k -ar 48000 " + tail);
+    QTest::newRow("preset 4")
+        << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 128 -ar 48000")
+        << "libxvid" << true
+        << words(head + " -b:v 200k -r 30 -s 320x240 -b:a 128k -ar 48000 " + tail);
+    QTest::newRow("preset 5")
+        << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 160 -ar 48000")
+        << "libxvid" << true
+        << words(head + " -b:v 150k -r 30 -s 320x240 -b:a 160k -ar 48000 " + tail);
+
+    QTest::newRow("preset 3 with mpeg4")
+        << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000")
+        << "mpeg4" << true
+        << words("-i /in/a.mpg -vcodec mpeg4 -vtag XVID -acodec libmp3lame -b:v 150k -r 30 -s 320x240 "
+                 "-b:a 128k -ar 48000 " + tail);
+    QTest::newRow("preset 3 without terminal")
+        << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000")
+        << "libxvid" << false
+        << words("-n " + head + " -b:v 150k -r 30 -s 320x240 -b:a 128k -ar 48000 " + tail);
+
+    // Repeats: the later value wins, and only within one file's options.
+    QTest::newRow("-b three times") << words("-i a -b 1 -b 2 -b 3 o") << "libxvid" << true
+                                    << words("-i a -b:v 3k -fps_mode cfr o");
+    QTest::newRow("-ab twice around other options") << words("-i a -ab 64 -r 30 -ab 96k o")
+        << "libxvid" << true << words("-i a -r 30 -b:a 96k -fps_mode cfr o");
+    QTest::newRow("-b before and after an input") << words("-b 100 -i a -b 200 -b 300 o")
+        << "libxvid" << true << words("-b:v 100k -i a -b:v 300k -fps_mode cfr o");
+
+    // Every -b and -ab number is kbit/s, letters after it or not.
+    QTest::newRow("-b bare number") << words("-i a -b 150 o") << "libxvid" << true
+                                    << words("-i a -b:v 150k -fps_mode cfr o");
+    QTest::newRow("-ab with k") << words("-i a -ab 128k o") << "libxvid" << true
+                                << words("-i a -b:a 128k -fps_mode cfr o");
+    QTest::newRow("-b decimal") << words("-i a -b 64.5kb o") << "libxvid" << true
+                                << words("-i a -b:v 64.5k -fps_mode cfr o");
+    QTest::newRow("-b without a number") << words("-i a -b max o") << "libxvid" << true
+                                         << words("-i a -b max -fps_mode cfr o");
+
+    // Passed on unchanged.
+    QTest::newRow("other options") << words("-i a -r 25 -s 640x480 -ar 44100 -ac 2 -threads 2 o")
+        << "libxvid" << true << words("-i a -r 25 -s 640x480 -ar 44100 -ac 2 -threads 2 -fps_mode cfr o");
+    QTest::newRow("other codecs") << words("-i a -vcodec mpeg4 -acodec aac o") << "libxvid" << true
+                                  << words("-i a -vcodec mpeg4 -acodec aac -fps_mode cfr o");
+    QTest::newRow("unknown option") << words("-i a -frobnicate 7 o") << "libxvid" << true
+                                    << words("-i a -frobnicate 7 -fps_mode cfr o");
+    QTest::newRow("frame rate mode given") << words("-i a -fps_mode vfr o") << "libxvid" << true
+                                           << words("-i a -fps_mode vfr o");
+    QTest::newRow("old frame rate option given") << words("-i a -vsync 0 o") << "libxvid" << true
+                                                 << words("-i a -vsync 0 o");
+    QTest::newRow("overwrite asked for") << words("-y -i a o") << "libxvid" << false
+                                         << words("-y -i a -fps_mode cfr o");
+    QTest::newRow("no conversion") << words("-version") << "libxvid" << false << words("-version");
+    QTest::newRow("nothing") << QStringList() << "libxvid" << false << QStringList();
+    QTest::newRow("output to stdout") << words("-i a -f avi -") << "libxvid" << true
+                                      << words("-i a -f avi -fps_mode cfr -");
+
+    // File names stay as they are, even when they look like options.
+    QTest::newRow("spaces") << QStringList{"-i", "/my videos/a b.mpg", "-b", "150kb", "/w d/output.avi"}
+        << "libxvid" << true
+        << QStringList{"-i", "/my videos/a b.mpg", "-b:v", "150k", "-fps_mode", "cfr", "/w d/output.avi"};
+    QTest::newRow("input named -b") << words("-i -b -b 150kb o") << "libxvid" << true
+                                    << words("-i -b -b:v 150k -fps_mode cfr o");
+    QTest::newRow("input named -vcodec") << words("-i -vcodec -vcodec xvid o") << "libxvid" << true
+        << words("-i -vcodec -vcodec libxvid -vtag XVID -fps_mode cfr o");
+    QTest::newRow("input named xvid") << words("-i xvid -acodec mp3 o") << "libxvid" << true
+                                      << words("-i xvid -acodec libmp3lame -fps_mode cfr o");
+    QTest::newRow("input named -y, no terminal") << words("-i -y o") << "libxvid" << false
+                                                 << words("-n -i -y -fps_mode cfr o");
+    QTest::newRow("input named -fps_mode") << words("-i -fps_mode o") << "libxvid" << true
+                                           << words("-i -fps_mode -fps_mode cfr o");
+}
+
+void TestFrontOptions::translation()
+{
+    QFETCH(QStringList, classic);
+    QFETCH(QString, xvidEncoder);
+    QFETCH(bool, canAsk);
+    QFETCH(QStringList, expected);
+
+    TranslationSettings settings;
+    settings.xvidEncoder = xvidEncoder.toStdString();
+    settings.canAskBeforeOverwrite = canAsk;
+    QCOMPARE(toQt(translateClassicOptions(toStd(classic), settings)), expected);
+}
+
+void TestFrontOptions::outputFile_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("conversion") << words("-i a -r 30 /w/output.avi") << "/w/output.avi";
+    QTest::newRow("translated") << words("-n -i a -fps_mode cfr o.avi") << "o.avi";
+    QTest::newRow("spaces") << QStringList{"-i", "a", "/w d/output.avi"} << "/w d/output.avi";
+    QTest::newRow("ends with an option's value") << words("-i a -r 30") << "";
+    QTest::newRow("only an input") << words("-i a") << "";
+    QTest::newRow("ends with an option") << words("-i a -y") << "";
+    QTest::newRow("no input") << words("-version") << "";
+    QTest::newRow("stdout") << words("-i a -f avi -") << "";
+    QTest::newRow("nothing") << QStringList() << "";
+}
+
+void TestFrontOptions::outputFile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    QCOMPARE(QString::fromStdString(outputFileOf(toStd(arguments))), expected);
+}
+
+QTEST_APPLESS_MAIN(TestFrontOptions)
+#include "tst_frontoptions.moc"
