@@ -1,0 +1,141 @@
+#include <QtTest>
+
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ConsoleLauncher.h"
+#include "ConversionJob.h"
+#include "FakeEncoder.h"
+
+// File and folder names a user may well have, or that someone may hand them,
+// must reach the encoder as one unchanged argument each, and run nothing.
+class TestHostileNames : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void reachTheEncoderUnchanged_data();
+    void reachTheEncoderUnchanged();
+
+private:
+    QTemporaryDir m_terminalBin;
+};
+
+namespace {
+
+// Creates every folder along a relative path of raw bytes.
+QByteArray makeFolders(const QByteArray &base, const QByteArray &relative)
+{
+    QByteArray path = base;
+    for (const QByteArray &part : relative.split('/')) {
+        path += '/' + part;
+        if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+            qFatal("cannot make %s: %s", path.constData(), strerror(errno));
+    }
+    return path;
+}
+
+void touch(const QByteArray &path)
+{
+    const int fd = open(path.constData(), O_CREAT | O_WRONLY, 0600);
+    QVERIFY2(fd >= 0, strerror(errno));
+    close(fd);
+}
+
+QByteArrayList toByteArrays(const std::vector<std::string> &arguments)
+{
+    QByteArrayList list;
+    for (const std::string &argument : arguments)
+        list << QByteArray::fromStdString(argument);
+    return list;
+}
+
+} // namespace
+
+void TestHostileNames::initTestCase()
+{
+    // Stands in for the user's terminal: runs what it is given, as a real one does.
+    QFile terminal(m_terminalBin.filePath("x-terminal-emulator"));
+    QVERIFY(terminal.open(QIODevice::WriteOnly));
+    terminal.write("#!/bin/sh\n[ \"$1\" = -e ] && shift\nexec \"$@\" </dev/null >/dev/null\n");
+    terminal.close();
+    terminal.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+}
+
+void TestHostileNames::reachTheEncoderUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("folder");  // the work folder, below a sandbox
+    QTest::addColumn<QByteArray>("file");    // the video, inside the work folder
+    QTest::addColumn<bool>("inTerminal");
+
+    const QByteArray longFolder = QByteArray(199, 'd').append('/').repeated(19) + QByteArray(100, 'e');
+    const QList<std::pair<const char *, QByteArray>> names = {
+        {"spaces", "my holiday video.avi"},
+        {"double quotes", "say \"cheese\".avi"},
+        {"single quotes", "it's mine.avi"},
+        {"command substitution", "$(touch canary).avi"},
+        {"backticks", "`touch canary`.avi"},
+        {"semicolon", "a; touch canary.avi"},
+        {"ampersand and pipe", "a & touch canary | touch canary.avi"},
+        {"newline", "first\nsecond.avi"},
+        {"leading dash", "-y.avi"},
+        {"non-ASCII UTF-8", "vid\xc3\xa9o \xe6\x97\xa5\xe6\x9c\xac.avi"},
+        {"not UTF-8", "bad \xff\xfe bytes.avi"},
+        {"255 bytes", QByteArray(251, 'n') + ".avi"},
+    };
+    for (bool inTerminal : {false, true}) {
+        const char *how = inTerminal ? "in a terminal" : "directly";
+        for (const auto &[label, name] : names)
+            QTest::addRow("%s, %s", label, how) << name << name << inTerminal;
+        QTest::addRow("4000-byte path, %s", how) << longFolder << QByteArray("clip.avi") << inTerminal;
+    }
+}
+
+void TestHostileNames::reachTheEncoderUnchanged()
+{
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, inTerminal);
+
+    // Anything a shell ran by mistake would leave its canary in the current folder.
+    QTemporaryDir sandbox, record, encoderHome;
+    QDir::setCurrent(sandbox.path());
+    // Qt cannot name every byte string these folders hold; rm can.
+    const auto removeSandbox = qScopeGuard([&] { QProcess::execute("rm", {"-rf", "--", sandbox.path()}); });
+    const QByteArray work = makeFolders(QFile::encodeName(sandbox.path()), folder);
+    const QByteArray input = work + '/' + file;
+    touch(input);
+    QVERIFY(input.size() >= folder.size() + file.size());
+    FakeEncoder encoder(encoderHome.path(), record.path());
+    QCOMPARE(symlink(QFile::encodeName(encoder.path()).constData(), (work + "/ffmpeg").constData()), 0);
+
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray path = qgetenv("PATH");
+    if (inTerminal) {
+        qputenv("DISPLAY", ":99");
+        qputenv("PATH", QFile::encodeName(m_terminalBin.path()) + ":/usr/bin:/bin");
+    } else {
+        qunsetenv("DISPLAY");
+    }
+    qunsetenv("WAYLAND_DISPLAY");
+    Job() = ConversionJob{work.toStdString(), input.toStdString(), "-r 30"};
+    ConsoleLauncher launcher;
+    const LaunchResult result = Convert(launcher);
+    qputenv("DISPLAY", display);
+    qputenv("PATH", path);
+
+    QVERIFY(result.started());
+    QVERIFY(encoder.waitForRecord());
+    const QByteArrayList expected = toByteArrays(encoderCommand(Job()).arguments);
+    QCOMPARE(encoder.recordedArguments(), expected);
+    QCOMPARE(expected.at(2), input);
+    QVERIFY(!QFile::exists(sandbox.filePath("canary")));
+    QVERIFY(!QFile::exists(QFile::decodeName(work + "/canary")));
+}
+
+QTEST_GUILESS_MAIN(TestHostileNames)
+#include "tst_hostilenames.moc"
