@@ -52,7 +52,8 @@ private slots:
     void drag();
     void openVideo();
     void convertHandsTheJobToTheLauncher();
-    void missingEncoderIsReported();
+    void encoderProblemsAreReported_data();
+    void encoderProblemsAreReported();
     void closeGlyphQuits();
 
 private:
@@ -267,17 +268,41 @@ void TestForm1::convertHandsTheJobToTheLauncher()
     QCOMPARE(int(m_launcher.commands.size()), 2);
 }
 
-void TestForm1::missingEncoderIsReported()
+void TestForm1::encoderProblemsAreReported_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("phrase");
+
+    QTest::newRow("missing") << "missing" << "not found";
+    QTest::newRow("dangling link") << "dangling" << "not found";
+    QTest::newRow("a folder") << "folder" << "not a program";
+    QTest::newRow("not executable") << "plain" << "not executable";
+}
+
+void TestForm1::encoderProblemsAreReported()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, phrase);
+
+    const QString encoder = m_work->filePath("ffmpeg");
+    if (kind == "dangling")
+        QVERIFY(QFile::link(m_work->filePath("gone"), encoder));
+    else if (kind == "folder")
+        QVERIFY(QDir(m_work->path()).mkdir("ffmpeg"));
+    else if (kind == "plain")
+        QVERIFY(QFile(encoder).open(QIODevice::WriteOnly));
+
     QString message;
     whenShown<QMessageBox>([&](QMessageBox *box) {
         message = box->text();
         box->accept();
     });
     QTest::mouseClick(control("Image4"), Qt::LeftButton);
-    QVERIFY2(message.contains(QDir::toNativeSeparators(m_work->filePath("ffmpeg"))), qPrintable(message));
-    QVERIFY(message.contains("not found"));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(encoder)), qPrintable(message));
+    QVERIFY2(message.contains(phrase), qPrintable(message));
     QVERIFY(m_launcher.commands.empty());
+    // Nothing changed: the user can put the encoder right and try again.
+    QCOMPARE(QString::fromStdString(Job().WorkFolder), m_work->path());
 }
 
 void TestForm1::closeGlyphQuits()
