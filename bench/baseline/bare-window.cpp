@@ -1,0 +1,19 @@
+// Usage: bare-window PICTURE
+// The least a Qt 6 program can do to look like the main window: one
+// frameless 466x289 window showing one picture. The program's start-up and
+// memory are measured against this.
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QLabel window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window.setWindowTitle(QStringLiteral("Bare window"));
+    window.setPixmap(QPixmap(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString()));
+    window.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    window.setFixedSize(466, 289);
+    window.show();
+    return QApplication::exec();
+}
