@@ -2,6 +2,9 @@
 // options in the classic dialect it was written for. This small program sits
 // there under that name, translates the options, and hands the work to the
 // FFmpeg installed on the system.
+//
+// Exit status: FFmpeg's own; 128 + the signal that ended FFmpeg; 127 when no
+// FFmpeg was found; 126 when the front finds it was started by itself.
 
 #include <cstdio>
 #include <string>
@@ -137,6 +140,7 @@ int main(int argc, char **argv)
 
     // Checking for the encoder up front would cost a second FFmpeg start on
     // every conversion; after a failure it costs nothing that matters.
+    // The two translations differ only where the command asks for xvid.
     TranslationSettings fallback = settings;
     fallback.xvidEncoder = FallbackXvidEncoder;
     const bool xvidRequested = translateClassicOptions(arguments, fallback) != translated;
