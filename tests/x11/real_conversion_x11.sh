@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# A whole conversion as a user makes it, on an X server of the test's own:
+# the program started from a folder that holds the encoder front, a real
+# video chosen in the file dialog, a preset chosen in the settings dialog,
+# Convert Video, and the program closed at once. FFmpeg carries on in its
+# console and leaves a playable output.avi, which ffprobe checks.
+#
+# Usage: real_conversion_x11.sh PROGRAM FRONT SCREENSHOT_FOLDER
+set -euo pipefail
+
+program=$1
+front=$2
+shots=$3
+mkdir -p "$shots"
+
+. "$(dirname "$0")/xsession.sh"
+start_x
+
+mkdir "$work/my videos"
+video="$work/my videos/holiday clip.mp4"
+ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc2=size=640x480:rate=25:duration=4 \
+    -f lavfi -i sine=frequency=440:duration=4 -pix_fmt yuv420p -c:v libx264 -c:a aac "$video"
+ln -s "$front" "$work/ffmpeg"
+
+(cd "$work" && exec "$program") >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+eventually "has_window 'Vexor Video Converter'" || fail "the main window did not appear"
+window=$(window_named 'Vexor Video Converter')
+
+point_in "$window" 152 116 && xdotool click 1                       # Open Video
+file_dialog_open() { xdotool search --onlyvisible --class vexor-video-converter | grep -qv "^$window\$"; }
+eventually file_dialog_open || fail "the file dialog did not open"
+sleep 0.5
+xdotool type --delay 2 "$video" && xdotool key Return
+sleep 0.5
+pass "the video is chosen in the file dialog"
+
+point_in "$window" 224 116 && xdotool click 1                       # Video Settings
+eventually "has_window 'Video Settings'" || fail "the settings dialog did not open"
+dialog=$(window_named 'Video Settings')
+point_in "$dialog" 22 64 && xdotool click 1                         # Good Quality
+point_in "$dialog" 250 176 && xdotool click 1                       # Use Settings
+eventually "! has_window 'Video Settings'" || fail "the settings dialog did not close"
+pass "preset 2 is confirmed"
+
+point_in "$window" 312 116 && xdotool click 1                       # Convert Video
+eventually 'xdotool search --onlyvisible --class xterm >/dev/null' || fail "no console window appeared"
+point_in "$window" 452 5 && xdotool click 1                         # close
+eventually '! running "$program_pid"' || fail "the close cross did not end the program"
+pass "the program closed while FFmpeg runs in its console"
+
+# The front, started under its path in the work folder, ends once FFmpeg has.
+EVENTUALLY_SECONDS=120 eventually '! pgrep -f "^$work/ffmpeg" >/dev/null' || fail "FFmpeg did not finish"
+sleep 0.5
+import -window root "$shots/real-conversion.png"
+[ -s "$work/output.avi" ] || fail "no output.avi: $(ls -la "$work")"
+
+probe() { ffprobe -v error -select_streams "$1" -show_entries "$2" -of default=nw=1:nk=1 "$work/output.avi"; }
+[ "$(probe v:0 stream=codec_name,codec_tag_string,width,height | tr '\n' ' ')" = "mpeg4 XVID 320 240 " ] \
+    || fail "video stream: $(probe v:0 stream=codec_name,codec_tag_string,width,height | tr '\n' ' ')"
+[ "$(probe v:0 stream=avg_frame_rate)" = "30/1" ] || fail "frame rate $(probe v:0 stream=avg_frame_rate)"
+[ "$(probe a:0 stream=codec_name,sample_rate | tr '\n' ' ')" = "mp3 48000 " ] \
+    || fail "audio stream: $(probe a:0 stream=codec_name,sample_rate | tr '\n' ' ')"
+pass "output.avi is Xvid 320x240 at 30 fps with MP3 at 48000 Hz"
+
+echo "Screenshots: $shots"
+echo "4 passed, 0 failed"

@@ -1,0 +1,55 @@
+# Sourced by the X tests: an X server of the test's own, a desktop backdrop,
+# and small helpers to find windows and move the real pointer.
+# Sets $work, a temporary folder removed at exit with everything started
+# from it; add the ids of processes to end at exit to $pids.
+
+work=$(mktemp -d)
+pids=()
+
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    pkill -f "$work" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+pass() { echo "PASS: $*"; }
+
+# Polls a condition, one shell text evaluated afresh each time, for up to
+# $EVENTUALLY_SECONDS (default 5) seconds.
+eventually() {
+    local tries=$(( ${EVENTUALLY_SECONDS:-5} * 10 ))
+    for _ in $(seq "$tries"); do
+        if eval "$1"; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Starts Xvfb on a free display and exports DISPLAY. -noreset keeps the
+# backdrop when the last client goes away.
+start_x() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    eventually '[ -s "$work/display" ]' || fail "Xvfb did not start"
+    export DISPLAY=":$(cat "$work/display")"
+    convert -size 1024x768 gradient:'#3a6186-#89253e' "$work/backdrop.png"
+    timeout 10 display -window root "$work/backdrop.png" || true
+}
+
+# The id of the visible window with exactly this title.
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+
+has_window() { test -n "$(window_named "$1")"; }
+running() { kill -0 "$1" 2>/dev/null; }
+
+# A window's top-left corner on the screen, as "x y".
+origin_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'; }
+
+# Moves the pointer to a point given in a window's own coordinates.
+point_in() {
+    local ox oy
+    read -r ox oy < <(origin_of "$1")
+    xdotool mousemove $((ox + $2)) $((oy + $3))
+}
