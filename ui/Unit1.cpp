@@ -80,10 +80,14 @@ void TForm1::connectHandlers()
 }
 
 // White is the window's see-through colour. The shape has to be in place
-// before the window is first shown, or X11 may only apply it later.
+// before the window is first shown, or X11 may only apply it later. It is
+// taken from the window drawn at one pixel per unit, as masks are given in
+// the window's own units whatever the screen's scale.
 void TForm1::applyColourKey()
 {
-    setMask(colourKeyShape(grab().toImage(), Qt::white));
+    QImage drawn(size(), QImage::Format_RGB32);
+    render(&drawn);
+    setMask(colourKeyShape(drawn, Qt::white));
 }
 
 void TForm1::FormCreate()
