@@ -14,6 +14,7 @@
 #include "ClassicOptions.h"
 #include "CommandText.h"
 #include "EncoderProcess.h"
+#include "FolderLock.h"
 #include "OutputFile.h"
 #include "RealEncoder.h"
 #include "SystemStrings.h"
@@ -132,9 +133,13 @@ int main(int argc, char **argv)
     settings.canAskBeforeOverwrite = consoleCanAnswer();
     std::vector<std::string> translated = translateClassicOptions(arguments, settings);
 
+    const std::string outputPath = outputFileOf(translated);
+    const FolderLock folderLock(outputPath, [] {
+        say("Another conversion is writing into this folder; waiting for it to finish...");
+    });
     // Noted before FFmpeg starts, so that only a file of this run's own is
     // ever removed.
-    const OutputFile output(outputFileOf(translated));
+    const OutputFile output(outputPath);
 
     RunResult result = runShown(search.path, translated, output);
 

@@ -1,0 +1,32 @@
+#ifndef FOLDERLOCK_H
+#define FOLDERLOCK_H
+
+#include <functional>
+#include <string>
+
+// Keeps conversions into one folder apart. Two presses of Convert Video
+// start two encoders told to write the same output.avi: without this, both
+// could find it missing and write over each other, and the one that failed
+// would then remove the other's file as its own. The second one waits; once
+// the first is done, its file is there before the second looks.
+class FolderLock
+{
+public:
+    // Takes the lock on the folder that holds the file, calling onWait once
+    // if another conversion holds it and this one has to wait. A folder that
+    // cannot be opened is not locked: FFmpeg will say what is wrong with it.
+    FolderLock(const std::string &filePath, const std::function<void()> &onWait);
+    ~FolderLock();
+
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+#ifdef _WIN32
+    void *m_mutex = nullptr;
+#else
+    int m_descriptor = -1;
+#endif
+};
+
+#endif
