@@ -8,10 +8,14 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "Terminals.h"
+
+extern char **environ;
 #endif
 
 #ifdef _WIN32
@@ -52,9 +56,11 @@ bool hasDesktop()
     return false;
 }
 
-// Runs the arguments as a grandchild in a session of its own, so it is
-// neither our child to reap nor ended with us. Returns 0 once the program
-// runs, or the errno that kept it from starting.
+// Starts the arguments in a session of their own, so that nothing sent to
+// the program's terminal or process group reaches the encoder, and reaps the
+// child from a thread of its own. posix_spawn copies none of the program's
+// memory map, which keeps the click-to-encoder time short. Returns 0 once
+// the program runs, or the errno that kept it from starting.
 int spawnDetached(const std::vector<std::string> &arguments, bool stdinFromNull)
 {
     std::vector<char *> argv;
@@ -62,54 +68,25 @@ int spawnDetached(const std::vector<std::string> &arguments, bool stdinFromNull)
         argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
 
-    // The grandchild reports a failed exec through this pipe; a successful
-    // exec closes it, which the parent reads as end of file.
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-        return errno;
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdinFromNull)
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
-    const pid_t child = fork();
-    if (child < 0) {
-        const int error = errno;
-        close(report[0]);
-        close(report[1]);
-        return error;
-    }
-    if (child == 0) {
-        // Only async-signal-safe calls from here on.
-        close(report[0]);
-        setsid();
-        const pid_t grandchild = fork();
-        if (grandchild != 0) {
-            if (grandchild < 0) {
-                const int error = errno;
-                (void)!write(report[1], &error, sizeof error);
+    pid_t child = -1;
+    const int error = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (error == 0) {
+        std::thread([child] {
+            while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
             }
-            _exit(0);
-        }
-        if (stdinFromNull) {
-            const int null = open("/dev/null", O_RDONLY);
-            if (null >= 0 && null != STDIN_FILENO) {
-                dup2(null, STDIN_FILENO);
-                close(null);
-            }
-        }
-        execv(argv[0], argv.data());
-        const int error = errno;
-        (void)!write(report[1], &error, sizeof error);
-        _exit(127);
+        }).detach();
     }
-
-    close(report[1]);
-    int error = 0;
-    ssize_t got;
-    do {
-        got = read(report[0], &error, sizeof error);
-    } while (got < 0 && errno == EINTR);
-    close(report[0]);
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    return got == static_cast<ssize_t>(sizeof error) ? error : 0;
+    return error;
 }
 
 } // namespace

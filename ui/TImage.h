@@ -24,6 +24,9 @@ public:
     bool isTransparent() const { return m_transparent; }
     void setTransparent(bool transparent);
 
+    // The picture as the control draws it, transparent parts left out.
+    QPixmap shownPicture() const { return m_shown; }
+
 signals:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void mouseMove(Qt::KeyboardModifiers modifiers, int x, int y);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QPainter>
 #include <QWindow>
 
 #include "ColourKey.h"
@@ -80,13 +81,20 @@ void TForm1::connectHandlers()
 }
 
 // White is the window's see-through colour. The shape has to be in place
-// before the window is first shown, or X11 may only apply it later. It is
-// taken from the window drawn at one pixel per unit, as masks are given in
-// the window's own units whatever the screen's scale.
+// before the window is first shown, or X11 may only apply it later. It comes
+// from the pictures alone, drawn as the window draws them at one pixel per
+// unit: the captions lie on the screen's blue and change nothing in it, and
+// leaving them out keeps the font set-up off the way to the first frame.
 void TForm1::applyColourKey()
 {
     QImage drawn(size(), QImage::Format_RGB32);
-    render(&drawn);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    for (const TImage *image : findChildren<TImage *>(Qt::FindDirectChildrenOnly)) {
+        painter.setClipRect(image->geometry());
+        painter.drawPixmap(image->pos(), image->shownPicture());
+    }
+    painter.end();
     setMask(colourKeyShape(drawn, Qt::white));
 }
 
