@@ -43,3 +43,11 @@ QByteArrayList FakeEncoder::recordedArguments() const
     arguments.removeLast();  // after the last terminator
     return arguments;
 }
+
+QByteArrayList toByteArrays(const std::vector<std::string> &arguments)
+{
+    QByteArrayList list;
+    for (const std::string &argument : arguments)
+        list << QByteArray::fromStdString(argument);
+    return list;
+}

@@ -9,14 +9,6 @@ Q_DECLARE_METATYPE(LaunchResult::Status)
 
 namespace {
 
-QByteArrayList toByteArrays(const std::vector<std::string> &arguments)
-{
-    QByteArrayList list;
-    for (const std::string &argument : arguments)
-        list << QByteArray::fromStdString(argument);
-    return list;
-}
-
 void writeScript(const QString &path, const QByteArray &body)
 {
     QFile file(path);

@@ -46,14 +46,6 @@ void touch(const QByteArray &path)
     close(fd);
 }
 
-QByteArrayList toByteArrays(const std::vector<std::string> &arguments)
-{
-    QByteArrayList list;
-    for (const std::string &argument : arguments)
-        list << QByteArray::fromStdString(argument);
-    return list;
-}
-
 } // namespace
 
 void TestHostileNames::initTestCase()
