@@ -55,7 +55,7 @@ StressDriver::StressDriver(const Setup &setup, quint32 seed)
 void StressDriver::run(int gestures)
 {
     m_clock.start();
-    m_pointer.moveTo(m_mainHandle, m_mainWindow->mapToGlobal(QPoint(60, 150)));
+    moveTo(m_mainWindow->mapToGlobal(QPoint(60, 150)));
     for (m_gesture = 1; m_gesture <= gestures && m_failure.isEmpty(); ++m_gesture) {
         m_watchdog.kick();
         gesture();
