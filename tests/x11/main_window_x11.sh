@@ -23,9 +23,7 @@ echo "stand-in encoder ran"
 SCRIPT
 chmod +x "$work/ffmpeg"
 
-(cd "$work" && exec "$program") >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=("$program_pid")
+start_program "$program"
 eventually "has_window 'Vexor Video Converter'" || fail "the main window did not appear"
 window=$(window_named 'Vexor Video Converter')
 origin() { origin_of "$window"; }
@@ -102,6 +100,7 @@ pass "Convert Video starts the encoder with preset 4 in a console window"
 
 point 452 5 && xdotool click 1
 eventually '! running "$program_pid"' || fail "the close cross did not end the program"
+ended_cleanly
 xdotool search --onlyvisible --class xterm >/dev/null || fail "the console closed with the program"
 pass "the close cross ends the program and leaves the encoder's console"
 

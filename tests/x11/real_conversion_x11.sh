@@ -22,9 +22,7 @@ ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc2=size=640x480:rate=25:du
     -f lavfi -i sine=frequency=440:duration=4 -pix_fmt yuv420p -c:v libx264 -c:a aac "$video"
 ln -s "$front" "$work/ffmpeg"
 
-(cd "$work" && exec "$program") >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=("$program_pid")
+start_program "$program"
 eventually "has_window 'Vexor Video Converter'" || fail "the main window did not appear"
 window=$(window_named 'Vexor Video Converter')
 
@@ -48,6 +46,7 @@ point_in "$window" 312 116 && xdotool click 1                       # Convert Vi
 eventually 'xdotool search --onlyvisible --class xterm >/dev/null' || fail "no console window appeared"
 point_in "$window" 452 5 && xdotool click 1                         # close
 eventually '! running "$program_pid"' || fail "the close cross did not end the program"
+ended_cleanly
 pass "the program closed while FFmpeg runs in its console"
 
 # The front, started under its path in the work folder, ends once FFmpeg has.

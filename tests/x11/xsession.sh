@@ -38,6 +38,24 @@ start_x() {
     timeout 10 display -window root "$work/backdrop.png" || true
 }
 
+# Starts the program from the work folder, with its output kept in a log.
+start_program() {
+    (cd "$work" && exec "$1") >"$work/program.log" 2>&1 &
+    program_pid=$!
+    pids+=("$program_pid")
+}
+
+# Once the program has ended: it ended well, and no sanitizer in a
+# sanitizer build had anything to say about it.
+ended_cleanly() {
+    local status=0
+    wait "$program_pid" || status=$?
+    [ "$status" = 0 ] || fail "the program ended with status $status: $(cat "$work/program.log")"
+    if grep -q -E 'runtime error|Sanitizer' "$work/program.log"; then
+        fail "the program's log has a sanitizer report: $(cat "$work/program.log")"
+    fi
+}
+
 # The id of the visible window with exactly this title.
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 
