@@ -24,6 +24,7 @@ private slots:
     void controls();
     void showings_data();
     void showings();
+    void conversionCarriesTheConfirmedPreset_data();
     void conversionCarriesTheConfirmedPreset();
 
 private:
@@ -178,19 +179,27 @@ void TestForm2::act(const QString &action)
     }
 }
 
+void TestForm2::conversionCarriesTheConfirmedPreset_data()
+{
+    QTest::addColumn<int>("preset");
+    for (int preset = 1; preset <= PresetCount; ++preset)
+        QTest::addRow("preset %d", preset) << preset;
+}
+
 void TestForm2::conversionCarriesTheConfirmedPreset()
 {
+    QFETCH(int, preset);
     QTemporaryDir work, record;
     FakeEncoder encoder(work.path(), record.path());
     Job().WorkFolder = work.path().toStdString();
     Job().InputFile = "/videos/clip.mpg";
 
-    showSettings("3 use");
+    showSettings(QString::number(preset) + " use");
     QTest::mouseClick(m_form1->findChild<QWidget *>("Image4"), Qt::LeftButton);
 
     QCOMPARE(int(m_launcher.commands.size()), 1);
     QCOMPARE(m_launcher.commands.front().text,
-             "\"" + Job().WorkFolder + "/ffmpeg\" -i \"/videos/clip.mpg\" " + qualityPreset(3).options
+             "\"" + Job().WorkFolder + "/ffmpeg\" -i \"/videos/clip.mpg\" " + qualityPreset(preset).options
                  + " \"" + Job().WorkFolder + "/output.avi\"");
 }
 

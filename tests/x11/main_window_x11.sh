@@ -8,7 +8,7 @@
 # Usage: main_window_x11.sh PROGRAM SCREENSHOT_FOLDER
 set -euo pipefail
 
-program=$1
+program=$(realpath "$1")
 shots=$2
 mkdir -p "$shots"
 
@@ -59,44 +59,38 @@ for button in 1 3; do
 done
 pass "dragging the picture with the left and the right button moves the window"
 
-point 224 116 && xdotool click 1
-eventually "has_window 'Video Settings'" || fail "the settings dialog did not open"
-sleep 0.3
-import -window root "$shots/settings-dialog.png"
-dialog=$(xdotool search --onlyvisible --name '^Video Settings$' | head -1)
-point_in "$dialog" 22 112 && xdotool click 1     # Good Video / Average Sound
-point_in "$dialog" 250 176 && xdotool click 1    # Use Settings
-eventually "! has_window 'Video Settings'" || fail "Use Settings did not close the dialog"
-pass "the settings dialog opens, takes a preset and closes"
+# Each preset chosen with the pointer, confirmed, and carried by the next
+# conversion's command line exactly as the preset's option text.
+presets=(
+    "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 300kb -r 30 -s 320x240 -ab 192 -ar 48000"
+    "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 160 -ar 48000"
+    "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000"
+    "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 128 -ar 48000"
+    "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 160 -ar 48000"
+)
+for preset in 5 2 4 1 3; do
+    point 224 116 && xdotool click 1
+    eventually "has_window 'Video Settings'" || fail "the settings dialog did not open"
+    sleep 0.3
+    [ "$preset" = 5 ] && import -window root "$shots/settings-dialog.png"
+    dialog=$(window_named 'Video Settings')
+    point_in "$dialog" 22 $((16 + 24 * preset)) && xdotool click 1     # the preset's radio button
+    point_in "$dialog" 250 176 && xdotool click 1                      # Use Settings
+    eventually "! has_window 'Video Settings'" || fail "Use Settings did not close the dialog"
 
-point 312 116 && xdotool click 1
-eventually '[ -s "$work/arguments" ]' || fail "Convert Video did not start the encoder"
-expected="-i
+    rm -f "$work/arguments"
+    point 312 116 && xdotool click 1
+    eventually '[ -s "$work/arguments" ]' || fail "Convert Video did not start the encoder"
+    # shellcheck disable=SC2086 # the option text is a list of words
+    expected=$(printf '%s\n' -i "" ${presets[preset - 1]} "$work/output.avi")
+    [ "$(cat "$work/arguments")" = "$expected" ] || fail "preset $preset: the encoder got: $(cat "$work/arguments")"
+done
+pass "every preset chosen with the pointer reaches the encoder's command line"
 
--vcodec
-xvid
--acodec
-mp3
--b
-800kb
--ab
-192kb
--b
-200kb
--r
-30
--s
-320x240
--ab
-128
--ar
-48000
-$work/output.avi"
-[ "$(cat "$work/arguments")" = "$expected" ] || fail "the encoder got: $(cat "$work/arguments")"
 eventually 'xdotool search --onlyvisible --class xterm >/dev/null' || fail "no console window appeared"
 sleep 0.5
 import -window root "$shots/console.png"
-pass "Convert Video starts the encoder with preset 4 in a console window"
+pass "Convert Video starts the encoder in a console window"
 
 point 452 5 && xdotool click 1
 eventually '! running "$program_pid"' || fail "the close cross did not end the program"

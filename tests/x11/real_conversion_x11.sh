@@ -8,8 +8,8 @@
 # Usage: real_conversion_x11.sh PROGRAM FRONT SCREENSHOT_FOLDER
 set -euo pipefail
 
-program=$1
-front=$2
+program=$(realpath "$1")
+front=$(realpath "$2")
 shots=$3
 mkdir -p "$shots"
 
