@@ -44,10 +44,3 @@ QByteArrayList FakeEncoder::recordedArguments() const
     return arguments;
 }
 
-QByteArrayList toByteArrays(const std::vector<std::string> &arguments)
-{
-    QByteArrayList list;
-    for (const std::string &argument : arguments)
-        list << QByteArray::fromStdString(argument);
-    return list;
-}

@@ -4,9 +4,6 @@
 #include <QByteArrayList>
 #include <QString>
 
-#include <string>
-#include <vector>
-
 // A stand-in encoder: a script placed where the program looks for the
 // encoder, which records the arguments it was started with, each exactly as
 // the bytes it received, into a file of its own.
@@ -28,8 +25,5 @@ private:
     QString m_path;
     QString m_recordPath;
 };
-
-// An argument list as the bytes a program receives, to compare with a record.
-QByteArrayList toByteArrays(const std::vector<std::string> &arguments);
 
 #endif

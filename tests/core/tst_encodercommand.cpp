@@ -1,19 +1,12 @@
 #include <QtTest>
 
+#include "ArgumentLists.h"
 #include "EncoderCommand.h"
 #include "QualityPresets.h"
 
 Q_DECLARE_METATYPE(CommandStyle)
 
 namespace {
-
-QStringList toStringList(const std::vector<std::string> &arguments)
-{
-    QStringList list;
-    for (const std::string &argument : arguments)
-        list << QString::fromStdString(argument);
-    return list;
-}
 
 const std::string Preset3 = qualityPreset(3).options;
 
@@ -113,7 +106,7 @@ void TestEncoderCommand::arguments()
 
     const ConversionJob job{folder.toStdString(), input.toStdString(), options.toStdString()};
     const EncoderCommand command = encoderCommand(job, CommandStyle::Posix);
-    QCOMPARE(toStringList(command.arguments), expected);
+    QCOMPARE(toQt(command.arguments), expected);
     QCOMPARE(QString::fromStdString(command.encoderPath()), expected.first());
 }
 

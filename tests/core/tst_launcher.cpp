@@ -2,6 +2,7 @@
 
 #include "ConsoleLauncher.h"
 #include "ConversionJob.h"
+#include "ArgumentLists.h"
 #include "FakeEncoder.h"
 #include "Terminals.h"
 

@@ -1,16 +1,9 @@
 #include <QtTest>
 
+#include "ArgumentLists.h"
 #include "CommandText.h"
 
 namespace {
-
-std::vector<std::string> toStd(const QStringList &list)
-{
-    std::vector<std::string> arguments;
-    for (const QString &argument : list)
-        arguments.push_back(argument.toStdString());
-    return arguments;
-}
 
 QStringList words(const QString &text)
 {

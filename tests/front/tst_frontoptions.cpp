@@ -1,24 +1,9 @@
 #include <QtTest>
 
+#include "ArgumentLists.h"
 #include "ClassicOptions.h"
 
 namespace {
-
-std::vector<std::string> toStd(const QStringList &list)
-{
-    std::vector<std::string> arguments;
-    for (const QString &argument : list)
-        arguments.push_back(argument.toStdString());
-    return arguments;
-}
-
-QStringList toQt(const std::vector<std::string> &arguments)
-{
-    QStringList list;
-    for (const std::string &argument : arguments)
-        list << QString::fromStdString(argument);
-    return list;
-}
 
 QStringList words(const QString &text)
 {

@@ -8,6 +8,7 @@
 
 #include "ConsoleLauncher.h"
 #include "ConversionJob.h"
+#include "ArgumentLists.h"
 #include "FakeEncoder.h"
 
 // File and folder names a user may well have, or that someone may hand them,
