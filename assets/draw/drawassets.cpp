@@ -520,13 +520,9 @@ QImage drawClose()
     return image;
 }
 
-QImage drawAppIcon()
+// The application icon's drawing, in the coordinates of its 32-pixel size.
+void paintAppIcon(QPainter &p)
 {
-    // The handheld again, reduced to what still reads at 32 pixels; aligned
-    // to whole pixels so it stays crisp.
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(22, 23, 26), 1));
     QLinearGradient shell(0, 6, 0, 26);
@@ -553,6 +549,16 @@ QImage drawAppIcon()
         p.setBrush(b.tint);
         p.drawEllipse(b.at, 1.2, 1.2);
     }
+}
+
+QImage drawAppIcon()
+{
+    // The handheld again, reduced to what still reads at 32 pixels; aligned
+    // to whole pixels so it stays crisp.
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintAppIcon(p);
     return image;
 }
 
@@ -562,6 +568,30 @@ bool save(const QImage &image, const QString &path)
         return true;
     std::fprintf(stderr, "drawassets: cannot write %s\n", qPrintable(path));
     return false;
+}
+
+// The icon the desktop shows for the installed program, at the sizes of the
+// hicolor theme, laid out as the theme is so the install copies the folder
+// as it is. Drawn from the same shapes as the 32-pixel icon, never rescaled
+// from its pixels, so the large sizes stay sharp.
+bool saveThemeIcons(const QString &dir)
+{
+    for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
+        const QString folder = QString("%1/hicolor/%2x%2/apps").arg(dir).arg(size);
+        if (!QDir().mkpath(folder)) {
+            std::fprintf(stderr, "drawassets: cannot make %s\n", qPrintable(folder));
+            return false;
+        }
+        QImage image(size, size, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.scale(size / 32.0, size / 32.0);
+        paintAppIcon(p);
+        p.end();
+        if (!save(image, folder + "/vexor-video-converter.png"))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -581,6 +611,7 @@ int main(int argc, char *argv[])
             && save(drawCamera(), dir + "/camera.png")
             && save(drawBackground(dir), dir + "/background.png")
             && save(drawClose(), dir + "/close.png")
-            && save(drawAppIcon(), dir + "/icon.png");
+            && save(drawAppIcon(), dir + "/icon.png")
+            && saveThemeIcons(dir);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# The program as an install leaves it: installed into a prefix of its own
+# (with a space in it), the menu entry and the software-centre metadata
+# checked by their validators, the icon at every size, and the command on
+# PATH started from the home folder as a menu starts it, on an X server of
+# the test's own. It makes the work folder among the videos and starts the
+# program inside it; a whole conversion through the windows, with the real
+# FFmpeg, leaves a valid output.avi there; started again it reuses the folder
+# and keeps what is in it. Then the awkward homes: a user's own ffmpeg, a
+# link left by an older install, a foreign link, no videos folder set, a
+# file where the folder should be, a home that cannot be written.
+#
+# Usage: installed_program.sh BUILD_DIR SCREENSHOT_FOLDER
+set -euo pipefail
+
+build=$(realpath "$1")
+shots=$2
+mkdir -p "$shots"
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+
+. "$source_dir/tests/x11/xsession.sh"
+# Others than root must reach the install for the read-only home below.
+chmod 755 "$work"
+
+prefix="$work/install prefix"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "the install failed: $(cat "$work/install.log")"
+command="$prefix/bin/vexor-video-converter"
+private="$prefix/libexec/vexor-video-converter"
+for file in "$command" "$private/vexor-video-converter" "$private/ffmpeg"; do
+    [ -f "$file" ] && [ -x "$file" ] || fail "not installed as a program: $file"
+done
+pass "the command, the program and the encoder front are installed"
+
+desktop="$prefix/share/applications/vexor-video-converter.desktop"
+metainfo="$prefix/share/metainfo/org.example.vexor.VideoConverter.metainfo.xml"
+echo "--- desktop-file-validate $desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate found faults"
+grep -qx 'Categories=AudioVideo;Video;AudioVideoEditing;' "$desktop" || fail "the menu categories are wrong"
+grep -qx 'Exec=vexor-video-converter' "$desktop" || fail "the menu entry does not start the command on PATH"
+echo "--- appstreamcli validate --no-net $metainfo"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli found faults"
+grep -q '<release version="1.0" date="2026-12-15"' "$metainfo" || fail "the release is missing"
+grep -q '<screenshot type="default">' "$metainfo" || fail "the screenshot is missing"
+pass "the menu entry and the metadata pass their validators"
+
+for size in 16 22 24 32 48 64 128 256; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/vexor-video-converter.png"
+    [ -f "$icon" ] || fail "no ${size}px icon"
+    [ "$(identify -format '%w %h %[channels]' "$icon")" = "$size $size srgba" ] \
+        || fail "the ${size}px icon is $(identify -format '%w %h %[channels]' "$icon")"
+done
+[ "$(compare -metric AE "$prefix/share/icons/hicolor/32x32/apps/vexor-video-converter.png" \
+    "$source_dir/assets/icon.png" null: 2>&1)" = 0 ] || fail "the 32px icon differs from the window's icon"
+pass "the icon is there at 16, 22, 24, 32, 48, 64, 128 and 256 pixels"
+
+start_x
+
+# Starts the installed command from the home folder given, as a menu does,
+# with a home of its own and nothing else of the test's environment.
+start_command() {
+    local home=$1
+    (cd "$home" && exec env -u XDG_CONFIG_HOME HOME="$home" "$command") >"$work/program.log" 2>&1 &
+    program_pid=$!
+    pids+=("$program_pid")
+    eventually "has_window 'Vexor Video Converter'" || fail "the main window did not appear: $(cat "$work/program.log")"
+    window=$(window_named 'Vexor Video Converter')
+}
+
+# The program itself, not a shell, runs in the folder given.
+runs_in() {
+    [ "$(readlink "/proc/$program_pid/exe")" = "$(realpath "$private/vexor-video-converter")" ] \
+        || fail "process $program_pid is $(readlink "/proc/$program_pid/exe"), not the program"
+    [ "$(readlink "/proc/$program_pid/cwd")" = "$1" ] \
+        || fail "the program works in $(readlink "/proc/$program_pid/cwd"), not in $1"
+}
+
+close_program() {
+    point_in "$window" 452 5 && xdotool click 1
+    eventually '! running "$program_pid"' || fail "the close cross did not end the program"
+    ended_cleanly
+}
+
+links_to_front() {
+    [ -L "$1" ] && [ "$(readlink "$1")" = "$(realpath "$private/ffmpeg")" ]
+}
+
+# A home whose videos folder is set, as the desktop sets it, to a folder
+# with a space in its name.
+home="$work/home of a user"
+films="$home/My Films"
+mkdir -p "$home/.config" "$films"
+printf 'XDG_VIDEOS_DIR="$HOME/My Films"\n' >"$home/.config/user-dirs.dirs"
+video="$films/holiday clip.mp4"
+ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc2=size=640x480:rate=25:duration=3 \
+    -f lavfi -i sine=frequency=440:duration=3 -pix_fmt yuv420p -c:v libx264 -c:a aac "$video"
+folder="$films/Vexor Video Converter"
+
+start_command "$home"
+runs_in "$folder"
+links_to_front "$folder/ffmpeg" || fail "the work folder's ffmpeg is not a link to the front: $(ls -la "$folder")"
+pass "started from the home folder, the program works in $folder"
+
+point_in "$window" 152 116 && xdotool click 1                       # Open Video
+file_dialog_open() { xdotool search --onlyvisible --class vexor-video-converter | grep -qv "^$window\$"; }
+eventually file_dialog_open || fail "the file dialog did not open"
+sleep 0.5
+xdotool type --delay 2 "$video" && xdotool key Return
+sleep 0.5
+point_in "$window" 224 116 && xdotool click 1                       # Video Settings
+eventually "has_window 'Video Settings'" || fail "the settings dialog did not open"
+point_in "$(window_named 'Video Settings')" 250 176 && xdotool click 1  # Use Settings
+eventually "! has_window 'Video Settings'" || fail "the settings dialog did not close"
+point_in "$window" 312 116 && xdotool click 1                       # Convert Video
+eventually 'pgrep -f "^$folder/ffmpeg" >/dev/null' || fail "the encoder did not start: $(cat "$work/program.log")"
+EVENTUALLY_SECONDS=60 eventually '! pgrep -f "^$folder/ffmpeg" >/dev/null' || fail "FFmpeg did not finish"
+import -window root "$shots/installed-conversion.png"
+close_program
+
+probe() { ffprobe -v error -select_streams "$1" -show_entries "$2" -of default=nw=1:nk=1 "$folder/output.avi"; }
+[ "$(probe v:0 stream=codec_name,codec_tag_string,width,height | tr '\n' ' ')" = "mpeg4 XVID 320 240 " ] \
+    || fail "video stream: $(probe v:0 stream=codec_name,codec_tag_string,width,height | tr '\n' ' ')"
+[ "$(probe v:0 stream=avg_frame_rate)" = "30/1" ] || fail "frame rate $(probe v:0 stream=avg_frame_rate)"
+[ "$(probe a:0 stream=codec_name,sample_rate | tr '\n' ' ')" = "mp3 48000 " ] \
+    || fail "audio stream: $(probe a:0 stream=codec_name,sample_rate | tr '\n' ' ')"
+pass "a conversion through the windows leaves a valid output.avi in the work folder"
+
+echo "my notes" >"$folder/notes.txt"
+before=$(cd "$folder" && ls -li --time-style=full-iso ffmpeg output.avi notes.txt && md5sum output.avi notes.txt)
+start_command "$home"
+runs_in "$folder"
+[ "$(cd "$folder" && ls -li --time-style=full-iso ffmpeg output.avi notes.txt && md5sum output.avi notes.txt)" = "$before" ] \
+    || fail "the second start changed the work folder: $(ls -la "$folder")"
+close_program
+pass "started again, it reuses the work folder and keeps what is in it"
+
+# Each awkward home starts from nothing but what its row lays down.
+fresh_home() {
+    home="$work/$1"
+    mkdir -p "$home"
+    folder="$home/Videos/Vexor Video Converter"
+}
+
+fresh_home "no videos folder set"
+start_command "$home"
+runs_in "$folder"
+links_to_front "$folder/ffmpeg" || fail "no link in $folder: $(ls -la "$folder")"
+close_program
+pass "with no videos folder set, it works in ~/Videos/Vexor Video Converter"
+
+fresh_home "user's own encoder"
+mkdir -p "$folder"
+printf '#!/bin/sh\necho my own encoder\n' >"$folder/ffmpeg" && chmod +x "$folder/ffmpeg"
+start_command "$home"
+runs_in "$folder"
+[ ! -L "$folder/ffmpeg" ] && [ "$(cat "$folder/ffmpeg")" = "$(printf '#!/bin/sh\necho my own encoder')" ] \
+    || fail "the user's own ffmpeg was replaced"
+close_program
+pass "an ffmpeg the user put into the work folder is kept"
+
+fresh_home "older install"
+mkdir -p "$folder"
+ln -s "/opt/gone prefix/libexec/vexor-video-converter/ffmpeg" "$folder/ffmpeg"
+start_command "$home"
+runs_in "$folder"
+links_to_front "$folder/ffmpeg" || fail "the old link was not renewed: $(ls -la "$folder")"
+close_program
+pass "a link left by an older install is renewed to this install's front"
+
+fresh_home "foreign link"
+mkdir -p "$folder"
+ln -s "/opt/someone else's/ffmpeg" "$folder/ffmpeg"
+start_command "$home"
+runs_in "$folder"
+[ "$(readlink "$folder/ffmpeg")" = "/opt/someone else's/ffmpeg" ] || fail "a link that is not ours was replaced"
+grep -q "kept $folder/ffmpeg, which leads to /opt/someone else's/ffmpeg, not to a program" "$work/program.log" \
+    || fail "no word about the broken link kept: $(cat "$work/program.log")"
+close_program
+pass "a link of someone else's is kept, with a word on the standard error"
+
+fresh_home "portable folder"
+portable="$home/portable folder"
+mkdir -p "$portable"
+ln -s "$build/bin/ffmpeg" "$portable/ffmpeg"
+start_command "$portable"
+runs_in "$portable"
+[ ! -e "$home/Videos" ] || fail "started from a folder with an encoder, it still made $home/Videos"
+close_program
+pass "started from a folder that holds an ffmpeg, it works there and makes nothing"
+
+# The failures end before any window, so they run without a display: the
+# message goes to the standard error only.
+fails_with() {
+    local expected=$1
+    shift
+    local status=0
+    (cd / && exec env -u DISPLAY LC_ALL=C "$@") >"$work/failure.log" 2>&1 || status=$?
+    [ "$status" = 1 ] || fail "ended with status $status, not 1: $(cat "$work/failure.log")"
+    [ "$(cat "$work/failure.log")" = "$expected" ] || fail "said: $(cat "$work/failure.log")"
+    echo "    $expected"
+}
+
+fresh_home "file for a folder"
+echo "not a folder" >"$home/Videos"
+fails_with "vexor-video-converter: cannot make the folder for converted videos, $folder: cannot create directory '$home/Videos': Not a directory" \
+    env HOME="$home" "$command"
+pass "a file where the folder should be: a clear message"
+
+fresh_home "read-only home"
+chmod 555 "$home"
+if [ "$(id -u)" = 0 ]; then
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+    as_user=()
+fi
+fails_with "vexor-video-converter: cannot make the folder for converted videos, $folder: cannot create directory '$home/Videos': Permission denied" \
+    "${as_user[@]}" env HOME="$home" "$command"
+chmod 755 "$home"
+pass "a home that cannot be written: a clear message"
+
+fails_with "vexor-video-converter: HOME is not set, so there is no home folder to work in." \
+    env -u HOME "$command"
+pass "no HOME: a clear message"
+
+# Started from a menu nobody reads the standard error: the message is shown.
+if ! command -v zenity >/dev/null && ! command -v kdialog >/dev/null; then
+    (cd / && exec env HOME="$work/file for a folder" "$command" </dev/null >/dev/null 2>&1) &
+    pids+=($!)
+    eventually "has_window 'Vexor Video Converter'" || fail "no window showed the message"
+    import -window root "$shots/installed-failure-message.png"
+    pass "started without a terminal, the message is shown in a window"
+fi
+
+echo "Screenshots: $shots"
