@@ -55,11 +55,12 @@ pass "the icon is there at 16, 22, 24, 32, 48, 64, 128 and 256 pixels"
 
 start_x
 
-# Starts the installed command from the home folder given, as a menu does,
-# with a home of its own and nothing else of the test's environment.
+# Starts the installed command from the folder given (by default the home
+# folder, as a menu does), with the home given and nothing else of the test's
+# environment.
 start_command() {
-    local home=$1
-    (cd "$home" && exec env -u XDG_CONFIG_HOME HOME="$home" "$command") >"$work/program.log" 2>&1 &
+    local home=$1 from=${2:-$1}
+    (cd "$from" && exec env -u XDG_CONFIG_HOME HOME="$home" "$command") >"$work/program.log" 2>&1 &
     program_pid=$!
     pids+=("$program_pid")
     eventually "has_window 'Vexor Video Converter'" || fail "the main window did not appear: $(cat "$work/program.log")"
@@ -181,7 +182,7 @@ fresh_home "portable folder"
 portable="$home/portable folder"
 mkdir -p "$portable"
 ln -s "$build/bin/ffmpeg" "$portable/ffmpeg"
-start_command "$portable"
+start_command "$home" "$portable"
 runs_in "$portable"
 [ ! -e "$home/Videos" ] || fail "started from a folder with an encoder, it still made $home/Videos"
 close_program
