@@ -3,8 +3,10 @@
 // and then does what the test asks of it through its environment:
 //   STANDIN_REFUSE=word  fail (status 1) when any argument is that word,
 //                        as an FFmpeg without that encoder would;
-//   STANDIN_SLEEP_MS=n   take that long, as a conversion would;
-//   STANDIN_WRITE=1      write a few bytes into the last argument, the output;
+//   STANDIN_WAIT_FOR=f   take until the file f is there (at most 30 s), as a
+//                        conversion would;
+//   STANDIN_WRITE=1      write a few bytes into the last argument, the output,
+//                        unless -n says not to replace a file that is there;
 //   STANDIN_EXIT=n       end with that status.
 // Each run appends one block, from "begin <id>" to "ready", and later a
 // line "end <id>", so two runs at once can be told apart and put in order.
@@ -75,9 +77,18 @@ int main()
     block += "ready\n";
     append(record, block);
 
-    const std::wstring sleep = variable(L"STANDIN_SLEEP_MS");
-    if (!sleep.empty())
-        Sleep(DWORD(std::stoul(sleep)));
+    const std::wstring release = variable(L"STANDIN_WAIT_FOR");
+    for (int waited = 0; !release.empty() && waited < 3000
+                         && GetFileAttributesW(release.c_str()) == INVALID_FILE_ATTRIBUTES;
+         ++waited)
+        Sleep(10);
+
+    bool noOverwrite = false;
+    for (int index = 1; index < count; ++index)
+        noOverwrite = noOverwrite || std::wstring(arguments[index]) == L"-n";
+    // As FFmpeg: with -n, an output that is there ends the run.
+    if (noOverwrite && count > 1 && GetFileAttributesW(arguments[count - 1]) != INVALID_FILE_ATTRIBUTES)
+        refused = true;
 
     if (variable(L"STANDIN_WRITE") == L"1" && count > 1 && !refused) {
         const HANDLE output = CreateFileW(arguments[count - 1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

@@ -91,6 +91,7 @@ void Row::same(const std::vector<std::string> &actual, const std::vector<std::st
 void walkRow(const std::string &table, const std::string &name, const std::function<void(Row &)> &check)
 {
     Row row;
+    const ULONGLONG start = GetTickCount64();
     try {
         check(row);
     } catch (const std::exception &error) {
@@ -98,10 +99,10 @@ void walkRow(const std::string &table, const std::string &name, const std::funct
     }
     if (row.failures().empty()) {
         ++g_passed;
-        std::printf("PASS   %s: %s\n", table.c_str(), name.c_str());
+        std::printf("PASS   %s: %s (%llu ms)\n", table.c_str(), name.c_str(), GetTickCount64() - start);
     } else {
         ++g_failed;
-        std::printf("FAIL!  %s: %s\n", table.c_str(), name.c_str());
+        std::printf("FAIL!  %s: %s (%llu ms)\n", table.c_str(), name.c_str(), GetTickCount64() - start);
         for (const std::string &failure : row.failures())
             std::printf("    %s\n", failure.c_str());
     }

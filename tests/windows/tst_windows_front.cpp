@@ -337,22 +337,33 @@ const std::vector<LockRow> &lockRows()
 void takesTurns(const LockRow &row, Row &result)
 {
     const std::string record = joined(g_base, "record.txt");
+    const std::string release = joined(g_base, "release");
     DeleteFileW(wide(record).c_str());
+    DeleteFileW(wide(release).c_str());
     freshFolder(joined(g_base, "lock"));
     freshFolder(joined(g_base, "lock 2"));
+    // Each stand-in runs until the test lets it end, so the first conversion
+    // lasts as long as the second needs to show whether it waits.
     const EnvironmentChanges environment{{"STANDIN_RECORD", record}, {"VEXOR_FFMPEG", g_encoder},
-                                         {"STANDIN_SLEEP_MS", "1500"}, {"STANDIN_WRITE", "1"}};
+                                         {"STANDIN_WAIT_FOR", release}, {"STANDIN_WRITE", "1"}};
     const std::string waiting = "Another conversion is writing into this folder; waiting for it to finish...";
     const std::string input = joined(g_base, "clip.mp4");
+    auto until = [](const std::function<bool()> &done) {
+        const ULONGLONG deadline = GetTickCount64() + 20000;
+        while (!done() && GetTickCount64() < deadline)
+            Sleep(20);
+    };
 
     Process first(g_front, "-i " + quotedName(input) + " " + quotedName(joined(g_base, row.firstOutput)),
                   environment, Input::Nothing, g_base);
-    const ULONGLONG deadline = GetTickCount64() + 20000;
-    while (readRecord(record).runs.empty() && GetTickCount64() < deadline)
-        Sleep(20);
+    until([&] { return !readRecord(record).runs.empty(); });
     const bool relative = row.secondOutput == "{relative}";
-    Process second(g_front, "-i " + quotedName(input) + " " + (relative ? "output.avi" : quotedName(joined(g_base, row.secondOutput))),
+    Process second(g_front,
+                   "-i " + quotedName(input) + " "
+                       + (relative ? "output.avi" : quotedName(joined(g_base, row.secondOutput))),
                    environment, Input::Nothing, relative ? joined(g_base, "lock") : g_base);
+    until([&] { return second.said().find(waiting) != std::string::npos || readRecord(record).runs.size() > 1; });
+    writeFile(release, "");
     result.expect(first.wait().has_value() && second.wait().has_value(), "a front did not end within 30 s");
 
     const EncoderRecord seen = waitForRecord(record);
@@ -360,9 +371,12 @@ void takesTurns(const LockRow &row, Row &result)
     if (seen.runs.size() != 2)
         return;
     const std::string a = seen.runs[0].id, b = seen.runs[1].id;
-    const std::vector<std::string> inTurn = {"begin " + a, "end " + a, "begin " + b, "end " + b};
-    const std::vector<std::string> atOnce = {"begin " + a, "begin " + b, "end " + a, "end " + b};
-    result.same(seen.events, row.secondWaits ? inTurn : atOnce, "the encoders' beginnings and ends");
+    if (row.secondWaits)
+        result.same(seen.events, {"begin " + a, "end " + a, "begin " + b, "end " + b},
+                    "the encoders' beginnings and ends");
+    else
+        result.same({seen.events.begin(), seen.events.begin() + 2}, {"begin " + a, "begin " + b},
+                    "the encoders' beginnings");
     result.expect(first.said().find(waiting) == std::string::npos, "the first front waited");
     result.expect((second.said().find(waiting) != std::string::npos) == row.secondWaits,
                   row.secondWaits ? "the second front did not say it waits" : "the second front waited");
@@ -407,7 +421,8 @@ void runsFromAnywhere(const PlaceRow &row, Row &result)
         environment["PATH"] = folderOf(front) + ";" + folderOf(g_encoder);
     }
     environment["STANDIN_WRITE"] = "1";
-    const std::string work = freshFolder(joined(g_base, "work " + row.frontFolder));
+    static int serial = 0;
+    const std::string work = freshFolder(joined(g_base, "place " + std::to_string(++serial)));
     const std::string output = joined(work, "output.avi");
     const std::string record = joined(g_base, "record.txt");
     DeleteFileW(wide(record).c_str());
@@ -454,7 +469,7 @@ void keepsWhatIsTheUsers(const OutputRow &row, Row &result)
     EnvironmentChanges environment{{"STANDIN_EXIT", "1"}};
     if (row.encoderWrites)
         environment["STANDIN_WRITE"] = "1";
-    const FrontRun run = runFront("-i clip.mp4 -y " + quotedName(output), environment, Input::Nothing, work);
+    const FrontRun run = runFront("-i clip.mp4 " + quotedName(output), environment, Input::Nothing, work);
     result.expect(run.status != 0, "the front reported success");
     result.expect(!run.record.runs.empty(), "the encoder was not started");
     if (row.existedBefore)

@@ -50,9 +50,9 @@ const std::vector<StartRow> &startRows()
          "\"C:\\\\ffmpeg.exe\" -i \"{I}\" " + Preset3 + " \"C:\\\\output.avi\""},
         {"spaces in both paths", "my work folder", "my clips\\a clip.mp4", Preset3,
          "\"{F}\\ffmpeg.exe\" -i \"{I}\" " + Preset3 + " \"{F}\\output.avi\""},
-        {"no video chosen", "work", "", Preset3,
+        {"no video chosen", "work 2", "", Preset3,
          "\"{F}\\ffmpeg.exe\" -i \"\" " + Preset3 + " \"{F}\\output.avi\""},
-        {"no preset confirmed", "work", "clips\\clip.mp4", "",
+        {"no preset confirmed", "work 3", "clips\\clip.mp4", "",
          "\"{F}\\ffmpeg.exe\" -i \"{I}\"  \"{F}\\output.avi\""},
         // The converter's strings are in the ANSI code page (1252 under Wine
         // here): a name it can hold reaches the encoder intact.
