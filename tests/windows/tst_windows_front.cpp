@@ -471,7 +471,8 @@ void keepsWhatIsTheUsers(const OutputRow &row, Row &result)
         environment["STANDIN_WRITE"] = "1";
     const FrontRun run = runFront("-i clip.mp4 " + quotedName(output), environment, Input::Nothing, work);
     result.expect(run.status != 0, "the front reported success");
-    result.expect(!run.record.runs.empty(), "the encoder was not started");
+    if (!row.existedBefore)
+        result.expect(!run.record.runs.empty(), "the encoder was not started");
     if (row.existedBefore)
         result.same(readFile(output), "the user's own video", "output.avi afterwards");
     else

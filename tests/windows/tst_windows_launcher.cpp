@@ -2,10 +2,11 @@
 // through Convert() and ConsoleLauncher to a stand-in encoder started in a
 // console of its own, and each row checks the exact line the stand-in got.
 //
-// Arguments: the stand-in encoder's file.
+// Arguments: the stand-in encoder's file, the encoder front's file.
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 namespace {
 
 std::string g_standIn;
+std::string g_front;
 std::string g_base;  // this test's folder
 
 const std::string Preset3 =
@@ -107,6 +109,68 @@ void startsTheEncoder(const StartRow &row, Row &result)
         DeleteFileW(wide(joined(folder, "ffmpeg.exe")).c_str());
 }
 
+// The whole way on Windows: the launcher starts the front, which sits in
+// the work folder as ffmpeg.exe, in a console of its own, and the front
+// starts FFmpeg (the stand-in, named by VEXOR_FFMPEG) with the same names.
+struct ThroughFrontRow
+{
+    std::string name;
+    std::string folder;
+    std::string input;
+};
+
+const std::vector<ThroughFrontRow> &throughFrontRows()
+{
+    static const std::vector<ThroughFrontRow> rows = {
+        {"names with spaces", "front work", "my clips\\a clip.mp4"},
+        {"work folder at a drive root", "C:\\", "clips\\clip.mp4"},
+        {"accented names", "vid\xc3\xa9os 2", "clips\\s\xc3\xa9quence \xc3\xb1.mp4"},
+    };
+    return rows;
+}
+
+void reachesFfmpegThroughTheFront(const ThroughFrontRow &row, Row &result)
+{
+    const std::string folder = underBase(row.folder);
+    const std::string input = underBase(row.input);
+    if (folder.size() > 3)
+        freshFolder(folder);
+    copyFile(g_front, joined(folder, "ffmpeg.exe"));
+    const std::string encoder = joined(freshFolder(joined(g_base, "encoder")), "ffmpeg.exe");
+    copyFile(g_standIn, encoder);
+    const std::string record = joined(g_base, "record.txt");
+    DeleteFileW(wide(record).c_str());
+    SetEnvironmentVariableW(L"STANDIN_RECORD", wide(record).c_str());
+    SetEnvironmentVariableW(L"VEXOR_FFMPEG", wide(encoder).c_str());
+
+    const auto folderText = ansi(folder), inputText = ansi(input);
+    result.expect(folderText && inputText, "the ANSI code page " + std::to_string(GetACP())
+                                               + " cannot hold the row's names");
+    if (!folderText || !inputText)
+        return;
+    SetCurrentDirectoryW(wide(folder).c_str());
+    Job() = ConversionJob{*folderText, *inputText, Preset3};
+    ConsoleLauncher launcher;
+    const LaunchResult launched = Convert(launcher);
+    SetCurrentDirectoryW(wide(g_base).c_str());
+    result.expect(launched.started(), "not started: status " + std::to_string(launched.status) + " " + launched.detail);
+
+    const EncoderRecord seen = waitForRecord(record);
+    result.expect(seen.runs.size() == 1, "started " + std::to_string(seen.runs.size()) + " encoders, not one");
+    if (seen.runs.size() == 1) {
+        const std::vector<std::string> &given = seen.runs.front().arguments;
+        const auto at = std::find(given.begin(), given.end(), "-i");
+        result.same(at != given.end() && at + 1 != given.end() ? *(at + 1) : "(none)", input, "the input FFmpeg read");
+        result.same(given.empty() ? "(none)" : given.back(), folder + "\\output.avi",
+                    "the output FFmpeg read");
+        result.same(seen.runs.front().folder, folder, "FFmpeg's current folder");
+    }
+    // The front and the console it ran in let go of the folder before the next row.
+    Sleep(500);
+    if (folder.size() <= 3)
+        DeleteFileW(wide(joined(folder, "ffmpeg.exe")).c_str());
+}
+
 struct MissingRow
 {
     std::string name;
@@ -157,17 +221,19 @@ void reportsTheMissingEncoder(const MissingRow &row, Row &result)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::printf("usage: tst_windows_launcher STAND-IN\n");
+    if (argc < 3) {
+        std::printf("usage: tst_windows_launcher STAND-IN FRONT\n");
         return 2;
     }
     g_standIn = fullPath(argv[1]);
+    g_front = fullPath(argv[2]);
     g_base = freshFolder(fullPath("launcher"));
     freshFolder(joined(g_base, "clips"));
     freshFolder(joined(g_base, "my clips"));
 
     std::printf("ANSI code page %u\n", GetACP());
     walk("launcher starts", startRows(), startsTheEncoder);
+    walk("launcher and front", throughFrontRows(), reachesFfmpegThroughTheFront);
     walk("launcher refuses", missingRows(), reportsTheMissingEncoder);
     return finish("tst_windows_launcher");
 }
