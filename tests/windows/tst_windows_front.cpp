@@ -398,7 +398,7 @@ const std::vector<PlaceRow> &placeRows()
          "\xd0\xba\xd0\xbe\xd0\xb4\xd0\xb5\xd1\x80 \xe6\x97\xa5\xe6\x9c\xac"},
         {"the front in a folder outside the ANSI code page, FFmpeg after it on PATH",
          "\xd1\x84\xd1\x80\xd0\xbe\xd0\xbd\xd1\x82 \xe6\x97\xa5\xe6\x9c\xac", ""},
-        {"the front and FFmpeg in folders with spaces, FFmpeg after the front on PATH", "the front", ""},
+        {"the front in a folder with spaces, FFmpeg after it on PATH", "the front", ""},
     };
     return rows;
 }
