@@ -1,8 +1,9 @@
 # Cross-compiles for 64-bit Windows with Debian's MinGW-w64 (package
-# g++-mingw-w64-x86-64). Only core/ and front/ build this way, as a check that
-# the Windows branches of the code compile:
+# g++-mingw-w64-x86-64). Only core/ and front/ build this way, with their
+# Windows tests (tests/windows), which ctest runs under Wine:
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#         -DVEXOR_BUILD_UI=OFF -DVEXOR_BUILD_TESTS=OFF
+#         -DVEXOR_BUILD_UI=OFF
+#   cmake --build build-windows && ctest --test-dir build-windows
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -2,6 +2,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "SystemStrings.h"
 #else
 #include <cerrno>
 #include <fcntl.h>
@@ -23,14 +25,27 @@ std::string folderOf(const std::string &filePath)
 
 #ifdef _WIN32
 
-// A named mutex per folder: the name cannot hold the path's backslashes, so
-// it holds a hash of it, and one session's conversions share it.
+// A named mutex per folder, named after the folder itself rather than the
+// way the path spells it: "C:\Videos", "c:\videos\" and a relative
+// "output.avi" started there are one folder, as one directory is one flock()
+// on Linux. The volume and file number say which folder it is; one
+// session's conversions share the name.
 FolderLock::FolderLock(const std::string &filePath, const std::function<void()> &onWait)
 {
     if (filePath.empty())
         return;
-    const std::string name = "Local\\vexor-encoder-front-"
-                             + std::to_string(std::hash<std::string>{}(folderOf(filePath)));
+    const HANDLE folder = CreateFileW(toWide(folderOf(filePath)).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE)
+        return;
+    BY_HANDLE_FILE_INFORMATION identity{};
+    const bool known = GetFileInformationByHandle(folder, &identity);
+    CloseHandle(folder);
+    if (!known)
+        return;
+    const std::string name = "Local\\vexor-encoder-front-" + std::to_string(identity.dwVolumeSerialNumber) + "-"
+                             + std::to_string(identity.nFileIndexHigh) + "-" + std::to_string(identity.nFileIndexLow);
     m_mutex = CreateMutexA(nullptr, FALSE, name.c_str());
     if (!m_mutex)
         return;

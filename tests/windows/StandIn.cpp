@@ -1,0 +1,109 @@
+// A stand-in for FFmpeg on Windows. It notes how it was started, the raw
+// command line and its current folder, in the file STANDIN_RECORD names,
+// and then does what the test asks of it through its environment:
+//   STANDIN_REFUSE=word  fail (status 1) when any argument is that word,
+//                        as an FFmpeg without that encoder would;
+//   STANDIN_WAIT_FOR=f   take until the file f is there (at most 30 s), as a
+//                        conversion would;
+//   STANDIN_WRITE=1      write a few bytes into the last argument, the output,
+//                        unless -n says not to replace a file that is there;
+//   STANDIN_EXIT=n       end with that status.
+// Each run appends one block, from "begin <id>" to "ready", and later a
+// line "end <id>", so two runs at once can be told apart and put in order.
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+namespace {
+
+std::wstring variable(const wchar_t *name)
+{
+    std::wstring value(32767, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name, value.data(), DWORD(value.size()));
+    value.resize(length < value.size() ? length : 0);
+    return value;
+}
+
+std::string utf8(const std::wstring &text)
+{
+    if (text.empty())
+        return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string result(std::size_t(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length, nullptr, nullptr);
+    return result;
+}
+
+// One write per call, appended, so two stand-ins writing at once keep their
+// lines whole.
+void append(const std::wstring &file, const std::string &text)
+{
+    if (file.empty())
+        return;
+    const HANDLE handle = CreateFileW(file.c_str(), FILE_APPEND_DATA,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(handle, text.data(), DWORD(text.size()), &written, nullptr);
+    CloseHandle(handle);
+}
+
+} // namespace
+
+int main()
+{
+    const std::wstring record = variable(L"STANDIN_RECORD");
+    const std::string id = std::to_string(GetCurrentProcessId());
+
+    int count = 0;
+    LPWSTR *arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::wstring folder(32767, L'\0');
+    folder.resize(GetCurrentDirectoryW(DWORD(folder.size()), folder.data()));
+
+    std::string block = "begin " + id + "\n";
+    block += "line " + std::string(GetCommandLineA()) + "\n";
+    block += "wline " + utf8(GetCommandLineW()) + "\n";
+    block += "folder " + utf8(folder) + "\n";
+    bool refused = false;
+    const std::wstring refuse = variable(L"STANDIN_REFUSE");
+    for (int index = 1; index < count; ++index) {
+        block += "arg " + utf8(arguments[index]) + "\n";
+        refused = refused || (!refuse.empty() && refuse == arguments[index]);
+    }
+    block += "ready\n";
+    append(record, block);
+
+    const std::wstring release = variable(L"STANDIN_WAIT_FOR");
+    for (int waited = 0; !release.empty() && waited < 3000
+                         && GetFileAttributesW(release.c_str()) == INVALID_FILE_ATTRIBUTES;
+         ++waited)
+        Sleep(10);
+
+    bool noOverwrite = false;
+    for (int index = 1; index < count; ++index)
+        noOverwrite = noOverwrite || std::wstring(arguments[index]) == L"-n";
+    // As FFmpeg: with -n, an output that is there ends the run.
+    if (noOverwrite && count > 1 && GetFileAttributesW(arguments[count - 1]) != INVALID_FILE_ATTRIBUTES)
+        refused = true;
+
+    if (variable(L"STANDIN_WRITE") == L"1" && count > 1 && !refused) {
+        const HANDLE output = CreateFileW(arguments[count - 1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (output != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            WriteFile(output, "stand-in video\n", 15, &written, nullptr);
+            CloseHandle(output);
+        }
+    }
+    LocalFree(arguments);
+
+    append(record, "end " + id + "\n");
+    if (refused)
+        return 1;
+    const std::wstring status = variable(L"STANDIN_EXIT");
+    return status.empty() ? 0 : std::stoi(status);
+}

@@ -1,0 +1,522 @@
+// The encoder front's Windows build, run for real: each row starts the
+// front (bin/ffmpeg.exe) as the converter or a user would, with a stand-in
+// for FFmpeg, and checks the command line the stand-in received.
+//
+// Arguments: the front's file, the stand-in encoder's file. Rows that need
+// a console (the shared table's "can ask" rows) need the test to run in one:
+// wine-run --console gives it.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+#include "ClassicTranslations.h"
+#include "WindowsTest.h"
+
+namespace {
+
+std::string g_front;
+std::string g_standIn;
+std::string g_base;     // this test's folder
+std::string g_encoder;  // g_base\encoder\ffmpeg.exe, the stand-in under FFmpeg's name
+
+const std::string Preset3 =
+    "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000";
+
+std::string folderOf(const std::string &file)
+{
+    return file.substr(0, file.find_last_of('\\'));
+}
+
+// The argument as the converter's launcher writes names: in double quotes
+// when it holds a space, and never anything the quotes would change.
+std::string quotedName(const std::string &argument)
+{
+    if (argument.find('"') != std::string::npos || (!argument.empty() && argument.back() == '\\'))
+        throw std::runtime_error("the test cannot write " + argument + " on a command line");
+    if (argument.empty() || argument.find_first_of(" \t") != std::string::npos)
+        return '"' + argument + '"';
+    return argument;
+}
+
+std::string commandLine(const std::vector<std::string> &arguments)
+{
+    std::string line;
+    for (const std::string &argument : arguments)
+        line += (line.empty() ? "" : " ") + quotedName(argument);
+    return line;
+}
+
+struct FrontRun
+{
+    unsigned long status = 0;
+    std::string said;
+    EncoderRecord record;
+};
+
+// Starts the front with arguments (the text after its name) and waits for it.
+FrontRun runFront(const std::string &arguments, EnvironmentChanges environment, Input input,
+                  const std::string &folder, const std::string &front = g_front)
+{
+    const std::string record = joined(g_base, "record.txt");
+    DeleteFileW(wide(record).c_str());
+    environment.emplace("STANDIN_RECORD", record);
+    environment.emplace("VEXOR_FFMPEG", g_encoder);
+    if (input == Input::Console && !haveConsole())
+        throw std::runtime_error("this row needs a console: run the test through wine-run --console");
+
+    Process process(front, arguments, environment, input, folder);
+    const auto status = process.wait();
+    if (!status)
+        throw std::runtime_error("the front did not end within 30 s");
+    FrontRun run{*status, process.said(), readRecord(record)};
+    if (!run.record.runs.empty())
+        run.record = waitForRecord(record);
+    return run;
+}
+
+const EncoderRun *lastRun(const FrontRun &run, Row &result)
+{
+    result.expect(!run.record.runs.empty(), "the encoder was not started; the front said:\n" + run.said);
+    return run.record.runs.empty() ? nullptr : &run.record.runs.back();
+}
+
+bool plain(const std::vector<std::string> &arguments)
+{
+    return std::none_of(arguments.begin(), arguments.end(), [](const std::string &argument) {
+        return argument.empty() || argument.find_first_of(" \t\"") != std::string::npos;
+    });
+}
+
+std::string spaced(const std::vector<std::string> &arguments)
+{
+    std::string line;
+    for (const std::string &argument : arguments)
+        line += (line.empty() ? "" : " ") + argument;
+    return line;
+}
+
+// --- The shared translation table, row for row as on Linux ---------------
+
+void translatesAsOnLinux(const ClassicTranslation &row, Row &result)
+{
+    const std::string folder = freshFolder(joined(g_base, "translation"));
+    EnvironmentChanges environment;
+    // Where libxvid does not work, the stand-in refuses it as such an FFmpeg would.
+    if (std::string(row.xvidEncoder) != "libxvid")
+        environment["STANDIN_REFUSE"] = "libxvid";
+    const FrontRun run = runFront(commandLine(row.classic), environment,
+                                  row.canAsk ? Input::Console : Input::Nothing, folder);
+    if (const EncoderRun *encoder = lastRun(run, result)) {
+        result.same(encoder->arguments, row.expected, "the arguments the encoder read");
+        if (plain(row.expected))
+            result.same(afterProgram(encoder->line), spaced(row.expected), "the line the encoder got");
+        result.same(encoder->folder, folder, "the encoder's current folder");
+    }
+}
+
+// --- The presets in the launcher's own form -------------------------------
+
+struct LauncherFormRow
+{
+    std::string name;
+    std::string translation;  // the shared table's row
+    std::string input;        // under this test's folder, or a full path
+    std::string output;
+};
+
+const std::vector<LauncherFormRow> &launcherFormRows()
+{
+    static const std::vector<LauncherFormRow> rows = [] {
+        std::vector<LauncherFormRow> list;
+        for (const char *preset : {"preset 1", "preset 2", "preset 3", "preset 4", "preset 5",
+                                   "preset 3 with mpeg4", "preset 3 without terminal"})
+            list.push_back({std::string(preset) + ", names with spaces", preset, "my clips\\clip one.mp4",
+                            "work folder\\output.avi"});
+        list.push_back({"preset 3, work folder at a drive root", "preset 3", "clips\\clip.mp4", "C:\\\\output.avi"});
+        list.push_back({"preset 3, names outside the ANSI code page", "preset 3",
+                        "\xd0\xba\xd0\xbb\xd0\xb8\xd0\xbf \xe6\x97\xa5\xe6\x9c\xac\\\xc3\xb1 \xd0\xba\xd0\xbb\xd0\xb8\xd0\xbf.mp4",
+                        "\xd1\x80\xd0\xb0\xd0\xb1\xd0\xbe\xd1\x82\xd0\xb0 \xe6\x97\xa5\xe6\x9c\xac\\output.avi"});
+        return list;
+    }();
+    return rows;
+}
+
+std::vector<std::string> renamed(std::vector<std::string> arguments, const std::string &input, const std::string &output)
+{
+    for (std::string &argument : arguments) {
+        if (argument == "/in/a.mpg")
+            argument = input;
+        else if (argument == "/w/output.avi")
+            argument = output;
+    }
+    return arguments;
+}
+
+// The converter starts the front with "-i "I" OPTIONS "O"": the table's
+// preset rows with real Windows names in place of its Linux ones.
+void translatesTheLaunchersLine(const LauncherFormRow &row, Row &result)
+{
+    const auto &table = classicTranslations();
+    const auto translation = std::find_if(table.begin(), table.end(),
+                                          [&](const ClassicTranslation &entry) { return row.translation == entry.name; });
+    result.expect(translation != table.end(), "no row \"" + row.translation + "\" in the shared table");
+    if (translation == table.end())
+        return;
+
+    const std::string input = row.input.find(':') == 1 ? row.input : joined(g_base, row.input);
+    const std::string output = row.output.find(':') == 1 ? row.output : joined(g_base, row.output);
+    freshFolder(folderOf(input));
+    if (row.output.find(':') != 1)  // never a whole drive
+        freshFolder(folderOf(output));
+    EnvironmentChanges environment;
+    if (std::string(translation->xvidEncoder) != "libxvid")
+        environment["STANDIN_REFUSE"] = "libxvid";
+    const FrontRun run = runFront(commandLine(renamed(translation->classic, input, output)), environment,
+                                  translation->canAsk ? Input::Console : Input::Nothing, g_base);
+    if (const EncoderRun *encoder = lastRun(run, result)) {
+        const std::vector<std::string> expected = renamed(translation->expected, input, output);
+        result.same(encoder->arguments, expected, "the arguments the encoder read");
+        std::string line;
+        for (const std::string &argument : expected)
+            line += (line.empty() ? "" : " ") + quotedName(argument);
+        result.same(utf8(wide(afterProgram(encoder->wline))), line, "the line the encoder got");
+    }
+}
+
+// --- Windows quoting, beyond file names ------------------------------------
+
+struct QuotingRow
+{
+    std::string name;
+    std::string given;     // the front's command line after its name
+    std::string expected;  // the encoder's, after its name
+    std::vector<std::string> arguments;  // as the encoder reads them
+};
+
+// None of these is a conversion (no -i), so the front passes them on as they are.
+const std::vector<QuotingRow> &quotingRows()
+{
+    static const std::vector<QuotingRow> rows = {
+        {"a name with spaces", R"(-hide_banner "C:\my clips\clip one.mp4")",
+         R"(-hide_banner "C:\my clips\clip one.mp4")", {"-hide_banner", R"(C:\my clips\clip one.mp4)"}},
+        {"a trailing backslash, with spaces", R"(-hide_banner "C:\my clips\\")", R"(-hide_banner "C:\my clips\\")",
+         {"-hide_banner", R"(C:\my clips\)"}},
+        {"a trailing backslash, without spaces", R"(-hide_banner C:\clips\)", R"(-hide_banner C:\clips\)",
+         {"-hide_banner", R"(C:\clips\)"}},
+        {"a drive root", R"(-hide_banner C:\ "D:\\")", R"(-hide_banner C:\ D:\)", {"-hide_banner", R"(C:\)", R"(D:\)"}},
+        {"quotes in an option value", R"(-metadata "title=say \"hi\"")", R"(-metadata "title=say \"hi\"")",
+         {"-metadata", R"(title=say "hi")"}},
+        {"quotes without spaces", R"(-metadata title=\"x\")", R"(-metadata "title=\"x\"")",
+         {"-metadata", R"(title="x")"}},
+        {"backslashes before a quote", R"(-metadata "comment=a\\\"b")", R"(-metadata "comment=a\\\"b")",
+         {"-metadata", R"(comment=a\"b)"}},
+        {"an empty argument", R"(-version "")", R"(-version "")", {"-version", ""}},
+        {"a tab", "-metadata \"a\tb\"", "-metadata \"a\tb\"", {"-metadata", "a\tb"}},
+    };
+    return rows;
+}
+
+void quotesAsWindowsReads(const QuotingRow &row, Row &result)
+{
+    const FrontRun run = runFront(row.given, {}, Input::Nothing, g_base);
+    if (const EncoderRun *encoder = lastRun(run, result)) {
+        result.same(afterProgram(encoder->line), row.expected, "the line the encoder got");
+        result.same(encoder->arguments, row.arguments, "the arguments the encoder read");
+    }
+}
+
+// --- Finding FFmpeg --------------------------------------------------------
+
+struct SearchRow
+{
+    std::string name;
+    std::string ffmpegVariable;  // VEXOR_FFMPEG; "{front}", "{encoder}", "{copy}", "{missing}" stand for files
+    std::string path;            // PATH: "{front}" stands for the front's folder, and so on
+    std::string started;         // the program the front starts; empty: none
+    unsigned long status;
+    std::string said;  // a line the front's output holds, "{front}" and so on filled in
+};
+
+const std::vector<SearchRow> &searchRows()
+{
+    static const std::vector<SearchRow> rows = {
+        {"VEXOR_FFMPEG names FFmpeg", "{encoder}", "", "{encoder}", 0, "Done: FFmpeg finished without errors."},
+        {"VEXOR_FFMPEG wins over PATH", "{encoder}", "{other}", "{encoder}", 0, ""},
+        {"on PATH", "", "{encoder folder}", "{encoder}", 0, ""},
+        {"on PATH after the front's own folder", "", "{front folder};{encoder folder}", "{encoder}", 0, ""},
+        {"the front's folder with a trailing backslash", "", "{front folder}\\;{encoder folder}", "{encoder}", 0, ""},
+        {"the front's folder in quotes", "", "\"{front folder}\";{encoder folder}", "{encoder}", 0, ""},
+        {"the front's folder in capitals", "", "{FRONT FOLDER};{encoder folder}", "{encoder}", 0, ""},
+        {"the front's folder with forward slashes", "", "{front/folder};{encoder folder}", "{encoder}", 0, ""},
+        {"empty PATH entries", "", ";;{front folder};;{encoder folder};", "{encoder}", 0, ""},
+        {"a copy of the front on PATH first", "", "{copy folder};{encoder folder}", "", 126,
+         "The encoder front was started in place of FFmpeg by itself: VEXOR_FFMPEG or PATH leads to a copy of "
+         "the front, not to FFmpeg. Stopping here."},
+        {"FFmpeg is not installed", "", "{front folder}", "", 127,
+         "FFmpeg is not installed: no ffmpeg program other than this encoder front was found on PATH.\n"
+         "Install it from https://ffmpeg.org/download.html and add its bin folder to PATH,\n"
+         "or name the program in the environment variable VEXOR_FFMPEG."},
+        {"VEXOR_FFMPEG names the front itself", "{front}", "{encoder folder}", "", 127,
+         "VEXOR_FFMPEG names this encoder front itself ({front}); it has to name the real FFmpeg."},
+        {"VEXOR_FFMPEG names nothing", "{missing}", "{encoder folder}", "", 127,
+         "VEXOR_FFMPEG names {missing}, which is not a program that can be run."},
+    };
+    return rows;
+}
+
+std::string replacedAll(std::string text, const std::string &mark, const std::string &value)
+{
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+        text.replace(at, mark.size(), value);
+    return text;
+}
+
+void findsFfmpeg(const SearchRow &row, Row &result)
+{
+    const std::string copy = joined(freshFolder(joined(g_base, "copy of the front")), "ffmpeg.exe");
+    copyFile(g_front, copy);
+    const std::string other = freshFolder(joined(g_base, "other"));
+    copyFile(g_standIn, joined(other, "ffmpeg.exe"));
+    std::string frontFolder = folderOf(g_front);
+    std::wstring capitals = wide(frontFolder);
+    std::transform(capitals.begin(), capitals.end(), capitals.begin(), [](wchar_t c) { return wchar_t(std::towupper(c)); });
+    std::string slashes = frontFolder;
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+
+    auto filled = [&](std::string text) {
+        text = replacedAll(text, "{front folder}", frontFolder);
+        text = replacedAll(text, "{FRONT FOLDER}", utf8(capitals));
+        text = replacedAll(text, "{front/folder}", slashes);
+        text = replacedAll(text, "{encoder folder}", folderOf(g_encoder));
+        text = replacedAll(text, "{copy folder}", folderOf(copy));
+        text = replacedAll(text, "{other}", other);
+        text = replacedAll(text, "{front}", g_front);
+        text = replacedAll(text, "{encoder}", g_encoder);
+        return replacedAll(text, "{missing}", joined(g_base, "no such\\ffmpeg.exe"));
+    };
+
+    EnvironmentChanges environment{{"PATH", filled(row.path)}};
+    environment["VEXOR_FFMPEG"] = filled(row.ffmpegVariable);
+    const FrontRun run = runFront("-version", environment, Input::Nothing, g_base);
+    result.same(std::to_string(run.status), std::to_string(row.status), "the front's exit status");
+    if (!row.said.empty())
+        result.expect(run.said.find(filled(row.said)) != std::string::npos,
+                      "the front did not say \"" + filled(row.said) + "\"; it said:\n" + run.said);
+    if (row.started.empty()) {
+        result.expect(run.record.runs.empty(), "an encoder was started");
+    } else if (const EncoderRun *encoder = lastRun(run, result)) {
+        result.same(encoder->line, quotedName(filled(row.started)) + " -version", "the line the encoder got");
+    }
+}
+
+// --- Two conversions into one folder --------------------------------------
+
+struct LockRow
+{
+    std::string name;
+    std::string firstOutput;   // under this test's folder
+    std::string secondOutput;
+    bool secondWaits;
+};
+
+const std::vector<LockRow> &lockRows()
+{
+    static const std::vector<LockRow> rows = {
+        {"one folder: the second waits", "lock\\output.avi", "lock\\output.avi", true},
+        {"two folders: neither waits", "lock\\output.avi", "lock 2\\output.avi", false},
+        {"one folder in other letter case: the second waits", "lock\\output.avi", "LOCK\\output.avi", true},
+        {"one folder, once relative: the second waits", "lock\\output.avi", "{relative}", true},
+    };
+    return rows;
+}
+
+void takesTurns(const LockRow &row, Row &result)
+{
+    const std::string record = joined(g_base, "record.txt");
+    const std::string release = joined(g_base, "release");
+    DeleteFileW(wide(record).c_str());
+    DeleteFileW(wide(release).c_str());
+    freshFolder(joined(g_base, "lock"));
+    freshFolder(joined(g_base, "lock 2"));
+    // Each stand-in runs until the test lets it end, so the first conversion
+    // lasts as long as the second needs to show whether it waits.
+    const EnvironmentChanges environment{{"STANDIN_RECORD", record}, {"VEXOR_FFMPEG", g_encoder},
+                                         {"STANDIN_WAIT_FOR", release}, {"STANDIN_WRITE", "1"}};
+    const std::string waiting = "Another conversion is writing into this folder; waiting for it to finish...";
+    const std::string input = joined(g_base, "clip.mp4");
+    auto until = [](const std::function<bool()> &done) {
+        const ULONGLONG deadline = GetTickCount64() + 20000;
+        while (!done() && GetTickCount64() < deadline)
+            Sleep(20);
+    };
+
+    Process first(g_front, "-i " + quotedName(input) + " " + quotedName(joined(g_base, row.firstOutput)),
+                  environment, Input::Nothing, g_base);
+    until([&] { return !readRecord(record).runs.empty(); });
+    const bool relative = row.secondOutput == "{relative}";
+    Process second(g_front,
+                   "-i " + quotedName(input) + " "
+                       + (relative ? "output.avi" : quotedName(joined(g_base, row.secondOutput))),
+                   environment, Input::Nothing, relative ? joined(g_base, "lock") : g_base);
+    until([&] { return second.said().find(waiting) != std::string::npos || readRecord(record).runs.size() > 1; });
+    writeFile(release, "");
+    result.expect(first.wait().has_value() && second.wait().has_value(), "a front did not end within 30 s");
+
+    const EncoderRecord seen = waitForRecord(record);
+    result.expect(seen.runs.size() == 2, "started " + std::to_string(seen.runs.size()) + " encoders, not two");
+    if (seen.runs.size() != 2)
+        return;
+    const std::string a = seen.runs[0].id, b = seen.runs[1].id;
+    if (row.secondWaits)
+        result.same(seen.events, {"begin " + a, "end " + a, "begin " + b, "end " + b},
+                    "the encoders' beginnings and ends");
+    else
+        result.same({seen.events.begin(), seen.events.begin() + 2}, {"begin " + a, "begin " + b},
+                    "the encoders' beginnings");
+    result.expect(first.said().find(waiting) == std::string::npos, "the first front waited");
+    result.expect((second.said().find(waiting) != std::string::npos) == row.secondWaits,
+                  row.secondWaits ? "the second front did not say it waits" : "the second front waited");
+}
+
+// --- Where the front and FFmpeg live --------------------------------------
+
+struct PlaceRow
+{
+    std::string name;
+    std::string frontFolder;    // empty: the front where it was built
+    std::string encoderFolder;  // named by VEXOR_FFMPEG; empty: found on PATH after the front's folder
+};
+
+const std::vector<PlaceRow> &placeRows()
+{
+    static const std::vector<PlaceRow> rows = {
+        {"FFmpeg in a folder outside the ANSI code page", "",
+         "\xd0\xba\xd0\xbe\xd0\xb4\xd0\xb5\xd1\x80 \xe6\x97\xa5\xe6\x9c\xac"},
+        {"the front in a folder outside the ANSI code page, FFmpeg after it on PATH",
+         "\xd1\x84\xd1\x80\xd0\xbe\xd0\xbd\xd1\x82 \xe6\x97\xa5\xe6\x9c\xac", ""},
+        {"the front in a folder with spaces, FFmpeg after it on PATH", "the front", ""},
+    };
+    return rows;
+}
+
+void runsFromAnywhere(const PlaceRow &row, Row &result)
+{
+    std::string front = g_front;
+    if (!row.frontFolder.empty()) {
+        front = joined(freshFolder(joined(g_base, row.frontFolder)), "ffmpeg.exe");
+        copyFile(g_front, front);
+    }
+    std::string encoder = g_encoder;
+    EnvironmentChanges environment;
+    if (!row.encoderFolder.empty()) {
+        encoder = joined(freshFolder(joined(g_base, row.encoderFolder)), "ffmpeg.exe");
+        copyFile(g_standIn, encoder);
+        environment["VEXOR_FFMPEG"] = encoder;
+    } else {
+        environment["VEXOR_FFMPEG"] = std::nullopt;
+        environment["PATH"] = folderOf(front) + ";" + folderOf(g_encoder);
+    }
+    environment["STANDIN_WRITE"] = "1";
+    static int serial = 0;
+    const std::string work = freshFolder(joined(g_base, "place " + std::to_string(++serial)));
+    const std::string output = joined(work, "output.avi");
+    const std::string record = joined(g_base, "record.txt");
+    DeleteFileW(wide(record).c_str());
+    environment["STANDIN_RECORD"] = record;
+    Process process(front, "-i clip.mp4 " + quotedName(output), environment, Input::Nothing, work);
+    const auto status = process.wait();
+    result.same(status ? std::to_string(*status) : "none", "0", "the front's exit status; it said:\n" + process.said());
+    const EncoderRecord seen = waitForRecord(record);
+    result.expect(seen.runs.size() == 1, "started " + std::to_string(seen.runs.size()) + " encoders, not one");
+    if (!seen.runs.empty()) {
+        const std::string &line = seen.runs.back().wline;
+        result.same(line.substr(0, line.size() - afterProgram(line).size()), quotedName(encoder) + " ",
+                    "the encoder started");
+    }
+    result.expect(fileExists(output), "no " + output);
+}
+
+// --- The output file, when FFmpeg fails ----------------------------------
+
+struct OutputRow
+{
+    std::string name;
+    bool existedBefore;  // the user's own output.avi is there before the run
+    bool encoderWrites;  // the stand-in writes some of it before it fails
+};
+
+const std::vector<OutputRow> &outputRows()
+{
+    static const std::vector<OutputRow> rows = {
+        {"the user's output.avi kept when FFmpeg fails", true, false},
+        {"the user's output.avi kept when FFmpeg fails after writing", true, true},
+        {"a new partial output.avi removed", false, true},
+    };
+    return rows;
+}
+
+void keepsWhatIsTheUsers(const OutputRow &row, Row &result)
+{
+    const std::string work = freshFolder(joined(g_base, "output"));
+    const std::string output = joined(work, "output.avi");
+    writeFile(joined(work, "clip.mp4"), "video");
+    if (row.existedBefore)
+        writeFile(output, "the user's own video");
+    EnvironmentChanges environment{{"STANDIN_EXIT", "1"}};
+    if (row.encoderWrites)
+        environment["STANDIN_WRITE"] = "1";
+    const FrontRun run = runFront("-i clip.mp4 " + quotedName(output), environment, Input::Nothing, work);
+    result.expect(run.status != 0, "the front reported success");
+    if (!row.existedBefore)
+        result.expect(!run.record.runs.empty(), "the encoder was not started");
+    if (row.existedBefore)
+        result.same(readFile(output), "the user's own video", "output.avi afterwards");
+    else
+        result.expect(!fileExists(output), "the partial output.avi is still there");
+    // Nothing of the run's own is left behind beside the user's files.
+    std::vector<std::string> left;
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW(wide(joined(work, "*")).c_str(), &entry);
+    for (bool more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileW(search, &entry)) {
+        const std::string name = utf8(entry.cFileName);
+        if (name != "." && name != "..")
+            left.push_back(name);
+    }
+    if (search != INVALID_HANDLE_VALUE)
+        FindClose(search);
+    std::sort(left.begin(), left.end());
+    result.same(left, row.existedBefore ? std::vector<std::string>{"clip.mp4", "output.avi"}
+                                        : std::vector<std::string>{"clip.mp4"},
+                "the work folder afterwards");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::printf("usage: tst_windows_front FRONT STAND-IN\n");
+        return 2;
+    }
+    g_front = fullPath(argv[1]);
+    g_standIn = fullPath(argv[2]);
+    g_base = freshFolder(fullPath("front"));
+    g_encoder = joined(freshFolder(joined(g_base, "encoder")), "ffmpeg.exe");
+    copyFile(g_standIn, g_encoder);
+    writeFile(joined(g_base, "clip.mp4"), "video");
+
+    std::printf("ANSI code page %u; %s\n", GetACP(),
+                haveConsole() ? "in a console" : "no console: the rows that need one fail");
+    walk("translation (shared with Linux)", classicTranslations(), translatesAsOnLinux);
+    walk("the launcher's line", launcherFormRows(), translatesTheLaunchersLine);
+    walk("quoting", quotingRows(), quotesAsWindowsReads);
+    walk("finding FFmpeg", searchRows(), findsFfmpeg);
+    walk("places", placeRows(), runsFromAnywhere);
+    walk("folder lock", lockRows(), takesTurns);
+    walk("output file", outputRows(), keepsWhatIsTheUsers);
+    return finish("tst_windows_front");
+}
