@@ -80,7 +80,7 @@ void TestStress::randomUse()
     QVERIFY2(done.settingsShown >= often, qPrintable(driver.summary()));
     QVERIFY2(done.filesChosen >= often, qPrintable(driver.summary()));
     QVERIFY2(done.conversions >= often, qPrintable(driver.summary()));
-    QVERIFY2(done.messages >= 1, qPrintable(driver.summary()));
+    QVERIFY2(done.messages >= often, qPrintable(driver.summary()));
 
     // After all that the close cross still ends the program.
     QTimer::singleShot(0, this, [&form1] {
