@@ -8,5 +8,5 @@ ConversionJob &Job()
 
 void releaseJob()
 {
-    Job() = ConversionJob{};
+    Job() = ConversionJob{{}, {}, {}};
 }

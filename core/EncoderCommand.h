@@ -21,7 +21,8 @@ constexpr CommandStyle nativeCommandStyle()
 
 struct EncoderCommand
 {
-    // The whole line as one text: what Windows is handed, and what we show.
+    // The whole line as one text: what Windows is handed to start the
+    // encoder. Nothing shows it to the user.
     std::string text;
     // The same line as separate arguments, the encoder's path first, so that
     // no file name is ever split or interpreted on its way to the encoder.

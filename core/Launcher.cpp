@@ -15,6 +15,7 @@
 LaunchResult checkEncoder(const std::string &path)
 {
     LaunchResult result;
+    result.status = LaunchResult::EncoderReady;
     result.encoderPath = path;
 #ifdef _WIN32
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -41,7 +42,7 @@ LaunchResult Convert(Launcher &launcher)
 {
     const EncoderCommand command = encoderCommand(Job());
     const LaunchResult check = checkEncoder(command.encoderPath());
-    if (!check.started())
+    if (check.status != LaunchResult::EncoderReady)
         return check;
     return launcher.launch(command);
 }

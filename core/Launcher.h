@@ -1,3 +1,6 @@
+// Convert, run by Convert Video (Image4Click in Unit1): checks the encoder's
+// file and hands the command to a Launcher.
+
 #ifndef LAUNCHER_H
 #define LAUNCHER_H
 
@@ -9,6 +12,7 @@ struct LaunchResult
 {
     enum Status {
         Started,
+        EncoderReady,          // checked and fit to start; nothing started yet
         EncoderNotFound,       // nothing at the path, or a link to nothing
         EncoderNotAProgram,    // a folder or other non-file at the path
         EncoderNotExecutable,  // a file we may not run
@@ -32,7 +36,7 @@ public:
 };
 
 // Looks at the encoder's file before anything is started, so the user can be
-// told why nothing happened.
+// told why nothing happened. EncoderReady when it is a program we may run.
 LaunchResult checkEncoder(const std::string &path);
 
 // Builds the command from the program's job as it is now and starts it; a new

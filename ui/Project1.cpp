@@ -1,3 +1,6 @@
+// Project1: the program's start-up. Creates the main window (Unit1) and the
+// settings dialog (Unit2), runs until the main window closes, then empties the job.
+
 #include <QApplication>
 
 #include "ConversionJob.h"

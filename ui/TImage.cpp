@@ -64,3 +64,12 @@ void TImage::mouseReleaseEvent(QMouseEvent *event)
     if (leftClick && rect().contains(at))
         emit clicked();
 }
+
+// Qt hands a double-click over as press, release, double-click, release, and
+// by default takes the double-click for one more press, which would make it
+// two clicks. The second press still goes down, so a drag may start with it.
+void TImage::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    emit mouseDown(event->button(), event->modifiers(), at.x(), at.y());
+}

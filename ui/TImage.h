@@ -4,9 +4,10 @@
 #include <QPixmap>
 #include <QWidget>
 
-// A picture control: draws its picture at natural size from its top-left
-// corner, clipped to the control and never stretched, and reports the pointer
-// with positions relative to itself.
+// The picture control every picture of the main window (Image1 to Image5 in
+// Unit1) is: draws its picture at natural size from its top-left corner,
+// clipped to the control and never stretched, and reports the pointer with
+// positions relative to itself.
 class TImage : public QWidget
 {
     Q_OBJECT
@@ -31,7 +32,9 @@ signals:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void mouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
-    // A left press followed by a left release inside the control.
+    // A left press followed by a left release inside the control. Of a
+    // double-click only the first press and release are a click: the second
+    // press is a double-click, which starts no click of its own.
     void clicked();
 
 protected:
@@ -39,6 +42,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void updateShown();

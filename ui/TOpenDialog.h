@@ -1,3 +1,6 @@
+// TOpenDialog: the main window's OpenDialog1, which Open Video (Image2Click
+// in Unit1) runs.
+
 #ifndef TOPENDIALOG_H
 #define TOPENDIALOG_H
 

@@ -56,6 +56,8 @@ TForm1::TForm1(QWidget *parent)
     ui.setupUi(this);
     setFont(programFont());
     setFixedSize(size());
+    // uic gives a top-level form only its size; the position in the form
+    // file would be lost, so the designed place is set here.
     move(224, 145);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -117,6 +119,8 @@ void TForm1::Image1MouseMove(Qt::KeyboardModifiers, int x, int y)
 {
     if (!m_dragging)
         return;
+    // Two moves of their own, the left edge and then the top edge, as the
+    // window was designed to move: the window manager sees both steps.
     move(this->x() + x - m_dragOrigin.x(), this->y());
     move(this->x(), this->y() + y - m_dragOrigin.y());
 }

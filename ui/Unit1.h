@@ -1,3 +1,13 @@
+// Unit1: the main window, class TForm1 (object name Form1), laid out in
+// Unit1.ui. Project1.cpp, the start-up, creates it first. The classic names
+// stay; each handler serves one picture of the form:
+//   Image1 (background)  Image1MouseDown/Move/Up  drag the window
+//   Image2 (folder)      Image2Click              Open Video
+//   Image3 (tools)       Image3Click              Video Settings (Unit2)
+//   Image4 (camera)      Image4Click              Convert Video
+//   Image5 (cyan cross)  Image5Click              close the program
+// Label1 to Label3 are the icons' captions, Label4 the banner; none reacts.
+
 #ifndef UNIT1_H
 #define UNIT1_H
 
@@ -27,14 +37,14 @@ public:
     TOpenDialog *openDialog() const { return OpenDialog1; }
 
 private slots:
-    void FormCreate();
+    void FormCreate();  // takes the start-up folder as the work folder
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void Image1MouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
     void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
-    void Image2Click();
-    void Image3Click();
-    void Image4Click();
-    void Image5Click();
+    void Image2Click();  // folder: Open Video
+    void Image3Click();  // tools: Video Settings
+    void Image4Click();  // camera: Convert Video
+    void Image5Click();  // cross: close
 
 private:
     void connectHandlers();

@@ -12,6 +12,8 @@ TForm2::TForm2(QWidget *parent)
     ui.setupUi(this);
     setFont(programFont());
     setFixedSize(size());
+    // uic gives a top-level form only its size; the position in the form
+    // file would be lost, so the designed place is set here.
     move(253, 150);
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));

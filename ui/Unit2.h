@@ -1,3 +1,10 @@
+// Unit2: the settings dialog, class TForm2 (object name Form2), laid out in
+// Unit2.ui. Project1.cpp, the start-up, creates it hidden after the main
+// window; the main window's Image3Click shows it. RadioButton1 to
+// RadioButton5 are presets 1 to 5 (RadioButtonNClick shows preset N),
+// Label1 to Label4 the chosen preset's four lines, RadioGroup1 the frame
+// around the buttons, and SpeedButton1 is Use Settings (SpeedButton1Click).
+
 #ifndef UNIT2_H
 #define UNIT2_H
 

@@ -56,6 +56,10 @@ void TestEncoderCommand::text_data()
         << R"("C:\My Videos\ffmpeg.exe" -i "C:\My Videos\a b.avi" -r 30 "C:\My Videos\output.avi")";
     QTest::newRow("posix spaces") << P << "/my videos" << "/my videos/a b.avi" << opts
         << R"("/my videos/ffmpeg" -i "/my videos/a b.avi" -r 30 "/my videos/output.avi")";
+    QTest::newRow("windows folder with quote and dollar") << W << "C:\\a \"b\" $c" << "C:\\in.mpg" << opts
+        << R"("C:\a "b" $c\ffmpeg.exe" -i "C:\in.mpg" -r 30 "C:\a "b" $c\output.avi")";
+    QTest::newRow("posix folder with quote, dollar and newline") << P << "/a \"b\" $(c)\nd" << "/in.mpg" << opts
+        << "\"/a \"b\" $(c)\nd/ffmpeg\" -i \"/in.mpg\" -r 30 \"/a \"b\" $(c)\nd/output.avi\"";
     QTest::newRow("windows preset 3") << W << "F" << "I" << QString::fromStdString(Preset3)
         << R"("F\ffmpeg.exe" -i "I" )" + QString::fromStdString(Preset3) + R"( "F\output.avi")";
 }
@@ -89,6 +93,10 @@ void TestEncoderCommand::arguments_data()
         << "/w d" << "/w d/a \"b\" $(rm -rf x) `id`; c & 'd'.avi" << "-r 30"
         << QStringList{"/w d/ffmpeg", "-i", "/w d/a \"b\" $(rm -rf x) `id`; c & 'd'.avi", "-r",
                        "30", "/w d/output.avi"};
+    QTest::newRow("hostile folder stays whole in both paths")
+        << "/w \"q\" $HOME `id`\nx" << "/in.avi" << "-r 30"
+        << QStringList{"/w \"q\" $HOME `id`\nx/ffmpeg", "-i", "/in.avi", "-r", "30",
+                       "/w \"q\" $HOME `id`\nx/output.avi"};
     QTest::newRow("name that looks like an option")
         << "/v" << "-y" << "" << QStringList{"/v/ffmpeg", "-i", "-y", "/v/output.avi"};
     QTest::newRow("preset 3 words")

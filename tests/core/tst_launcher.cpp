@@ -68,7 +68,7 @@ void TestLauncher::checkEncoder_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<LaunchResult::Status>("expected");
 
-    QTest::newRow("program") << "program" << LaunchResult::Started;
+    QTest::newRow("program") << "program" << LaunchResult::EncoderReady;
     QTest::newRow("missing") << "missing" << LaunchResult::EncoderNotFound;
     QTest::newRow("dangling link") << "dangling" << LaunchResult::EncoderNotFound;
     QTest::newRow("folder") << "folder" << LaunchResult::EncoderNotAProgram;
@@ -156,13 +156,16 @@ void TestLauncher::startsDirectlyWithoutDesktop()
     QTemporaryDir work, record;
     FakeEncoder encoder(work.path(), record.path());
 
-    Job() = ConversionJob{work.path().toStdString(), "/videos/my \"holiday\" $(id) `x`; & 'y'.mp4",
+    const QByteArray folder = QFile::encodeName(work.path());
+    Job() = ConversionJob{folder.toStdString(), "/videos/my \"holiday\" $(id) `x`; & 'y'.mp4",
                           "-r 30 -s 320x240"};
     ConsoleLauncher launcher;
     const LaunchResult result = Convert(launcher);
-    QVERIFY(result.started());
+    QCOMPARE(result.status, LaunchResult::Started);
     QVERIFY(encoder.waitForRecord());
-    QCOMPARE(encoder.recordedArguments(), toByteArrays(encoderCommand(Job()).arguments));
+    QCOMPARE(encoder.recordedArguments(),
+             (QByteArrayList{folder + "/ffmpeg", "-i", "/videos/my \"holiday\" $(id) `x`; & 'y'.mp4", "-r",
+                             "30", "-s", "320x240", folder + "/output.avi"}));
 }
 
 void TestLauncher::startsInTerminalOnDesktop()
@@ -177,16 +180,19 @@ void TestLauncher::startsInTerminalOnDesktop()
     ScopedEnv display("DISPLAY", ":99");
     ScopedEnv path("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
 
-    Job() = ConversionJob{work.path().toStdString(), "/in put/a'b\".avi", ""};
+    const QByteArray folder = QFile::encodeName(work.path());
+    Job() = ConversionJob{folder.toStdString(), "/in put/a'b\".avi", ""};
     ConsoleLauncher launcher;
-    QVERIFY(Convert(launcher).started());
+    QCOMPARE(Convert(launcher).status, LaunchResult::Started);
     QVERIFY(encoder.waitForRecord());
-    QCOMPARE(encoder.recordedArguments(), toByteArrays(encoderCommand(Job()).arguments));
+    const QByteArrayList expected{folder + "/ffmpeg", "-i", "/in put/a'b\".avi", folder + "/output.avi"};
+    QCOMPARE(encoder.recordedArguments(), expected);
 
     QFile terminal(QString::fromLocal8Bit(terminalRecord));
-    QVERIFY(terminal.open(QIODevice::ReadOnly));
+    QVERIFY2(terminal.open(QIODevice::ReadOnly), "the terminal never ran");
     const QByteArrayList asked = terminal.readAll().split('\0');
     QCOMPARE(asked.mid(0, 3), (QByteArrayList{"-e", "/bin/sh", "-c"}));
+    QCOMPARE(asked.mid(4, expected.size()), expected);
 }
 
 void TestLauncher::outlivesTheProgram()

@@ -122,6 +122,7 @@ class TestFrontFaults : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void namesReachFfmpegUnchanged_data();
     void namesReachFfmpegUnchanged();
     void faultsAreAnsweredAndNothingIsLost_data();
@@ -154,6 +155,11 @@ void TestFrontFaults::initTestCase()
     chmod(m_longClip.constData(), 0644);
 }
 
+void TestFrontFaults::cleanupTestCase()
+{
+    QProcess::execute("rm", {"-rf", "--", QFile::decodeName(m_root)});
+}
+
 void TestFrontFaults::namesReachFfmpegUnchanged_data()
 {
     QTest::addColumn<QByteArray>("name");
@@ -181,6 +187,8 @@ void TestFrontFaults::namesReachFfmpegUnchanged_data()
 
 // The name is both the work folder's and the video's: the front must hand
 // FFmpeg both paths as they are, and with the real FFmpeg a video comes out.
+// A name with a leading dash is given from the current folder, so that the
+// argument itself starts with the dash.
 void TestFrontFaults::namesReachFfmpegUnchanged()
 {
     QFETCH(QByteArray, name);
@@ -190,8 +198,8 @@ void TestFrontFaults::namesReachFfmpegUnchanged()
     const QByteArray sandbox = QFile::encodeName(scratch.path());
     const auto removeAll = qScopeGuard([&] { QProcess::execute("rm", {"-rf", "--", scratch.path()}); });
     const QByteArray work = makeFolder(sandbox + '/' + name);
-    const QByteArray input = copyOf(m_clip, work + '/' + name, sandbox + "/copy");
-    QVERIFY(!input.isEmpty());
+    QVERIFY(!copyOf(m_clip, work + '/' + name, sandbox + "/copy").isEmpty());
+    const QByteArray input = name.startsWith('-') ? name + '/' + name : work + '/' + name;
 
     QByteArrayList environment;
     std::unique_ptr<FakeEncoder> recorder;
@@ -237,18 +245,25 @@ void TestFrontFaults::faultsAreAnsweredAndNothingIsLost_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QByteArray>("answer");  // in the front's last line
+    QTest::addColumn<QByteArray>("cause");   // in what FFmpeg said before it
 
-    QTest::newRow("input is not a video") << "not a video" << QByteArray("Failed: FFmpeg exited with status 1.");
-    QTest::newRow("input vanished") << "vanished" << QByteArray("Failed: FFmpeg exited with status 1.");
-    QTest::newRow("output.avi is a folder") << "output folder" << QByteArray("was there before this run and is left in place.");
-    QTest::newRow("output.avi is the user's file") << "output file" << QByteArray("was there before this run and is left in place.");
-    QTest::newRow("work folder not writable") << "read-only folder" << QByteArray("Failed: FFmpeg exited with status 1.");
+    QTest::newRow("input is not a video") << "not a video" << QByteArray("Failed: FFmpeg exited with status 1.")
+                                          << QByteArray("notes.avi: Invalid data found when processing input");
+    QTest::newRow("input vanished") << "vanished" << QByteArray("Failed: FFmpeg exited with status 1.")
+                                    << QByteArray("gone.mp4: No such file or directory");
+    QTest::newRow("output.avi is a folder") << "output folder" << QByteArray("was there before this run and is left in place.")
+                                            << QByteArray();
+    QTest::newRow("output.avi is the user's file") << "output file" << QByteArray("was there before this run and is left in place.")
+                                                   << QByteArray();
+    QTest::newRow("work folder not writable") << "read-only folder" << QByteArray("Failed: FFmpeg exited with status 1.")
+                                              << QByteArray("output.avi: Permission denied");
 }
 
 void TestFrontFaults::faultsAreAnsweredAndNothingIsLost()
 {
     QFETCH(QString, fault);
     QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, cause);
 
     const QByteArray work = makeFolder(m_root + "/" + QFile::encodeName(fault).replace(' ', '-'));
     const auto removeAll = qScopeGuard([&] { QProcess::execute("rm", {"-rf", "--", QFile::decodeName(work)}); });
@@ -280,6 +295,7 @@ void TestFrontFaults::faultsAreAnsweredAndNothingIsLost()
     const Run front = run(runAs + conversion(input, work), m_root + "/front");
     QVERIFY2(front.exitCode != 0, front.said.constData());
     QVERIFY2(lastLine(front.said).contains(answer), front.said.constData());
+    QVERIFY2(front.said.contains(cause), front.said.constData());
 
     if (fault == "output folder") {
         QVERIFY(QFileInfo(QFile::decodeName(output)).isDir());

@@ -8,7 +8,6 @@
 
 #include "ConsoleLauncher.h"
 #include "ConversionJob.h"
-#include "ArgumentLists.h"
 #include "FakeEncoder.h"
 
 // File and folder names a user may well have, or that someone may hand them,
@@ -23,6 +22,8 @@ private slots:
     void reachTheEncoderUnchanged();
 
 private:
+    QByteArray terminalRecord() const { return QFile::encodeName(m_terminalBin.filePath("asked")); }
+
     QTemporaryDir m_terminalBin;
 };
 
@@ -51,10 +52,12 @@ void touch(const QByteArray &path)
 
 void TestHostileNames::initTestCase()
 {
-    // Stands in for the user's terminal: runs what it is given, as a real one does.
+    // Stands in for the user's terminal: notes what it was asked to run, then
+    // runs it, as a real one does.
     QFile terminal(m_terminalBin.filePath("x-terminal-emulator"));
     QVERIFY(terminal.open(QIODevice::WriteOnly));
-    terminal.write("#!/bin/sh\n[ \"$1\" = -e ] && shift\nexec \"$@\" </dev/null >/dev/null\n");
+    terminal.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + terminalRecord()
+                   + "'\n[ \"$1\" = -e ] && shift\nexec \"$@\" </dev/null >/dev/null\n");
     terminal.close();
     terminal.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
 }
@@ -64,6 +67,9 @@ void TestHostileNames::reachTheEncoderUnchanged_data()
     QTest::addColumn<QByteArray>("folder");  // the work folder, below a sandbox
     QTest::addColumn<QByteArray>("file");    // the video, inside the work folder
     QTest::addColumn<bool>("inTerminal");
+    // The video named from the current folder rather than by its full path,
+    // so that a name with a leading dash is an argument that starts with one.
+    QTest::addColumn<bool>("relative");
 
     const QByteArray longFolder = QByteArray(199, 'd').append('/').repeated(19) + QByteArray(100, 'e');
     const QList<std::pair<const char *, QByteArray>> names = {
@@ -83,8 +89,8 @@ void TestHostileNames::reachTheEncoderUnchanged_data()
     for (bool inTerminal : {false, true}) {
         const char *how = inTerminal ? "in a terminal" : "directly";
         for (const auto &[label, name] : names)
-            QTest::addRow("%s, %s", label, how) << name << name << inTerminal;
-        QTest::addRow("4000-byte path, %s", how) << longFolder << QByteArray("clip.avi") << inTerminal;
+            QTest::addRow("%s, %s", label, how) << name << name << inTerminal << name.startsWith('-');
+        QTest::addRow("4000-byte path, %s", how) << longFolder << QByteArray("clip.avi") << inTerminal << false;
     }
 }
 
@@ -93,6 +99,7 @@ void TestHostileNames::reachTheEncoderUnchanged()
     QFETCH(QByteArray, folder);
     QFETCH(QByteArray, file);
     QFETCH(bool, inTerminal);
+    QFETCH(bool, relative);
 
     // Anything a shell ran by mistake would leave its canary in the current folder.
     QTemporaryDir sandbox, record, encoderHome;
@@ -100,10 +107,10 @@ void TestHostileNames::reachTheEncoderUnchanged()
     // Qt cannot name every byte string these folders hold; rm can.
     const auto removeSandbox = qScopeGuard([&] { QProcess::execute("rm", {"-rf", "--", sandbox.path()}); });
     const QByteArray work = makeFolders(QFile::encodeName(sandbox.path()), folder);
-    const QByteArray input = work + '/' + file;
+    const QByteArray input = relative ? folder + '/' + file : work + '/' + file;
     touch(input);
-    QVERIFY(input.size() >= folder.size() + file.size());
     FakeEncoder encoder(encoderHome.path(), record.path());
+    QFile::remove(QFile::decodeName(terminalRecord()));
     QCOMPARE(symlink(QFile::encodeName(encoder.path()).constData(), (work + "/ffmpeg").constData()), 0);
 
     const QByteArray display = qgetenv("DISPLAY");
@@ -121,11 +128,19 @@ void TestHostileNames::reachTheEncoderUnchanged()
     qputenv("DISPLAY", display);
     qputenv("PATH", path);
 
-    QVERIFY(result.started());
+    QCOMPARE(result.status, LaunchResult::Started);
     QVERIFY(encoder.waitForRecord());
-    const QByteArrayList expected = toByteArrays(encoderCommand(Job()).arguments);
+    const QByteArrayList expected{work + "/ffmpeg", "-i", input, "-r", "30", work + "/output.avi"};
     QCOMPARE(encoder.recordedArguments(), expected);
-    QCOMPARE(expected.at(2), input);
+    QFile terminal(QFile::decodeName(terminalRecord()));
+    if (inTerminal) {
+        QVERIFY2(terminal.open(QIODevice::ReadOnly), "the terminal never ran");
+        const QByteArrayList asked = terminal.readAll().split('\0');
+        QCOMPARE(asked.mid(0, 3), (QByteArrayList{"-e", "/bin/sh", "-c"}));
+        QCOMPARE(asked.mid(4, expected.size()), expected);
+    } else {
+        QVERIFY2(!terminal.exists(), "a terminal ran with no desktop");
+    }
     QVERIFY(!QFile::exists(sandbox.filePath("canary")));
     QVERIFY(!QFile::exists(QFile::decodeName(work + "/canary")));
 }

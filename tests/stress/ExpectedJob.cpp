@@ -4,7 +4,6 @@
 #include <QRadioButton>
 
 #include "ConversionJob.h"
-#include "EncoderCommand.h"
 #include "RecordingLauncher.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -16,6 +15,14 @@ QString shown(const std::string &text)
     return '"' + QString::fromStdString(text) + '"';
 }
 
+QString shown(const std::vector<std::string> &arguments)
+{
+    QStringList each;
+    for (const std::string &argument : arguments)
+        each << shown(argument);
+    return '{' + each.join(", ") + '}';
+}
+
 } // namespace
 
 void ExpectedJob::confirmPreset()
@@ -23,9 +30,17 @@ void ExpectedJob::confirmPreset()
     encoderOptions = qualityPreset(selectedPreset).options;
 }
 
+// Written out here rather than taken from the program's own command builder.
 void ExpectedJob::convert()
 {
-    commands.push_back(encoderCommand(ConversionJob{workFolder, inputFile, encoderOptions}).text);
+    const std::string encoder = workFolder + "/ffmpeg";
+    const std::string output = workFolder + "/output.avi";
+    commands.push_back('"' + encoder + "\" -i \"" + inputFile + "\" " + encoderOptions + " \"" + output + '"');
+    std::vector<std::string> arguments{encoder, "-i", inputFile};
+    for (const QString &word : QString::fromStdString(encoderOptions).split(' ', Qt::SkipEmptyParts))
+        arguments.push_back(word.toStdString());
+    arguments.push_back(output);
+    argumentLists.push_back(arguments);
 }
 
 QStringList ExpectedJob::differences(const TForm1 &form1, const TForm2 &form2,
@@ -64,6 +79,9 @@ QStringList ExpectedJob::differences(const TForm1 &form1, const TForm2 &form2,
             if (launcher.commands[i].text != commands[i])
                 found << QStringLiteral("command %1 is %2, expected %3")
                              .arg(i + 1).arg(shown(launcher.commands[i].text), shown(commands[i]));
+            if (launcher.commands[i].arguments != argumentLists[i])
+                found << QStringLiteral("command %1 has the arguments %2, expected %3")
+                             .arg(i + 1).arg(shown(launcher.commands[i].arguments), shown(argumentLists[i]));
         }
     }
 

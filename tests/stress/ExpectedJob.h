@@ -21,9 +21,12 @@ class ExpectedJob
 public:
     std::string workFolder;
     std::string inputFile;
-    std::string encoderOptions;
+    // The dialog shows preset 1 chosen from the start, and the job holds its options.
+    std::string encoderOptions = qualityPreset(DefaultPreset).options;
     int selectedPreset = DefaultPreset;
+    // Each as its text and as its arguments, the encoder's path first.
     std::vector<std::string> commands;
+    std::vector<std::vector<std::string>> argumentLists;
     QPoint mainWindowPosition;
 
     // Use Settings: the chosen preset's options become the job's.

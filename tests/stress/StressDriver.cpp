@@ -9,7 +9,6 @@
 #include <QStyleOptionButton>
 
 #include "ConversionJob.h"
-#include "EncoderCommand.h"
 #include "FakeEncoder.h"
 #include "RecordingLauncher.h"
 #include "TOpenDialog.h"
@@ -76,6 +75,11 @@ QString StressDriver::summary() const
         .arg(m_pointer.events() + m_keys).arg(m_pointer.events()).arg(m_keys)
         .arg(m_gesture - 1).arg(m_clock.elapsed()).arg(m_drags).arg(m_settingsShown)
         .arg(m_filesChosen).arg(m_fileDialogs).arg(m_expected.commands.size()).arg(m_messages);
+}
+
+StressDriver::Done StressDriver::done() const
+{
+    return {m_drags, m_settingsShown, m_filesChosen, int(m_expected.commands.size()), m_messages};
 }
 
 void StressDriver::gesture()
@@ -267,8 +271,7 @@ void StressDriver::answerMessage()
     if (!check(box != nullptr, "no message box about the missing encoder"))
         return;
     ++m_messages;
-    const QString encoder = QDir::toNativeSeparators(QFile::decodeName(
-        QByteArray::fromStdString(encoderPath(m_expected.workFolder))));
+    const QString encoder = QDir::toNativeSeparators(m_workFolder + QStringLiteral("/ffmpeg"));
     check(box->text().contains(encoder) && box->text().contains(QLatin1String("not found")),
           "the message does not name the missing encoder: " + box->text());
     eventsOnBlockedMainWindow();

@@ -41,6 +41,17 @@ public:
     QString failure() const { return m_failure; }
     QString summary() const;
 
+    // What the run did, by kind.
+    struct Done
+    {
+        int drags;
+        int settingsShown;
+        int filesChosen;
+        int conversions;
+        int messages;
+    };
+    Done done() const;
+
 private:
     enum class Dialog { None, Settings, OpenFile, Message };
 

@@ -72,6 +72,15 @@ void TestStress::randomUse()
     driver.run(gestures());
     qInfo("%s", qPrintable(driver.summary()));
     QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
+    // A run whose pointer missed every control would agree with its account
+    // all the way and prove nothing: each action must have been done often.
+    const StressDriver::Done done = driver.done();
+    const int often = gestures() / 100;
+    QVERIFY2(done.drags >= often, qPrintable(driver.summary()));
+    QVERIFY2(done.settingsShown >= often, qPrintable(driver.summary()));
+    QVERIFY2(done.filesChosen >= often, qPrintable(driver.summary()));
+    QVERIFY2(done.conversions >= often, qPrintable(driver.summary()));
+    QVERIFY2(done.messages >= often, qPrintable(driver.summary()));
 
     // After all that the close cross still ends the program.
     QTimer::singleShot(0, this, [&form1] {

@@ -10,6 +10,7 @@
 #include "TImage.h"
 #include "TOpenDialog.h"
 #include "Unit1.h"
+#include "Unit2.h"
 
 namespace {
 
@@ -33,6 +34,24 @@ void sendMouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button, const
     QApplication::sendEvent(widget, &event);
 }
 
+// Counts the program's requests to end.
+class QuitCounter : public QObject
+{
+public:
+    int quits = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Quit)
+            ++quits;
+        return false;
+    }
+};
+
+const QString Preset1Options =
+    "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 300kb -r 30 -s 320x240 -ab 192 -ar 48000";
+
 } // namespace
 
 class TestForm1 : public QObject
@@ -52,6 +71,8 @@ private slots:
     void drag();
     void openVideo();
     void convertHandsTheJobToTheLauncher();
+    void iconActsOncePerClick_data();
+    void iconActsOncePerClick();
     void encoderProblemsAreReported_data();
     void encoderProblemsAreReported();
     void closeGlyphQuits();
@@ -91,9 +112,11 @@ void TestForm1::window()
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Vexor Video Converter"));
     QVERIFY(!m_form->windowIcon().isNull());
     QCOMPARE(m_form->focusWidget(), nullptr);
-    // Created with the window: the start-up folder, and nothing chosen yet.
+    // Created with the window: the start-up folder, no video yet, and the
+    // options of preset 1, which the settings dialog shows chosen.
     QCOMPARE(QString::fromStdString(Job().WorkFolder), QDir::currentPath());
-    QVERIFY(Job().InputFile.empty() && Job().EncoderOptions.empty());
+    QVERIFY(Job().InputFile.empty());
+    QCOMPARE(QString::fromStdString(Job().EncoderOptions), Preset1Options);
 }
 
 void TestForm1::controls_data()
@@ -257,15 +280,76 @@ void TestForm1::convertHandsTheJobToTheLauncher()
     QTest::mouseClick(control("Image4"), Qt::LeftButton);
     QTest::mouseClick(control("Image4"), Qt::LeftButton);
 
-    // Before any preset is confirmed the options are empty; every press starts one more.
+    // Before any preset is confirmed the options are preset 1's; every press starts one more.
     QCOMPARE(int(m_launcher.commands.size()), 2);
-    const QString expected = "\"" + m_work->path() + "/ffmpeg\" -i \"/videos/a b.avi\"  \""
-                             + m_work->path() + "/output.avi\"";
+    const QString expected = "\"" + m_work->path() + "/ffmpeg\" -i \"/videos/a b.avi\" " + Preset1Options
+                             + " \"" + m_work->path() + "/output.avi\"";
     QCOMPARE(QString::fromStdString(m_launcher.commands.back().text), expected);
 
     // A click on the caption over the camera's last rows starts nothing.
     QTest::mouseClick(control("Label3"), Qt::LeftButton);
     QCOMPARE(int(m_launcher.commands.size()), 2);
+}
+
+// Pressed through the window as the window system hands it out: a
+// double-click comes as press, release, double-click, release, and only its
+// first press and release are a click.
+void TestForm1::iconActsOncePerClick_data()
+{
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<bool>("doubleClick");
+
+    for (const char *icon : {"Image2 folder", "Image3 tools", "Image4 camera", "Image5 close"}) {
+        QTest::addRow("%s, click", icon) << QString(icon).section(' ', 0, 0) << false;
+        QTest::addRow("%s, double-click", icon) << QString(icon).section(' ', 0, 0) << true;
+    }
+}
+
+void TestForm1::iconActsOncePerClick()
+{
+    QFETCH(QString, icon);
+    QFETCH(bool, doubleClick);
+
+    QTemporaryDir record;
+    FakeEncoder encoder(m_work->path(), record.path());
+    TForm2 settings(m_form);
+    m_form->setSettingsDialog(&settings);
+    const QPoint at = control(icon.toLatin1())->geometry().center();
+    const auto press = [&] {
+        if (doubleClick)
+            QTest::mouseDClick(m_form->windowHandle(), Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, {}, at);
+    };
+
+    int actions = 0;
+    if (icon == "Image5") {
+        // Ending the program needs its event loop running. The window's
+        // closing would ask once more on its own, as the last one open.
+        QuitCounter counter;
+        qApp->installEventFilter(&counter);
+        QApplication::setQuitOnLastWindowClosed(false);
+        QTimer::singleShot(0, this, press);
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QApplication::setQuitOnLastWindowClosed(true);
+        qApp->removeEventFilter(&counter);
+        actions = counter.quits;
+    } else {
+        // Answers every dialog the clicks open, however many, and counts them.
+        int dialogs = 0;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&dialogs] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                ++dialogs;
+                dialog->done(QDialog::Rejected);
+            }
+        });
+        answer.start(10);
+        press();
+        actions = icon == "Image4" ? int(m_launcher.commands.size()) : dialogs;
+    }
+    QCOMPARE(actions, 1);
 }
 
 void TestForm1::encoderProblemsAreReported_data()

@@ -26,6 +26,7 @@ private slots:
     void showings();
     void conversionCarriesTheConfirmedPreset_data();
     void conversionCarriesTheConfirmedPreset();
+    void firstConversionCarriesPreset1();
 
 private:
     void showSettings(const QString &actions);
@@ -116,18 +117,19 @@ void TestForm2::controls()
 
 // Each row is one or more showings of the dialog from the main window,
 // separated by "|": a number chooses that preset with the mouse, "use"
-// presses Use Settings, "esc" closes the dialog from the keyboard.
+// presses Use Settings, "esc" closes the dialog from the keyboard. The job
+// holds preset 1's options from the start, as the dialog shows it chosen.
 void TestForm2::showings_data()
 {
     QTest::addColumn<QString>("showings");
-    QTest::addColumn<int>("confirmed");  // the preset whose options the job holds, 0 for none
+    QTest::addColumn<int>("confirmed");  // the preset whose options the job holds
     QTest::addColumn<int>("selected");
 
-    QTest::newRow("first showing: preset 1, nothing confirmed") << "esc" << 0 << 1;
+    QTest::newRow("first showing: preset 1, its options already the job's") << "esc" << 1 << 1;
     QTest::newRow("use the default") << "use" << 1 << 1;
     QTest::newRow("preset 4, use, and it is still chosen next time") << "4 use | esc" << 4 << 4;
     QTest::newRow("preset 3, then 5, then use") << "3 5 use" << 5 << 5;
-    QTest::newRow("a choice then escape keeps the options") << "2 esc" << 0 << 2;
+    QTest::newRow("a choice then escape keeps the options") << "2 esc" << 1 << 2;
     QTest::newRow("escape after a confirmed preset") << "4 use | 2 esc" << 4 << 2;
     QTest::newRow("choosing the chosen one again") << "1 1 use" << 1 << 1;
 }
@@ -142,7 +144,7 @@ void TestForm2::showings()
         showSettings(actions);
 
     QCOMPARE(QString::fromStdString(Job().EncoderOptions),
-             confirmed ? QString::fromStdString(qualityPreset(confirmed).options) : QString());
+             QString::fromStdString(qualityPreset(confirmed).options));
     for (int preset = 1; preset <= PresetCount; ++preset)
         QCOMPARE(m_form2->radioButton(preset)->isChecked(), preset == selected);
     for (int line = 1; line <= 4; ++line)
@@ -152,16 +154,22 @@ void TestForm2::showings()
 
 void TestForm2::showSettings(const QString &actions)
 {
+    const QStringList steps = actions.split(' ', Qt::SkipEmptyParts);
     bool wasShownModal = false;
+    bool hiddenByLastStep = false;
     QTimer::singleShot(0, this, [&] {
         wasShownModal = QApplication::activeModalWidget() == m_form2;
-        for (const QString &action : actions.split(' ', Qt::SkipEmptyParts))
+        for (const QString &action : steps)
             act(action);
+        hiddenByLastStep = m_form2->isHidden();
         if (m_form2->isVisible())  // never leave the test waiting on the dialog
             m_form2->done(QDialog::Rejected);
     });
     QTest::mouseClick(m_form1->findChild<QWidget *>("Image3"), Qt::LeftButton);
     QVERIFY(wasShownModal);
+    // Use Settings and Escape close the dialog themselves.
+    if (steps.last() == "use" || steps.last() == "esc")
+        QVERIFY2(hiddenByLastStep, qPrintable("\"" + steps.last() + "\" left the dialog open"));
     QVERIFY(m_form2->isHidden());
 }
 
@@ -201,6 +209,29 @@ void TestForm2::conversionCarriesTheConfirmedPreset()
     QCOMPARE(m_launcher.commands.front().text,
              "\"" + Job().WorkFolder + "/ffmpeg\" -i \"/videos/clip.mpg\" " + qualityPreset(preset).options
                  + " \"" + Job().WorkFolder + "/output.avi\"");
+}
+
+// The options written out as the handheld needs them, not taken from the
+// preset table: preset 1's before any choice, then the confirmed one's.
+void TestForm2::firstConversionCarriesPreset1()
+{
+    QTemporaryDir work, record;
+    FakeEncoder encoder(work.path(), record.path());
+    Job().WorkFolder = work.path().toStdString();
+    Job().InputFile = "/videos/clip.mpg";
+    const QString head = "\"" + work.path() + "/ffmpeg\" -i \"/videos/clip.mpg\" ";
+    const QString tail = " \"" + work.path() + "/output.avi\"";
+    QWidget *convert = m_form1->findChild<QWidget *>("Image4");
+
+    QTest::mouseClick(convert, Qt::LeftButton);
+    showSettings("4 use");
+    QTest::mouseClick(convert, Qt::LeftButton);
+
+    QCOMPARE(int(m_launcher.commands.size()), 2);
+    QCOMPARE(QString::fromStdString(m_launcher.commands[0].text),
+             head + "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 300kb -r 30 -s 320x240 -ab 192 -ar 48000" + tail);
+    QCOMPARE(QString::fromStdString(m_launcher.commands[1].text),
+             head + "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 128 -ar 48000" + tail);
 }
 
 QTEST_MAIN(TestForm2)

@@ -15,9 +15,11 @@ mkdir -p "$shots"
 . "$(dirname "$0")/xsession.sh"
 start_x
 
-# A stand-in encoder in the start-up folder: it records what it was given.
+# A stand-in encoder in the start-up folder: it records what it was given,
+# and one line for each time it was started.
 cat >"$work/ffmpeg" <<SCRIPT
 #!/bin/sh
+echo started >>"$work/starts"
 for argument in "\$@"; do printf '%s\n' "\$argument"; done >"$work/arguments"
 echo "stand-in encoder ran"
 SCRIPT
@@ -30,7 +32,8 @@ origin() { origin_of "$window"; }
 point() { point_in "$window" "$@"; }
 
 [ "$(origin)" = "224 145" ] || fail "window opened at $(origin), not 224 145"
-xwininfo -id "$window" -shape | grep -q 'No window shape defined' && fail "the window has no shape"
+shape=$(xwininfo -id "$window" -shape) || fail "xwininfo could not read the window"
+grep -q 'Window shape extents' <<<"$shape" || fail "the window has no shape: $shape"
 pass "opens at 224,145 with a window shape"
 
 import -window root "$shots/main-window.png"
@@ -59,8 +62,7 @@ for button in 1 3; do
 done
 pass "dragging the picture with the left and the right button moves the window"
 
-# Each preset chosen with the pointer, confirmed, and carried by the next
-# conversion's command line exactly as the preset's option text.
+# The option text of each preset, as the encoder must receive it.
 presets=(
     "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 300kb -r 30 -s 320x240 -ab 192 -ar 48000"
     "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 160 -ar 48000"
@@ -68,6 +70,20 @@ presets=(
     "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 128 -ar 48000"
     "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 160 -ar 48000"
 )
+
+# A double-click on Convert Video is one click: it starts one encoder. None
+# of the presets has been confirmed yet, and it carries preset 1's options.
+point 312 116 && xdotool click --repeat 2 --delay 80 1
+eventually '[ -s "$work/arguments" ]' || fail "a double-click on Convert Video started no encoder"
+sleep 2  # time for a second encoder, had the double-click started one
+[ "$(wc -l <"$work/starts")" = 1 ] || fail "a double-click on Convert Video started $(wc -l <"$work/starts") encoders"
+# shellcheck disable=SC2086 # the option text is a list of words
+expected=$(printf '%s\n' -i "" ${presets[0]} "$work/output.avi")
+[ "$(cat "$work/arguments")" = "$expected" ] || fail "the first conversion got: $(cat "$work/arguments")"
+pass "a double-click on Convert Video starts one encoder, with preset 1's options from the start"
+
+# Each preset chosen with the pointer, confirmed, and carried by the next
+# conversion's command line exactly as the preset's option text.
 for preset in 5 2 4 1 3; do
     point 224 116 && xdotool click 1
     eventually "has_window 'Video Settings'" || fail "the settings dialog did not open"
@@ -99,4 +115,4 @@ xdotool search --onlyvisible --class xterm >/dev/null || fail "the console close
 pass "the close cross ends the program and leaves the encoder's console"
 
 echo "Screenshots: $shots"
-echo "6 passed, 0 failed"
+echo "7 passed, 0 failed"
