@@ -1,5 +1,6 @@
 #include "ClassicOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 
@@ -12,6 +13,8 @@ bool takesValue(const std::string &option)
     static const std::set<std::string> options = {
         "-i", "-vcodec", "-acodec", "-b", "-ab", "-r", "-s", "-ar", "-ac", "-f",
         "-t", "-ss", "-vf", "-af", "-vtag", "-aspect", "-metadata", "-fps_mode", "-vsync",
+        "-g", "-me_quality", "-mbd", "-trellis", "-flags", "-cmp", "-subcmp", "-maxrate", "-bufsize",
+        "-avoid_negative_ts",
     };
     return options.count(option) > 0;
 }
@@ -46,6 +49,68 @@ std::string kilobitsPerSecond(const std::string &value)
             end = fraction;
     }
     return value.substr(0, end) + "k";
+}
+
+// What each encoder that can stand in for "xvid" is told on top of the rate.
+// A key frame at most every ten seconds (scene cuts get one anyway) instead
+// of FFmpeg's twelve frames leaves the bits to the picture; the rest is the
+// better mode decision these starved rates pay back. None of it leaves what
+// handheld players decode: no B-frames, quarter-pixel motion or global
+// motion compensation. Figures in bench/quality.
+std::vector<std::string> xvidQualityOptions(const std::string &encoder)
+{
+    struct EncoderOptions
+    {
+        const char *encoder;
+        std::vector<std::string> options;
+    };
+    static const std::vector<EncoderOptions> table = {
+        {"libxvid", {"-g", "300", "-trellis", "1"}},
+        {"mpeg4", {"-g", "300", "-mbd", "rd", "-trellis", "1", "-flags", "+mv4+aic", "-cmp", "2",
+                   "-subcmp", "2"}},
+    };
+    for (const EncoderOptions &row : table) {
+        if (encoder == row.encoder)
+            return row.options;
+    }
+    return {"-g", "300"};
+}
+
+// The value that follows option, or empty when option is not given.
+std::string valueOf(const std::vector<std::string> &arguments, const std::string &option)
+{
+    std::string value;
+    for (std::size_t index = 0; index + 1 < arguments.size(); ++index) {
+        if (arguments[index] == option)
+            value = arguments[index + 1];
+        if (takesValue(arguments[index]))
+            ++index;
+    }
+    return value;
+}
+
+bool isWholeNumber(const std::string &text)
+{
+    return !text.empty()
+        && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// Options that make the picture start at time zero in step with the sound.
+// The MP3 encoder puts 1105 samples of its own delay before the first sound,
+// and FFmpeg shifts every stream by that much so that no time stamp is
+// negative; the AVI then gets an empty first picture slot and a picture one
+// frame late. Instead the picture alone is delayed by the encoder's delay,
+// and the constant frame rate fills slot zero with the first real picture.
+// Only for Xvid with MP3 at a known sample rate, never over a filter of the
+// user's.
+std::vector<std::string> startInStep(const std::vector<std::string> &arguments)
+{
+    const std::string sampleRate = valueOf(arguments, "-ar");
+    if (valueOf(arguments, "-vcodec") != "xvid" || valueOf(arguments, "-acodec") != "mp3"
+        || !isWholeNumber(sampleRate) || hasOption(arguments, "-vf")
+        || hasOption(arguments, "-avoid_negative_ts"))
+        return {};
+    return {"-vf", "setpts=PTS+1105/" + sampleRate + "/TB", "-avoid_negative_ts", "disabled"};
 }
 
 // Whether the same option comes again before the next input file, so that
@@ -108,6 +173,10 @@ std::vector<std::string> translateClassicOptions(const std::vector<std::string> 
             translated.push_back("-fps_mode");
             translated.push_back("cfr");
         }
+        if (index == output) {
+            const std::vector<std::string> timing = startInStep(arguments);
+            translated.insert(translated.end(), timing.begin(), timing.end());
+        }
 
         if (!hasValue) {
             translated.push_back(argument);
@@ -119,6 +188,8 @@ std::vector<std::string> translateClassicOptions(const std::vector<std::string> 
 
         if (argument == "-vcodec" && value == "xvid") {
             translated.insert(translated.end(), {argument, settings.xvidEncoder, "-vtag", "XVID"});
+            const std::vector<std::string> quality = xvidQualityOptions(settings.xvidEncoder);
+            translated.insert(translated.end(), quality.begin(), quality.end());
         } else if (argument == "-acodec" && value == "mp3") {
             translated.insert(translated.end(), {argument, "libmp3lame"});
         } else if ((argument == "-b" || argument == "-ab") && !kilobitsPerSecond(value).empty()) {
