@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -53,11 +54,12 @@ std::string kilobitsPerSecond(const std::string &value)
 
 // What each encoder that can stand in for "xvid" is told on top of the rate.
 // A key frame at most every ten seconds (scene cuts get one anyway) instead
-// of FFmpeg's twelve frames leaves the bits to the picture; the rest is the
-// better mode decision these starved rates pay back. None of it leaves what
-// handheld players decode: no B-frames, quarter-pixel motion or global
-// motion compensation. Figures in bench/quality.
-std::vector<std::string> xvidQualityOptions(const std::string &encoder)
+// of FFmpeg's twelve frames leaves the bits to the picture; trellis
+// quantisation adds a little more. FFmpeg's mpeg4 needs its better mode
+// decision to come near libxvid, and a rate cap, as it overshoots by a fifth
+// otherwise. None of it leaves what handheld players decode: no B-frames,
+// quarter-pixel motion or global motion compensation. Figures in the README.
+std::vector<std::string> xvidQualityOptions(const std::string &encoder, const std::string &videoRate)
 {
     struct EncoderOptions
     {
@@ -69,11 +71,17 @@ std::vector<std::string> xvidQualityOptions(const std::string &encoder)
         {"mpeg4", {"-g", "300", "-mbd", "rd", "-trellis", "1", "-flags", "+mv4+aic", "-cmp", "2",
                    "-subcmp", "2"}},
     };
+    std::vector<std::string> options = {"-g", "300"};
     for (const EncoderOptions &row : table) {
         if (encoder == row.encoder)
-            return row.options;
+            options = row.options;
     }
-    return {"-g", "300"};
+    if (encoder == "mpeg4" && !videoRate.empty()) {
+        std::ostringstream buffer;
+        buffer << std::stod(videoRate) * 2 << 'k';
+        options.insert(options.end(), {"-maxrate", videoRate, "-bufsize", buffer.str()});
+    }
+    return options;
 }
 
 // The value that follows option, or empty when option is not given.
@@ -188,7 +196,8 @@ std::vector<std::string> translateClassicOptions(const std::vector<std::string> 
 
         if (argument == "-vcodec" && value == "xvid") {
             translated.insert(translated.end(), {argument, settings.xvidEncoder, "-vtag", "XVID"});
-            const std::vector<std::string> quality = xvidQualityOptions(settings.xvidEncoder);
+            const std::vector<std::string> quality =
+                xvidQualityOptions(settings.xvidEncoder, kilobitsPerSecond(valueOf(arguments, "-b")));
             translated.insert(translated.end(), quality.begin(), quality.end());
         } else if (argument == "-acodec" && value == "mp3") {
             translated.insert(translated.end(), {argument, "libmp3lame"});

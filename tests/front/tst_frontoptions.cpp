@@ -68,7 +68,8 @@ void TestFrontOptions::translation_data()
         << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000")
         << "mpeg4" << true
         << words("-i /in/a.mpg -vcodec mpeg4 -vtag XVID -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 "
-                 "-subcmp 2 -acodec libmp3lame -b:v 150k -r 30 -s 320x240 -b:a 128k -ar 48000 " + tail);
+                 "-subcmp 2 -maxrate 150k -bufsize 300k -acodec libmp3lame -b:v 150k -r 30 -s 320x240 -b:a 128k "
+                 "-ar 48000 " + tail);
     QTest::newRow("preset 3 without terminal")
         << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000")
         << "libxvid" << false
@@ -95,6 +96,12 @@ void TestFrontOptions::translation_data()
         << "libxvid" << true
         << words("-i a -vcodec libxvid -vtag XVID -g 300 -trellis 1 -acodec libmp3lame -ar 48000 "
                  "-avoid_negative_ts auto -fps_mode cfr o");
+    QTest::newRow("mpeg4 at a decimal rate") << words("-i a -vcodec xvid -b 64.5kb o") << "mpeg4" << true
+        << words("-i a -vcodec mpeg4 -vtag XVID -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 -subcmp 2 "
+                 "-maxrate 64.5k -bufsize 129k -b:v 64.5k -fps_mode cfr o");
+    QTest::newRow("mpeg4 without a rate") << words("-i a -vcodec xvid o") << "mpeg4" << true
+        << words("-i a -vcodec mpeg4 -vtag XVID -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 -subcmp 2 "
+                 "-fps_mode cfr o");
     QTest::newRow("another encoder for xvid") << words("-i a -vcodec xvid o") << "xvid_vaapi" << true
         << words("-i a -vcodec xvid_vaapi -vtag XVID -g 300 -fps_mode cfr o");
 
