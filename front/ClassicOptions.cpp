@@ -175,6 +175,11 @@ std::vector<std::string> translateClassicOptions(const std::vector<std::string> 
         const std::string &argument = arguments[index];
         const bool hasValue = takesValue(argument) && index + 1 < arguments.size();
 
+        if (index == output && valueOf(arguments, "-vcodec") == "xvid") {
+            const std::vector<std::string> quality =
+                xvidQualityOptions(settings.xvidEncoder, kilobitsPerSecond(valueOf(arguments, "-b")));
+            translated.insert(translated.end(), quality.begin(), quality.end());
+        }
         if (index == output && !hasOption(arguments, "-fps_mode") && !hasOption(arguments, "-vsync")) {
             // Today's AVI muxer keeps -r 30 as a variable rate with empty
             // index entries for dropped frames; players then show fewer.
@@ -196,9 +201,6 @@ std::vector<std::string> translateClassicOptions(const std::vector<std::string> 
 
         if (argument == "-vcodec" && value == "xvid") {
             translated.insert(translated.end(), {argument, settings.xvidEncoder, "-vtag", "XVID"});
-            const std::vector<std::string> quality =
-                xvidQualityOptions(settings.xvidEncoder, kilobitsPerSecond(valueOf(arguments, "-b")));
-            translated.insert(translated.end(), quality.begin(), quality.end());
         } else if (argument == "-acodec" && value == "mp3") {
             translated.insert(translated.end(), {argument, "libmp3lame"});
         } else if ((argument == "-b" || argument == "-ab") && !kilobitsPerSecond(value).empty()) {

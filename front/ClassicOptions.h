@@ -16,7 +16,8 @@ struct TranslationSettings
 
 // Turns a command line in the program's classic option dialect (without the
 // program name) into one today's FFmpeg understands:
-//   -vcodec xvid  ->  -vcodec <xvidEncoder> -vtag XVID <that encoder's quality options>
+//   -vcodec xvid  ->  -vcodec <xvidEncoder> -vtag XVID, and that encoder's
+//                     quality options before the output file
 //   -acodec mp3   ->  -acodec libmp3lame
 //   -b 150kb      ->  -b:v 150k     (every -b/-ab number is kbit/s)
 //   -ab 128       ->  -b:a 128k

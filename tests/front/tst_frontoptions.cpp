@@ -38,8 +38,9 @@ void TestFrontOptions::translation_data()
 
     // libxvid with a key frame at most every ten seconds and trellis
     // quantisation; the picture delayed by the MP3 encoder's 1105 samples.
-    const QString head = "-i /in/a.mpg -vcodec libxvid -vtag XVID -g 300 -trellis 1 -acodec libmp3lame";
-    const QString tail = "-fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled /w/output.avi";
+    const QString head = "-i /in/a.mpg -vcodec libxvid -vtag XVID -acodec libmp3lame";
+    const QString tail = "-g 300 -trellis 1 -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "
+                         "/w/output.avi";
 
     // The five presets as the settings dialog offers them: the later -b and
     // -ab are the ones that count.
@@ -67,9 +68,9 @@ void TestFrontOptions::translation_data()
     QTest::newRow("preset 3 with mpeg4")
         << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000")
         << "mpeg4" << true
-        << words("-i /in/a.mpg -vcodec mpeg4 -vtag XVID -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 "
-                 "-subcmp 2 -maxrate 150k -bufsize 300k -acodec libmp3lame -b:v 150k -r 30 -s 320x240 -b:a 128k "
-                 "-ar 48000 " + tail);
+        << words("-i /in/a.mpg -vcodec mpeg4 -vtag XVID -acodec libmp3lame -b:v 150k -r 30 -s 320x240 -b:a 128k "
+                 "-ar 48000 -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 -subcmp 2 -maxrate 150k -bufsize 300k "
+                 "-fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled /w/output.avi");
     QTest::newRow("preset 3 without terminal")
         << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000")
         << "libxvid" << false
@@ -78,27 +79,27 @@ void TestFrontOptions::translation_data()
     // The picture is delayed only where the MP3 encoder's delay is known and
     // no filter of the command's own would be replaced.
     QTest::newRow("xvid and mp3 at 44100") << words("-i a -vcodec xvid -acodec mp3 -ar 44100 o") << "libxvid"
-        << true << words("-i a -vcodec libxvid -vtag XVID -g 300 -trellis 1 -acodec libmp3lame -ar 44100 "
+        << true << words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 44100 -g 300 -trellis 1 "
                          "-fps_mode cfr -vf setpts=PTS+1105/44100/TB -avoid_negative_ts disabled o");
     QTest::newRow("mp3 without -ar") << words("-i a -vcodec xvid -acodec mp3 o") << "libxvid" << true
-        << words("-i a -vcodec libxvid -vtag XVID -g 300 -trellis 1 -acodec libmp3lame -fps_mode cfr o");
+        << words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -g 300 -trellis 1 -fps_mode cfr o");
     QTest::newRow("mp3 at 48k") << words("-i a -vcodec xvid -acodec mp3 -ar 48k o") << "libxvid" << true
-        << words("-i a -vcodec libxvid -vtag XVID -g 300 -trellis 1 -acodec libmp3lame -ar 48k -fps_mode cfr o");
+        << words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48k -g 300 -trellis 1 -fps_mode cfr o");
     QTest::newRow("other audio codec") << words("-i a -vcodec xvid -acodec aac -ar 48000 o") << "libxvid"
-        << true << words("-i a -vcodec libxvid -vtag XVID -g 300 -trellis 1 -acodec aac -ar 48000 -fps_mode cfr o");
+        << true << words("-i a -vcodec libxvid -vtag XVID -acodec aac -ar 48000 -g 300 -trellis 1 -fps_mode cfr o");
     QTest::newRow("mp3 without xvid") << words("-i a -acodec mp3 -ar 48000 o") << "libxvid" << true
         << words("-i a -acodec libmp3lame -ar 48000 -fps_mode cfr o");
     QTest::newRow("own video filter") << words("-i a -vcodec xvid -acodec mp3 -ar 48000 -vf hflip o")
         << "libxvid" << true
-        << words("-i a -vcodec libxvid -vtag XVID -g 300 -trellis 1 -acodec libmp3lame -ar 48000 -vf hflip "
+        << words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48000 -vf hflip -g 300 -trellis 1 "
                  "-fps_mode cfr o");
     QTest::newRow("own time stamp shift") << words("-i a -vcodec xvid -acodec mp3 -ar 48000 -avoid_negative_ts auto o")
         << "libxvid" << true
-        << words("-i a -vcodec libxvid -vtag XVID -g 300 -trellis 1 -acodec libmp3lame -ar 48000 "
-                 "-avoid_negative_ts auto -fps_mode cfr o");
+        << words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48000 -avoid_negative_ts auto "
+                 "-g 300 -trellis 1 -fps_mode cfr o");
     QTest::newRow("mpeg4 at a decimal rate") << words("-i a -vcodec xvid -b 64.5kb o") << "mpeg4" << true
-        << words("-i a -vcodec mpeg4 -vtag XVID -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 -subcmp 2 "
-                 "-maxrate 64.5k -bufsize 129k -b:v 64.5k -fps_mode cfr o");
+        << words("-i a -vcodec mpeg4 -vtag XVID -b:v 64.5k -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 "
+                 "-subcmp 2 -maxrate 64.5k -bufsize 129k -fps_mode cfr o");
     QTest::newRow("mpeg4 without a rate") << words("-i a -vcodec xvid o") << "mpeg4" << true
         << words("-i a -vcodec mpeg4 -vtag XVID -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 -subcmp 2 "
                  "-fps_mode cfr o");
