@@ -176,9 +176,13 @@ std::vector<std::string> translateClassicOptions(const std::vector<std::string> 
         const bool hasValue = takesValue(argument) && index + 1 < arguments.size();
 
         if (index == output && valueOf(arguments, "-vcodec") == "xvid") {
+            // Pairs of option and value; one the command gives itself stays its own.
             const std::vector<std::string> quality =
                 xvidQualityOptions(settings.xvidEncoder, kilobitsPerSecond(valueOf(arguments, "-b")));
-            translated.insert(translated.end(), quality.begin(), quality.end());
+            for (std::size_t option = 0; option + 1 < quality.size(); option += 2) {
+                if (!hasOption(arguments, quality[option]))
+                    translated.insert(translated.end(), {quality[option], quality[option + 1]});
+            }
         }
         if (index == output && !hasOption(arguments, "-fps_mode") && !hasOption(arguments, "-vsync")) {
             // Today's AVI muxer keeps -r 30 as a variable rate with empty

@@ -103,6 +103,8 @@ void TestFrontOptions::translation_data()
     QTest::newRow("mpeg4 without a rate") << words("-i a -vcodec xvid o") << "mpeg4" << true
         << words("-i a -vcodec mpeg4 -vtag XVID -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 -subcmp 2 "
                  "-fps_mode cfr o");
+    QTest::newRow("own key frame interval") << words("-i a -vcodec xvid -g 30 o") << "libxvid" << true
+        << words("-i a -vcodec libxvid -vtag XVID -g 30 -trellis 1 -fps_mode cfr o");
     QTest::newRow("another encoder for xvid") << words("-i a -vcodec xvid o") << "xvid_vaapi" << true
         << words("-i a -vcodec xvid_vaapi -vtag XVID -g 300 -fps_mode cfr o");
 
