@@ -150,12 +150,12 @@ private:
     std::optional<QByteArray> run(const QString &program, const QStringList &arguments,
                                   const QString &encoder = {});
     QString convert(int preset, const QStringList &input, const QString &name, bool withLibxvid);
+    QString makeClip(const QString &name, int framesPerSecond, int leadMs);
 
     QTemporaryDir m_dir;
     QString m_front = QStringLiteral(ENCODER_FRONT);
     QString m_ffmpeg;
     QString m_ffprobe;
-    QString m_clip;
     QString m_withoutLibxvid;
 };
 
@@ -196,19 +196,6 @@ void TestHandheldFormat::initTestCase()
     m_ffprobe = QStandardPaths::findExecutable("ffprobe", folders);
     QVERIFY2(!m_ffmpeg.isEmpty() && !m_ffprobe.isEmpty(), "these tests need FFmpeg and ffprobe installed");
 
-    // Three seconds as users' videos come (H.264 and AAC in MP4, 640x480 at
-    // 25 fps), the sound starting 23 ms before the picture. At 2 s of the
-    // picture's own time a white flash, and with it a beep starts.
-    m_clip = m_dir.filePath("clip.mp4");
-    QVERIFY(run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-itsoffset", "0.023",
-                            "-f", "lavfi", "-i",
-                            "testsrc2=s=640x480:r=25:d=3,drawbox=c=white:t=fill:enable='between(t,2,2.07)'",
-                            "-f", "lavfi", "-i",
-                            "aevalsrc='0.5*gte(t,2.023)*sin(2*PI*1000*t)':s=48000:d=3.023",
-                            "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
-                            m_clip})
-                 .has_value());
-    QVERIFY(QFileInfo::exists(m_clip));
 
     // An FFmpeg built without libxvid, for the front's fallback to mpeg4.
     m_withoutLibxvid = m_dir.filePath("ffmpeg-without-libxvid");
@@ -243,6 +230,28 @@ void TestHandheldFormat::volHeaderReader()
     QCOMPARE(header.spriteEnable, 0u);
 }
 
+// Three seconds as users' videos come (H.264 and AAC in MP4, 640x480), the
+// sound starting leadMs before the picture. At 2 s of the picture's own time
+// a white flash, and with it a beep starts.
+QString TestHandheldFormat::makeClip(const QString &name, int framesPerSecond, int leadMs)
+{
+    const QString clip = m_dir.filePath(name);
+    if (QFileInfo::exists(clip))
+        return clip;
+    const QString lead = QString::number(leadMs / 1000.0, 'f', 3);
+    const bool made = run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-itsoffset", lead,
+                                     "-f", "lavfi", "-i",
+                                     QString("testsrc2=s=640x480:r=%1:d=3,drawbox=c=white:t=fill:"
+                                             "enable='between(t,2,2.07)'").arg(framesPerSecond),
+                                     "-f", "lavfi", "-i",
+                                     QString("aevalsrc='0.5*gte(t,2+%1)*sin(2*PI*1000*t)':s=48000:d=%2")
+                                         .arg(lead, QString::number(3 + leadMs / 1000.0, 'f', 3)),
+                                     "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast",
+                                     "-c:a", "aac", clip})
+                          .has_value();
+    return made ? clip : QString();
+}
+
 QString TestHandheldFormat::convert(int preset, const QStringList &input, const QString &name, bool withLibxvid)
 {
     const QString output = m_dir.filePath(name);
@@ -258,13 +267,18 @@ void TestHandheldFormat::handheldFormat_data()
     QTest::addColumn<int>("preset");
     QTest::addColumn<bool>("withLibxvid");
     QTest::addColumn<int>("audioKbps");
+    QTest::addColumn<int>("framesPerSecond");
+    QTest::addColumn<int>("leadMs");
 
-    QTest::newRow("1 very good") << 1 << true << 192;
-    QTest::newRow("2 good") << 2 << true << 160;
-    QTest::newRow("3 average") << 3 << true << 128;
-    QTest::newRow("4 good video") << 4 << true << 128;
-    QTest::newRow("5 good sound") << 5 << true << 160;
-    QTest::newRow("3 average, mpeg4 for want of libxvid") << 3 << false << 128;
+    QTest::newRow("1 very good") << 1 << true << 192 << 25 << 23;
+    QTest::newRow("2 good") << 2 << true << 160 << 25 << 23;
+    QTest::newRow("3 average") << 3 << true << 128 << 25 << 23;
+    QTest::newRow("4 good video") << 4 << true << 128 << 25 << 23;
+    QTest::newRow("5 good sound") << 5 << true << 160 << 25 << 23;
+    QTest::newRow("3 average, mpeg4 for want of libxvid") << 3 << false << 128 << 25 << 23;
+    // Here the picture rounds towards the sound's start: without the
+    // picture's delay it would show 35 ms before the beep.
+    QTest::newRow("3 average, 30 fps, sound 12 ms ahead") << 3 << true << 128 << 30 << 12;
 }
 
 void TestHandheldFormat::handheldFormat()
@@ -272,8 +286,13 @@ void TestHandheldFormat::handheldFormat()
     QFETCH(int, preset);
     QFETCH(bool, withLibxvid);
     QFETCH(int, audioKbps);
+    QFETCH(int, framesPerSecond);
+    QFETCH(int, leadMs);
 
-    const QString output = convert(preset, {"-i", m_clip}, "preset.avi", withLibxvid);
+    const QString clip = makeClip(QString("clip-%1-%2.mp4").arg(framesPerSecond).arg(leadMs), framesPerSecond,
+                                  leadMs);
+    QVERIFY(!clip.isEmpty());
+    const QString output = convert(preset, {"-i", clip}, "preset.avi", withLibxvid);
     QVERIFY(!output.isEmpty());
 
     const QJsonArray streams = QJsonDocument::fromJson(
@@ -348,7 +367,8 @@ void TestHandheldFormat::handheldFormat()
     const double flashTime = flash / 30.0;
     const double beepTime = beep / 48000.0;
     qInfo("flash at %.3f s, beep at %.3f s", flashTime, beepTime);
-    QVERIFY(qAbs(beepTime - 2.046) < 0.01);    // 2.023 s and the MP3 encoder's 1105 samples
+    // The beep where the source has it, after the MP3 encoder's 1105 samples.
+    QVERIFY(qAbs(beepTime - (2 + leadMs / 1000.0 + 0.023)) < 0.01);
     QVERIFY2(qAbs(flashTime - beepTime) < 1.0 / 30, qPrintable(QString::number(flashTime - beepTime)));
 }
 
