@@ -1,7 +1,9 @@
 #include "ClassicOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -12,6 +14,8 @@ bool takesValue(const std::string &option)
     static const std::set<std::string> options = {
         "-i", "-vcodec", "-acodec", "-b", "-ab", "-r", "-s", "-ar", "-ac", "-f",
         "-t", "-ss", "-vf", "-af", "-vtag", "-aspect", "-metadata", "-fps_mode", "-vsync",
+        "-g", "-me_quality", "-mbd", "-trellis", "-flags", "-cmp", "-subcmp", "-maxrate", "-bufsize",
+        "-avoid_negative_ts",
     };
     return options.count(option) > 0;
 }
@@ -46,6 +50,75 @@ std::string kilobitsPerSecond(const std::string &value)
             end = fraction;
     }
     return value.substr(0, end) + "k";
+}
+
+// What each encoder that can stand in for "xvid" is told on top of the rate.
+// A key frame at most every ten seconds (scene cuts get one anyway) instead
+// of FFmpeg's twelve frames leaves the bits to the picture; trellis
+// quantisation adds a little more. FFmpeg's mpeg4 needs its better mode
+// decision to come near libxvid, and a rate cap, as it overshoots by a fifth
+// otherwise. None of it leaves what handheld players decode: no B-frames,
+// quarter-pixel motion or global motion compensation. Figures in the README.
+std::vector<std::string> xvidQualityOptions(const std::string &encoder, const std::string &videoRate)
+{
+    struct EncoderOptions
+    {
+        const char *encoder;
+        std::vector<std::string> options;
+    };
+    static const std::vector<EncoderOptions> table = {
+        {"libxvid", {"-g", "300", "-trellis", "1"}},
+        {"mpeg4", {"-g", "300", "-mbd", "rd", "-trellis", "1", "-flags", "+mv4+aic", "-cmp", "2",
+                   "-subcmp", "2"}},
+    };
+    std::vector<std::string> options = {"-g", "300"};
+    for (const EncoderOptions &row : table) {
+        if (encoder == row.encoder)
+            options = row.options;
+    }
+    if (encoder == "mpeg4" && !videoRate.empty()) {
+        std::ostringstream buffer;
+        buffer << std::stod(videoRate) * 2 << 'k';
+        options.insert(options.end(), {"-maxrate", videoRate, "-bufsize", buffer.str()});
+    }
+    return options;
+}
+
+// The value that follows option, or empty when option is not given.
+std::string valueOf(const std::vector<std::string> &arguments, const std::string &option)
+{
+    std::string value;
+    for (std::size_t index = 0; index + 1 < arguments.size(); ++index) {
+        if (arguments[index] == option)
+            value = arguments[index + 1];
+        if (takesValue(arguments[index]))
+            ++index;
+    }
+    return value;
+}
+
+bool isWholeNumber(const std::string &text)
+{
+    return !text.empty()
+        && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// Options that make the picture start at time zero in step with the sound.
+// The MP3 encoder puts 1105 samples of its own delay before the first sound,
+// and FFmpeg shifts every stream by that much so that no time stamp is
+// negative; the AVI then gets an empty first picture slot and a picture one
+// frame late. Instead the picture alone is delayed by the encoder's delay,
+// and the constant frame rate fills slot zero with the first real picture.
+// Only for Xvid with MP3 at a known sample rate, never over a filter of the
+// user's.
+std::vector<std::string> startInStep(const std::vector<std::string> &arguments)
+{
+    const std::string sampleRate = valueOf(arguments, "-ar");
+    if (valueOf(arguments, "-vcodec") != "xvid" || valueOf(arguments, "-acodec") != "mp3"
+        || !isWholeNumber(sampleRate) || hasOption(arguments, "-vf")
+        || hasOption(arguments, "-avoid_negative_ts"))
+        return {};
+    return {"-vf", "setpts=PTS+1105/" + sampleRate + "/TB", "-avoid_negative_ts", "disabled"};
 }
 
 // Whether the same option comes again before the next input file, so that
@@ -102,11 +175,24 @@ std::vector<std::string> translateClassicOptions(const std::vector<std::string> 
         const std::string &argument = arguments[index];
         const bool hasValue = takesValue(argument) && index + 1 < arguments.size();
 
+        if (index == output && valueOf(arguments, "-vcodec") == "xvid") {
+            // Pairs of option and value; one the command gives itself stays its own.
+            const std::vector<std::string> quality =
+                xvidQualityOptions(settings.xvidEncoder, kilobitsPerSecond(valueOf(arguments, "-b")));
+            for (std::size_t option = 0; option + 1 < quality.size(); option += 2) {
+                if (!hasOption(arguments, quality[option]))
+                    translated.insert(translated.end(), {quality[option], quality[option + 1]});
+            }
+        }
         if (index == output && !hasOption(arguments, "-fps_mode") && !hasOption(arguments, "-vsync")) {
             // Today's AVI muxer keeps -r 30 as a variable rate with empty
             // index entries for dropped frames; players then show fewer.
             translated.push_back("-fps_mode");
             translated.push_back("cfr");
+        }
+        if (index == output) {
+            const std::vector<std::string> timing = startInStep(arguments);
+            translated.insert(translated.end(), timing.begin(), timing.end());
         }
 
         if (!hasValue) {

@@ -16,13 +16,18 @@ struct TranslationSettings
 
 // Turns a command line in the program's classic option dialect (without the
 // program name) into one today's FFmpeg understands:
-//   -vcodec xvid  ->  -vcodec <xvidEncoder> -vtag XVID
+//   -vcodec xvid  ->  -vcodec <xvidEncoder> -vtag XVID, and that encoder's
+//                     quality options before the output file
 //   -acodec mp3   ->  -acodec libmp3lame
 //   -b 150kb      ->  -b:v 150k     (every -b/-ab number is kbit/s)
 //   -ab 128       ->  -b:a 128k
 // A -b or -ab followed by another of its kind for the same file is left out,
 // as the later one always won. A conversion gets -fps_mode cfr before its
 // output file, and -n first when nobody can be asked about overwriting.
+// An Xvid conversion with MP3 audio at a given -ar and no -vf of its own also
+// gets, before its output file, the picture delayed by the MP3 encoder's
+// delay and FFmpeg's shift of the time stamps turned off, so that the AVI's
+// first picture slot holds a real picture in step with the sound.
 // Everything else, file names included, is passed on unchanged.
 std::vector<std::string> translateClassicOptions(const std::vector<std::string> &arguments,
                                                  const TranslationSettings &settings = {});

@@ -36,8 +36,11 @@ void TestFrontOptions::translation_data()
     QTest::addColumn<bool>("canAsk");
     QTest::addColumn<QStringList>("expected");
 
+    // libxvid with a key frame at most every ten seconds and trellis
+    // quantisation; the picture delayed by the MP3 encoder's 1105 samples.
     const QString head = "-i /in/a.mpg -vcodec libxvid -vtag XVID -acodec libmp3lame";
-    const QString tail = "-fps_mode cfr /w/output.avi";
+    const QString tail = "-g 300 -trellis 1 -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "
+                         "/w/output.avi";
 
     // The five presets as the settings dialog offers them: the later -b and
     // -ab are the ones that count.
@@ -65,12 +68,45 @@ void TestFrontOptions::translation_data()
     QTest::newRow("preset 3 with mpeg4")
         << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000")
         << "mpeg4" << true
-        << words("-i /in/a.mpg -vcodec mpeg4 -vtag XVID -acodec libmp3lame -b:v 150k -r 30 -s 320x240 "
-                 "-b:a 128k -ar 48000 " + tail);
+        << words("-i /in/a.mpg -vcodec mpeg4 -vtag XVID -acodec libmp3lame -b:v 150k -r 30 -s 320x240 -b:a 128k "
+                 "-ar 48000 -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 -subcmp 2 -maxrate 150k -bufsize 300k "
+                 "-fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled /w/output.avi");
     QTest::newRow("preset 3 without terminal")
         << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000")
         << "libxvid" << false
         << words("-n " + head + " -b:v 150k -r 30 -s 320x240 -b:a 128k -ar 48000 " + tail);
+
+    // The picture is delayed only where the MP3 encoder's delay is known and
+    // no filter of the command's own would be replaced.
+    QTest::newRow("xvid and mp3 at 44100") << words("-i a -vcodec xvid -acodec mp3 -ar 44100 o") << "libxvid"
+        << true << words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 44100 -g 300 -trellis 1 "
+                         "-fps_mode cfr -vf setpts=PTS+1105/44100/TB -avoid_negative_ts disabled o");
+    QTest::newRow("mp3 without -ar") << words("-i a -vcodec xvid -acodec mp3 o") << "libxvid" << true
+        << words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -g 300 -trellis 1 -fps_mode cfr o");
+    QTest::newRow("mp3 at 48k") << words("-i a -vcodec xvid -acodec mp3 -ar 48k o") << "libxvid" << true
+        << words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48k -g 300 -trellis 1 -fps_mode cfr o");
+    QTest::newRow("other audio codec") << words("-i a -vcodec xvid -acodec aac -ar 48000 o") << "libxvid"
+        << true << words("-i a -vcodec libxvid -vtag XVID -acodec aac -ar 48000 -g 300 -trellis 1 -fps_mode cfr o");
+    QTest::newRow("mp3 without xvid") << words("-i a -acodec mp3 -ar 48000 o") << "libxvid" << true
+        << words("-i a -acodec libmp3lame -ar 48000 -fps_mode cfr o");
+    QTest::newRow("own video filter") << words("-i a -vcodec xvid -acodec mp3 -ar 48000 -vf hflip o")
+        << "libxvid" << true
+        << words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48000 -vf hflip -g 300 -trellis 1 "
+                 "-fps_mode cfr o");
+    QTest::newRow("own time stamp shift") << words("-i a -vcodec xvid -acodec mp3 -ar 48000 -avoid_negative_ts auto o")
+        << "libxvid" << true
+        << words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48000 -avoid_negative_ts auto "
+                 "-g 300 -trellis 1 -fps_mode cfr o");
+    QTest::newRow("mpeg4 at a decimal rate") << words("-i a -vcodec xvid -b 64.5kb o") << "mpeg4" << true
+        << words("-i a -vcodec mpeg4 -vtag XVID -b:v 64.5k -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 "
+                 "-subcmp 2 -maxrate 64.5k -bufsize 129k -fps_mode cfr o");
+    QTest::newRow("mpeg4 without a rate") << words("-i a -vcodec xvid o") << "mpeg4" << true
+        << words("-i a -vcodec mpeg4 -vtag XVID -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 -subcmp 2 "
+                 "-fps_mode cfr o");
+    QTest::newRow("own key frame interval") << words("-i a -vcodec xvid -g 30 o") << "libxvid" << true
+        << words("-i a -vcodec libxvid -vtag XVID -g 30 -trellis 1 -fps_mode cfr o");
+    QTest::newRow("another encoder for xvid") << words("-i a -vcodec xvid o") << "xvid_vaapi" << true
+        << words("-i a -vcodec xvid_vaapi -vtag XVID -g 300 -fps_mode cfr o");
 
     // Repeats: the later value wins, and only within one file's options.
     QTest::newRow("-b three times") << words("-i a -b 1 -b 2 -b 3 o") << "libxvid" << true
@@ -115,7 +151,7 @@ void TestFrontOptions::translation_data()
     QTest::newRow("input named -b") << words("-i -b -b 150kb o") << "libxvid" << true
                                     << words("-i -b -b:v 150k -fps_mode cfr o");
     QTest::newRow("input named -vcodec") << words("-i -vcodec -vcodec xvid o") << "libxvid" << true
-        << words("-i -vcodec -vcodec libxvid -vtag XVID -fps_mode cfr o");
+        << words("-i -vcodec -vcodec libxvid -vtag XVID -g 300 -trellis 1 -fps_mode cfr o");
     QTest::newRow("input named xvid") << words("-i xvid -acodec mp3 o") << "libxvid" << true
                                       << words("-i xvid -acodec libmp3lame -fps_mode cfr o");
     QTest::newRow("input named -y, no terminal") << words("-i -y o") << "libxvid" << false
@@ -144,6 +180,10 @@ void TestFrontOptions::outputFile_data()
 
     QTest::newRow("conversion") << words("-i a -r 30 /w/output.avi") << "/w/output.avi";
     QTest::newRow("translated") << words("-n -i a -fps_mode cfr o.avi") << "o.avi";
+    QTest::newRow("translated, picture delayed")
+        << words("-n -i a -vcodec libxvid -vtag XVID -g 300 -trellis 1 -fps_mode cfr "
+                 "-vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled o.avi")
+        << "o.avi";
     QTest::newRow("spaces") << QStringList{"-i", "a", "/w d/output.avi"} << "/w d/output.avi";
     QTest::newRow("ends with an option's value") << words("-i a -r 30") << "";
     QTest::newRow("only an input") << words("-i a") << "";
