@@ -114,6 +114,15 @@ static int has_title(Display *display, Window window, const char *name)
     return matches;
 }
 
+/* A window may be gone by the time we watch it, or be input-only and take
+ * no drawing: neither is an error worth ending for. */
+static int ignore_error(Display *display, XErrorEvent *error)
+{
+    (void)display;
+    (void)error;
+    return 0;
+}
+
 static int is_client(Display *display, Window window)
 {
     XClassHint hint = {NULL, NULL};
@@ -162,6 +171,7 @@ int main(int argc, char *argv[])
         fprintf(stderr, "mapwatch: cannot open the display\n");
         return 1;
     }
+    XSetErrorHandler(ignore_error);
     int damage_event, damage_error;
     if (!XDamageQueryExtension(display, &damage_event, &damage_error)) {
         fprintf(stderr, "mapwatch: the X server has no Damage extension\n");
