@@ -10,13 +10,17 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // No display name: Qt would add it to every other window's title. The
+    // main window's own title is the program's name on the taskbar.
     QApplication::setApplicationName(QStringLiteral("vexor-video-converter"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vexor Video Converter"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
 
     TForm1 Form1;
-    TForm2 Form2(&Form1);
-    Form1.setSettingsDialog(&Form2);
+    // The icon and the settings dialog wait for the first frame, which does
+    // not need them; both are there long before a hand can reach the icon.
+    QObject::connect(&Form1, &TForm1::firstFrameDrawn, &Form1, [&Form1] {
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+        Form1.setSettingsDialog(new TForm2(&Form1));  // hidden, and destroyed with Form1
+    }, Qt::SingleShotConnection);
     Form1.show();
     const int status = QApplication::exec();
     releaseJob();

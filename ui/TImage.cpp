@@ -1,9 +1,11 @@
 #include "TImage.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "ColourKey.h"
+#include "PictureShape.h"
 
 TImage::TImage(QWidget *parent)
     : QWidget(parent)
@@ -12,32 +14,53 @@ TImage::TImage(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void TImage::setPicture(const QPixmap &picture)
+void TImage::setPictureFile(const QString &file)
 {
-    m_picture = picture;
-    updateShown();
+    m_file = file;
+    // Qt adds the file's @2x version when a screen is scaled.
+    m_picture = QIcon(file);
+    updateShape();
 }
 
 void TImage::setTransparent(bool transparent)
 {
     m_transparent = transparent;
-    updateShown();
+    updateShape();
 }
 
-void TImage::updateShown()
+// Pictures that carry transparency carry their shape too, read here without
+// decoding a pixel; only a picture without either is worked out from its pixels.
+void TImage::updateShape()
 {
-    m_shown = m_picture;
-    if (m_transparent && !m_picture.isNull()) {
-        const QColor key = m_picture.toImage().pixelColor(0, m_picture.height() - 1);
-        m_shown = withoutColour(m_picture, key);
+    if (m_file.isEmpty())
+        return;
+    QImageReader reader(m_file);
+    m_size = reader.size();
+    const bool alpha = QImage::toPixelFormat(reader.imageFormat()).alphaUsage() == QPixelFormat::UsesAlpha;
+    m_keyed = m_transparent && !alpha;
+    m_shape = m_keyed ? QRegion() : shapeFromText(reader.text(QStringLiteral("Shape")));
+    if (m_shape.isEmpty() && !m_size.isEmpty()) {
+        const QImage picture(m_file);
+        m_shape = m_keyed ? colourKeyShape(picture, keyColour(picture)) : opaqueShape(picture);
     }
     update();
+}
+
+QColor TImage::keyColour(const QImage &picture)
+{
+    return picture.pixelColor(0, picture.height() - 1);
+}
+
+QPixmap TImage::shownPicture(qreal devicePixelRatio) const
+{
+    const QPixmap shown = m_picture.pixmap(m_size, devicePixelRatio);
+    return m_keyed ? withoutColour(shown, keyColour(shown.toImage())) : shown;
 }
 
 void TImage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_shown);
+    painter.drawPixmap(0, 0, shownPicture(devicePixelRatioF()));
 }
 
 void TImage::mousePressEvent(QMouseEvent *event)

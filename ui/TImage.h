@@ -1,32 +1,41 @@
 #ifndef TIMAGE_H
 #define TIMAGE_H
 
+#include <QIcon>
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 // The picture control every picture of the main window (Image1 to Image5 in
 // Unit1) is: draws its picture at natural size from its top-left corner,
 // clipped to the control and never stretched, and reports the pointer with
-// positions relative to itself.
+// positions relative to itself. On a scaled screen it draws the
+// picture's larger version (name@2x.png beside name.png) where there is one.
 class TImage : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QPixmap picture READ picture WRITE setPicture)
+    Q_PROPERTY(QString pictureFile READ pictureFile WRITE setPictureFile)
     Q_PROPERTY(bool transparent READ isTransparent WRITE setTransparent)
 
 public:
     explicit TImage(QWidget *parent = nullptr);
 
-    QPixmap picture() const { return m_picture; }
-    void setPicture(const QPixmap &picture);
+    QString pictureFile() const { return m_file; }
+    void setPictureFile(const QString &file);
+    // The picture's natural size, in the window's units.
+    QSize pictureSize() const { return m_size; }
 
     // Transparent pictures leave out every pixel of their bottom-left
-    // pixel's colour, so what lies beneath shows through.
+    // pixel's colour, so what lies beneath shows through. Pictures that
+    // carry transparency of their own need nothing more.
     bool isTransparent() const { return m_transparent; }
     void setTransparent(bool transparent);
 
-    // The picture as the control draws it, transparent parts left out.
-    QPixmap shownPicture() const { return m_shown; }
+    // The picture as the control draws it at a device pixel ratio.
+    QPixmap shownPicture(qreal devicePixelRatio = 1.0) const;
+    // Where the control shows its picture, in its own coordinates: what of
+    // the window it covers and takes the pointer on.
+    QRegion pictureShape() const { return m_shape.intersected(rect()); }
 
 signals:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
@@ -45,11 +54,15 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    void updateShown();
+    void updateShape();
+    static QColor keyColour(const QImage &picture);
 
-    QPixmap m_picture;
-    QPixmap m_shown;
+    QString m_file;
+    QIcon m_picture;
+    QSize m_size;
+    QRegion m_shape;
     bool m_transparent = false;
+    bool m_keyed = false;
     bool m_leftPressed = false;
 };
 

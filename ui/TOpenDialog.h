@@ -22,6 +22,8 @@ public:
     // Shows the dialog modally; true when the user confirmed a file.
     bool Execute();
     QString FileName() const { return m_fileName; }
+    // The file the next showing opens with, as if the user had chosen it.
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
 
     // The dialog Execute() is showing, so tests can answer it without a person.
     QFileDialog *dialog() const { return m_dialog; }

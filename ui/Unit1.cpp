@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QMessageBox>
-#include <QPainter>
 #include <QWindow>
 
-#include "ColourKey.h"
 #include "ConsoleLauncher.h"
 #include "ConversionJob.h"
+#include "DroppedVideo.h"
 #include "ProgramFont.h"
 #include "TOpenDialog.h"
 #include "Unit2.h"
@@ -59,13 +59,10 @@ TForm1::TForm1(QWidget *parent)
     // uic gives a top-level form only its size; the position in the form
     // file would be lost, so the designed place is set here.
     move(224, 145);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    setAcceptDrops(true);
 
     connectHandlers();
-    applyColourKey();
+    applyShape();
     FormCreate();
 }
 
@@ -82,22 +79,27 @@ void TForm1::connectHandlers()
     connect(ui.Image5, &TImage::clicked, this, &TForm1::Image5Click);
 }
 
-// White is the window's see-through colour. The shape has to be in place
-// before the window is first shown, or X11 may only apply it later. It comes
-// from the pictures alone, drawn as the window draws them at one pixel per
-// unit: the captions lie on the screen's blue and change nothing in it, and
-// leaving them out keeps the font set-up off the way to the first frame.
-void TForm1::applyColourKey()
+// What is white in the pictures is see-through: their transparency and
+// their shapes are baked in. X11 cuts the window to the shape (and the
+// opaque window under it costs less to start than one with an alpha
+// channel); Wayland has no shapes, so there the window is drawn with alpha
+// and the shape only says where it takes the pointer. The shape has to be in
+// place before the window is first shown, or X11 may only apply it later.
+// The captions lie on the screen's blue and change nothing in it.
+void TForm1::applyShape()
 {
-    QImage drawn(size(), QImage::Format_RGB32);
-    drawn.fill(Qt::white);
-    QPainter painter(&drawn);
-    for (const TImage *image : findChildren<TImage *>(Qt::FindDirectChildrenOnly)) {
-        painter.setClipRect(image->geometry());
-        painter.drawPixmap(image->pos(), image->shownPicture());
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QPalette white = palette();
+        white.setColor(QPalette::Window, Qt::white);
+        setPalette(white);
+        setAutoFillBackground(true);
+    } else {
+        setAttribute(Qt::WA_TranslucentBackground);
     }
-    painter.end();
-    setMask(colourKeyShape(drawn, Qt::white));
+    QRegion shape;
+    for (const TImage *image : findChildren<TImage *>(Qt::FindDirectChildrenOnly))
+        shape += image->pictureShape().translated(image->pos());
+    setMask(shape);
 }
 
 void TForm1::FormCreate()
@@ -153,4 +155,35 @@ void TForm1::Image5Click()
 {
     // A started encoder is a process of its own and goes on.
     QCoreApplication::quit();
+}
+
+// Dropping a video file on the handheld chooses it as Open Video does; what
+// is not one local file is refused while it is dragged.
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppedVideo(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    const QString video = droppedVideo(event->mimeData());
+    if (video.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    OpenDialog1->setFileName(video);
+    Job().InputFile = QFile::encodeName(video).toStdString();
+}
+
+void TForm1::paintEvent(QPaintEvent *)
+{
+    if (m_firstFrameDrawn)
+        return;
+    m_firstFrameDrawn = true;
+    // Queued: it runs once this frame has gone to the screen.
+    QMetaObject::invokeMethod(this, &TForm1::firstFrameDrawn, Qt::QueuedConnection);
 }

@@ -23,6 +23,7 @@ class TOpenDialog;
 // The main window: a borderless picture of the handheld, moved by dragging
 // the picture, with Open Video, Video Settings and Convert Video on its
 // screen and a close cross above its corner. Pure white is see-through.
+// A video file dropped on it is chosen as Open Video chooses one.
 class TForm1 : public QWidget
 {
     Q_OBJECT
@@ -36,6 +37,16 @@ public:
     void setLauncher(Launcher *launcher) { m_launcher = launcher; }
     TOpenDialog *openDialog() const { return OpenDialog1; }
 
+signals:
+    // The window's first frame is on the screen; what it did not need can be
+    // set up now.
+    void firstFrameDrawn();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private slots:
     void FormCreate();  // takes the start-up folder as the work folder
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
@@ -48,13 +59,14 @@ private slots:
 
 private:
     void connectHandlers();
-    void applyColourKey();
+    void applyShape();
 
     Ui::TForm1 ui;
     TOpenDialog *OpenDialog1;
     TForm2 *m_settings = nullptr;
     Launcher *m_launcher;
 
+    bool m_firstFrameDrawn = false;
     bool m_dragging = false;
     QPoint m_dragOrigin;
 };

@@ -5,6 +5,7 @@
 #include "ConversionJob.h"
 #include "ProgramFont.h"
 #include "QualityPresets.h"
+#include "ToolCaption.h"
 
 TForm2::TForm2(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -24,6 +25,12 @@ TForm2::TForm2(QWidget *parent)
 
     connectHandlers();
     FormCreate();
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    askForToolCaption(this);
+    QDialog::showEvent(event);
 }
 
 QRadioButton *TForm2::radioButton(int preset) const

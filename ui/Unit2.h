@@ -28,6 +28,11 @@ public:
     QRadioButton *radioButton(int preset) const;
     QLabel *descriptionLine(int line) const;
 
+protected:
+    // Each showing asks again for a caption with no buttons, before the
+    // window manager sees the window.
+    void showEvent(QShowEvent *event) override;
+
 private slots:
     void FormCreate();
     void RadioButton1Click();

@@ -3,9 +3,13 @@
 //
 //   drawassets <output folder>
 //
-// The window turns every pure-white pixel transparent, so the handheld's
-// outline is drawn without anti-aliasing and nothing on the body may come
-// close to white.
+// Every picture is drawn on pure white, which is then baked into the
+// picture as full transparency: the window needs no colour key at start-up.
+// The handheld's outline is drawn without anti-aliasing and nothing on the
+// body comes close to white, so the transparency is all or nothing and the
+// window's shape, stored in each picture as rectangles, matches it exactly.
+// Each picture is also drawn at twice the size (name@2x.png) for scaled
+// screens, with the outline of the normal one.
 
 #include <QGuiApplication>
 #include <QImage>
@@ -15,11 +19,15 @@
 #include <QRadialGradient>
 #include <QDir>
 #include <cstdio>
+#include <functional>
+
+#include "PictureShape.h"
 
 namespace {
 
 const QColor ScreenBlue(0, 128, 255);
 const QColor Surround(255, 255, 255);
+const QColor Outline(28, 30, 34);
 
 // Menu icons: light grey on the screen blue, outlined in dark navy.
 const QColor IconLight(222, 226, 232);
@@ -51,6 +59,13 @@ QImage blank(int w, int h, const QColor &fill)
     return image;
 }
 
+// A picture drawn with `scale` image pixels to each of its pixels: the
+// drawing code keeps the coordinates of the normal size.
+QImage canvas(QSize size, const QColor &fill, int scale)
+{
+    return blank(size.width() * scale, size.height() * scale, fill);
+}
+
 // Sized in pixels: the pictures are pixel art, whatever the screen's dpi.
 QFont pixelFont(int pixels, bool bold, qreal spacing = 0)
 {
@@ -63,10 +78,11 @@ QFont pixelFont(int pixels, bool bold, qreal spacing = 0)
 
 QPen iconPen() { return QPen(IconLine, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
-QImage drawFolder()
+QImage drawFolder(int scale)
 {
-    QImage image = blank(72, 49, ScreenBlue);
+    QImage image = canvas(QSize(72, 49), ScreenBlue, scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(iconPen());
 
@@ -111,10 +127,11 @@ QImage drawFolder()
     return image;
 }
 
-QImage drawTools()
+QImage drawTools(int scale)
 {
-    QImage image = blank(85, 49, ScreenBlue);
+    QImage image = canvas(QSize(85, 49), ScreenBlue, scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(iconPen());
     p.translate(45, 21);
@@ -156,10 +173,11 @@ QImage drawTools()
     return image;
 }
 
-QImage drawCamera()
+QImage drawCamera(int scale)
 {
-    QImage image = blank(79, 50, ScreenBlue);
+    QImage image = canvas(QSize(79, 50), ScreenBlue, scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(iconPen());
 
@@ -222,7 +240,7 @@ void drawShoulders(QPainter &p)
 {
     for (const QRectF r : { QRectF(26, 0, 104, 30), QRectF(335, 0, 104, 30) }) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(28, 30, 34));
+        p.setBrush(Outline);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.drawRoundedRect(r, 8, 8);
         p.setRenderHint(QPainter::Antialiasing);
@@ -240,7 +258,7 @@ void drawBody(QPainter &p)
     // white surround would leave a pale halo.
     const QRectF outer(1, 6, 463, 267);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(28, 30, 34));
+    p.setBrush(Outline);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.drawRoundedRect(outer, 42, 42);
     p.setRenderHint(QPainter::Antialiasing);
@@ -446,28 +464,35 @@ void drawScreen(QPainter &p)
     p.fillRect(footer, QColor(10, 26, 54));
 }
 
+QString scaledName(const QString &file, int scale);
+
 // The window draws the icon controls over the background; putting the same
 // pictures, clipped the same way, into the background makes them match.
-void placeIcons(QPainter &p, const QString &dir)
+void placeIcons(QPainter &p, const QString &dir, int scale)
 {
     for (const IconPlace &place : Places) {
-        const QImage icon(dir + "/" + place.file);
-        p.drawImage(place.pos, icon, QRect(QPoint(0, 0), place.control));
+        QImage icon(dir + "/" + scaledName(place.file, scale));
+        icon.setDevicePixelRatio(scale);
+        p.drawImage(place.pos, icon, QRect(QPoint(0, 0), place.control * scale));
     }
 }
 
-// Anything the silhouette does not cover becomes pure white, and nothing
-// inside it may be light enough to read as a hole or a halo.
-void keyOutside(QImage &image, const QPainterPath &shape)
+// Where the silhouette lies, as an all-or-nothing mask.
+QImage silhouetteMask(QSize size)
 {
-    QImage mask(image.size(), QImage::Format_Grayscale8);
+    QImage mask(size, QImage::Format_Grayscale8);
     mask.fill(0);
     QPainter m(&mask);
     m.setPen(Qt::NoPen);
     m.setBrush(Qt::white);
-    m.drawPath(shape);
-    m.end();
+    m.drawPath(silhouette());
+    return mask;
+}
 
+// Anything outside the mask becomes pure white, and nothing inside it may be
+// light enough to read as a hole or a halo.
+void keyOutside(QImage &image, const QImage &mask)
+{
     for (int y = 0; y < image.height(); ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         const uchar *inside = mask.constScanLine(y);
@@ -485,15 +510,36 @@ void keyOutside(QImage &image, const QPainterPath &shape)
     }
 }
 
-QImage drawBackground(const QString &dir)
+// Paints every pixel the mask covers in one colour.
+void fillMask(QImage &image, const QImage &mask, const QColor &colour)
 {
-    QImage image = blank(466, 274, Surround);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const uchar *inside = mask.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if (inside[x])
+                line[x] = colour.rgb();
+        }
+    }
+}
+
+QImage drawBackground(const QString &dir, int scale)
+{
+    // The large picture keeps the outline of the normal one, each pixel of
+    // it doubled, so one window shape fits both; the outline's colour fills
+    // what the finer curves leave open inside it.
+    const QSize size(466, 274);
+    const QImage inside = silhouetteMask(size).scaled(size * scale, Qt::IgnoreAspectRatio,
+                                                      Qt::FastTransformation);
+    QImage image = canvas(size, Surround, scale);
+    fillMask(image, inside, Outline);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     drawShoulders(p);
     drawBody(p);
     drawScreen(p);
-    placeIcons(p, dir);
+    placeIcons(p, dir, scale);
     drawDpad(p, QPointF(52, 104));
     drawFaceButtons(p, QPointF(414, 104));
     drawGrille(p, QPointF(52, 204));
@@ -501,7 +547,7 @@ QImage drawBackground(const QString &dir)
     drawPill(p, QPointF(210, 250), "SELECT");
     drawPill(p, QPointF(256, 250), "START");
     p.end();
-    keyOutside(image, silhouette());
+    keyOutside(image, inside);
     return image;
 }
 
@@ -594,6 +640,64 @@ bool saveThemeIcons(const QString &dir)
     return true;
 }
 
+// "name.png" for the normal size, "name@2x.png" for the double one: the
+// names Qt looks for when a screen is scaled.
+QString scaledName(const QString &file, int scale)
+{
+    if (scale == 1)
+        return file;
+    return QString(file).replace(".png", QString("@%1x.png").arg(scale));
+}
+
+// Every pixel of the key colour becomes fully transparent. A picture left
+// with no transparent pixel stays without an alpha channel.
+QImage bakeTransparency(const QImage &image, QRgb key)
+{
+    QImage baked = image.convertToFormat(QImage::Format_ARGB32);
+    bool holes = false;
+    for (int y = 0; y < baked.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(baked.scanLine(y));
+        for (int x = 0; x < baked.width(); ++x) {
+            if ((line[x] & RGB_MASK) == (key & RGB_MASK)) {
+                line[x] = qRgba(0, 0, 0, 0);
+                holes = true;
+            }
+        }
+    }
+    return holes ? baked : baked.convertToFormat(QImage::Format_RGB32);
+}
+
+// One picture of the main window at its normal and its double size, its
+// key colour baked in as transparency and its shape stored as the text
+// "Shape"; the double one shares the normal one's outline.
+bool saveWindowPicture(const QString &dir, const QString &file, const std::function<QImage(int)> &draw, QRgb key)
+{
+    QImage normal = bakeTransparency(draw(1), key);
+    normal.setText("Shape", shapeToText(opaqueShape(normal)));
+    QImage twice = bakeTransparency(draw(2), key);
+    twice.setText("Shape", shapeToText(opaqueShape(twice)));
+    return save(normal, dir + "/" + file) && save(twice, dir + "/" + scaledName(file, 2));
+}
+
+QImage drawCloseAt(int scale)
+{
+    // Pixel art: the double size doubles every pixel.
+    const QImage cross = drawClose();
+    return cross.scaled(cross.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+bool saveWindowPictures(const QString &dir)
+{
+    // The icons go first: the background is built from them.
+    return saveWindowPicture(dir, "folder.png", drawFolder, Surround.rgb())
+            && saveWindowPicture(dir, "tools.png", drawTools, Surround.rgb())
+            && saveWindowPicture(dir, "camera.png", drawCamera, Surround.rgb())
+            && saveWindowPicture(dir, "background.png",
+                                 [&dir](int scale) { return drawBackground(dir, scale); },
+                                 Surround.rgb())
+            && saveWindowPicture(dir, "close.png", drawCloseAt, qRgb(0, 0, 0));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -605,12 +709,7 @@ int main(int argc, char *argv[])
     }
     const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
 
-    // The icons go first: the background is built from them.
-    const bool ok = save(drawFolder(), dir + "/folder.png")
-            && save(drawTools(), dir + "/tools.png")
-            && save(drawCamera(), dir + "/camera.png")
-            && save(drawBackground(dir), dir + "/background.png")
-            && save(drawClose(), dir + "/close.png")
+    const bool ok = saveWindowPictures(dir)
             && save(drawAppIcon(), dir + "/icon.png")
             && saveThemeIcons(dir);
     return ok ? 0 : 1;

@@ -1,19 +1,28 @@
-// Checks the pictures the main window is made of: their sizes, the white
-// surround that the window keys out, and that the icon controls line up
-// with the screen painted in the background.
+// Checks the pictures the main window is made of, at their normal and their
+// double size: their sizes, the see-through surround baked into them, the
+// shape they carry, and that the icon controls line up with the screen
+// painted in the background.
 
 #include <QImage>
+#include <QImageReader>
+#include <QRegion>
 #include <QtTest>
 
 namespace {
 
-QImage load(const char *name)
+QString path(const QString &name, int scale = 1)
 {
-    return QImage(QStringLiteral(VEXOR_ASSETS_DIR "/") + QLatin1String(name))
-            .convertToFormat(QImage::Format_RGB32);
+    QString file = QStringLiteral(VEXOR_ASSETS_DIR "/") + name;
+    return scale == 1 ? file : file.replace(".png", QString("@%1x.png").arg(scale));
 }
 
-const QRgb White = qRgb(255, 255, 255);
+QImage load(const QString &name, int scale = 1)
+{
+    return QImage(path(name, scale)).convertToFormat(QImage::Format_ARGB32);
+}
+
+bool clear(QRgb pixel) { return qAlpha(pixel) == 0; }
+
 const QRgb ScreenBlue = qRgb(0, 128, 255);
 
 // The window places the background 16 pixels down; everything here is in
@@ -29,9 +38,14 @@ class TestAssets : public QObject
 private slots:
     void sizes_data();
     void sizes();
-    void surroundIsWhite_data();
-    void surroundIsWhite();
-    void noPaleFringe();
+    void surroundIsClear_data();
+    void surroundIsClear();
+    void allOrNothing_data();
+    void allOrNothing();
+    void doubleKeepsTheOutline_data();
+    void doubleKeepsTheOutline();
+    void shapeIsTheOpaquePart_data();
+    void shapeIsTheOpaquePart();
     void menuAreaIsBlue_data();
     void menuAreaIsBlue();
     void iconsMatchBackground_data();
@@ -49,50 +63,128 @@ void TestAssets::sizes_data()
     QTest::newRow("camera") << "camera.png" << QSize(79, 50);
     QTest::newRow("close") << "close.png" << QSize(10, 11);
     QTest::newRow("icon") << "icon.png" << QSize(32, 32);
+    QTest::newRow("background@2x") << "background@2x.png" << QSize(932, 548);
+    QTest::newRow("folder@2x") << "folder@2x.png" << QSize(144, 98);
+    QTest::newRow("tools@2x") << "tools@2x.png" << QSize(170, 98);
+    QTest::newRow("camera@2x") << "camera@2x.png" << QSize(158, 100);
+    QTest::newRow("close@2x") << "close@2x.png" << QSize(20, 22);
 }
 
 void TestAssets::sizes()
 {
     QFETCH(QString, file);
     QFETCH(QSize, size);
-    const QImage image(QStringLiteral(VEXOR_ASSETS_DIR "/") + file);
+    const QImage image(path(file));
     QVERIFY2(!image.isNull(), qPrintable(file));
     QCOMPARE(image.size(), size);
 }
 
-void TestAssets::surroundIsWhite_data()
+void TestAssets::surroundIsClear_data()
 {
     QTest::addColumn<QPoint>("at");
-    QTest::newRow("top left") << QPoint(0, 0);
-    QTest::newRow("top right") << QPoint(465, 0);
-    QTest::newRow("bottom left") << QPoint(0, 273);
-    QTest::newRow("bottom right") << QPoint(465, 273);
-    QTest::newRow("top middle") << QPoint(233, 0);
-    QTest::newRow("corner curve") << QPoint(3, 10);
-    QTest::newRow("last column") << QPoint(465, 137);
-    QTest::newRow("last row") << QPoint(233, 273);
+    QTest::addColumn<int>("scale");
+    for (int scale : {1, 2}) {
+        const QByteArray size = scale == 1 ? "" : " @2x";
+        QTest::newRow("top left" + size) << QPoint(0, 0) << scale;
+        QTest::newRow("top right" + size) << QPoint(465, 0) << scale;
+        QTest::newRow("bottom left" + size) << QPoint(0, 273) << scale;
+        QTest::newRow("bottom right" + size) << QPoint(465, 273) << scale;
+        QTest::newRow("top middle" + size) << QPoint(233, 0) << scale;
+        QTest::newRow("corner curve" + size) << QPoint(3, 10) << scale;
+        QTest::newRow("last column" + size) << QPoint(465, 137) << scale;
+        QTest::newRow("last row" + size) << QPoint(233, 273) << scale;
+    }
 }
 
-void TestAssets::surroundIsWhite()
+// What the window used to key out as white is fully transparent now, in
+// every image pixel of the picture's pixel.
+void TestAssets::surroundIsClear()
 {
     QFETCH(QPoint, at);
-    QCOMPARE(load("background.png").pixel(at), White);
+    QFETCH(int, scale);
+    const QImage image = load("background.png", scale);
+    for (int dy = 0; dy < scale; ++dy)
+        for (int dx = 0; dx < scale; ++dx)
+            QVERIFY(clear(image.pixel(at * scale + QPoint(dx, dy))));
+    QVERIFY(!clear(image.pixel(QPoint(233, 137) * scale)));
 }
 
-void TestAssets::noPaleFringe()
+void TestAssets::allOrNothing_data()
 {
-    // The colour key only removes exact white, so anything close to it
-    // would show as a halo or a speck.
-    const QImage image = load("background.png");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("scale");
+    for (const char *file : {"background.png", "close.png", "folder.png", "tools.png", "camera.png"}) {
+        QTest::newRow(file) << file << 1;
+        QTest::newRow(QByteArray(file) + " @2x") << file << 2;
+    }
+}
+
+// A pixel is drawn or not, never half: the X11 shape can only say yes or no,
+// and nothing left pale from the old white surround may show as a halo.
+void TestAssets::allOrNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(int, scale);
+    const QImage image = load(file, scale);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb c = image.pixel(x, y);
-            if (c == White)
+            if (clear(c))
                 continue;
+            if (qAlpha(c) != 255)
+                QFAIL(qPrintable(QString("half transparent at %1,%2").arg(x).arg(y)));
             if (qMin(qRed(c), qMin(qGreen(c), qBlue(c))) > 235)
                 QFAIL(qPrintable(QString("pale pixel at %1,%2").arg(x).arg(y)));
         }
     }
+}
+
+void TestAssets::doubleKeepsTheOutline_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("background") << "background.png";
+    QTest::newRow("close") << "close.png";
+}
+
+// The window has one shape for both sizes, so the double picture is clear
+// exactly where the normal one is, each of its pixels doubled.
+void TestAssets::doubleKeepsTheOutline()
+{
+    QFETCH(QString, file);
+    const QImage normal = load(file);
+    const QImage twice = load(file, 2);
+    for (int y = 0; y < twice.height(); ++y)
+        for (int x = 0; x < twice.width(); ++x)
+            if (clear(twice.pixel(x, y)) != clear(normal.pixel(x / 2, y / 2)))
+                QFAIL(qPrintable(QString("%1 differs at %2,%3").arg(file).arg(x).arg(y)));
+}
+
+void TestAssets::shapeIsTheOpaquePart_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("background") << "background.png";
+    QTest::newRow("close") << "close.png";
+    QTest::newRow("folder") << "folder.png";
+    QTest::newRow("camera") << "camera.png";
+}
+
+// The shape a picture carries as text ("x,y,width,height" apart by spaces) covers its
+// opaque pixels and nothing else.
+void TestAssets::shapeIsTheOpaquePart()
+{
+    QFETCH(QString, file);
+    const QString text = QImageReader(path(file)).text("Shape");
+    QRegion shape;
+    for (const QString &rect : text.split(' ')) {
+        const QStringList n = rect.split(',');
+        QCOMPARE(n.size(), 4);
+        shape += QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt());
+    }
+    const QImage image = load(file);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (shape.contains(QPoint(x, y)) == clear(image.pixel(x, y)))
+                QFAIL(qPrintable(QString("%1: the shape is wrong at %2,%3").arg(file).arg(x).arg(y)));
 }
 
 void TestAssets::menuAreaIsBlue_data()
@@ -113,52 +205,66 @@ void TestAssets::menuAreaIsBlue_data()
 void TestAssets::menuAreaIsBlue()
 {
     QFETCH(QPoint, window);
-    QCOMPARE(load("background.png").pixel(window - QPoint(0, BackgroundTop)), ScreenBlue);
+    const QPoint at = window - QPoint(0, BackgroundTop);
+    QCOMPARE(load("background.png").pixel(at), ScreenBlue);
+    const QImage twice = load("background.png", 2);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
+        QCOMPARE(twice.pixel(at * 2 + corner), ScreenBlue);
 }
 
 void TestAssets::iconsMatchBackground_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QRect>("control"); // in window coordinates
-    QTest::newRow("folder") << "folder.png" << QRect(120, 96, 65, 49);
-    QTest::newRow("tools") << "tools.png" << QRect(184, 96, 81, 49);
-    QTest::newRow("camera") << "camera.png" << QRect(272, 96, 81, 49);
+    QTest::addColumn<int>("scale");
+    for (int scale : {1, 2}) {
+        const QByteArray size = scale == 1 ? "" : " @2x";
+        QTest::newRow("folder" + size) << "folder.png" << QRect(120, 96, 65, 49) << scale;
+        QTest::newRow("tools" + size) << "tools.png" << QRect(184, 96, 81, 49) << scale;
+        QTest::newRow("camera" + size) << "camera.png" << QRect(272, 96, 81, 49) << scale;
+    }
 }
 
 void TestAssets::iconsMatchBackground()
 {
     QFETCH(QString, file);
     QFETCH(QRect, control);
-    const QImage background = load("background.png");
-    const QImage icon = load(qPrintable(file));
+    QFETCH(int, scale);
+    const QImage background = load("background.png", scale);
+    const QImage icon = load(file, scale);
 
     // Only the part of the picture inside its control shows; beyond the
-    // picture the background shows through anyway.
-    const QRect shown = control.intersected(QRect(control.topLeft(), icon.size()));
+    // picture the background shows through anyway. In image pixels:
+    const QRect placed(control.topLeft() * scale, control.size() * scale);
+    const QRect shown = placed.intersected(QRect(placed.topLeft(), icon.size()));
     for (int y = shown.top(); y <= shown.bottom(); ++y) {
         for (int x = shown.left(); x <= shown.right(); ++x) {
-            const QPoint inIcon = QPoint(x, y) - control.topLeft();
-            const QPoint inBackground(x, y - BackgroundTop);
+            const QPoint inIcon = QPoint(x, y) - placed.topLeft();
+            const QPoint inBackground(x, y - BackgroundTop * scale);
             if (icon.pixel(inIcon) != background.pixel(inBackground))
-                QFAIL(qPrintable(QString("%1 differs from the background at window %2,%3")
+                QFAIL(qPrintable(QString("%1 differs from the background at %2,%3")
                                  .arg(file).arg(x).arg(y)));
         }
     }
 
     // The captions are written over the bottom rows, so those stay plain.
     for (int x = 0; x < shown.width(); ++x)
-        QCOMPARE(icon.pixel(x, 45), ScreenBlue);
+        QCOMPARE(icon.pixel(x, 45 * scale), ScreenBlue);
 }
 
 void TestAssets::closeCross()
 {
     const QImage close = load("close.png");
-    QCOMPARE(close.pixel(0, close.height() - 1), qRgb(0, 0, 0));
+    QVERIFY(clear(close.pixel(0, close.height() - 1)));
     bool cyan = false;
     for (int y = 0; y < close.height(); ++y)
         for (int x = 0; x < close.width(); ++x)
             cyan = cyan || close.pixel(x, y) == qRgb(0, 255, 255);
     QVERIFY(cyan);
+    // Pixel art: the double size is every pixel doubled.
+    QImage twice = load("close.png", 2);
+    twice.setDevicePixelRatio(1);
+    QCOMPARE(twice, close.scaled(close.size() * 2));
 }
 
 QTEST_APPLESS_MAIN(TestAssets)

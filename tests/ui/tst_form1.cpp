@@ -1,11 +1,15 @@
 #include <QtTest>
 
 #include <QFileDialog>
+#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
 
 #include "ConversionJob.h"
 #include "FakeEncoder.h"
+#include "PictureShape.h"
 #include "RecordingLauncher.h"
 #include "TImage.h"
 #include "TOpenDialog.h"
@@ -76,6 +80,11 @@ private slots:
     void encoderProblemsAreReported_data();
     void encoderProblemsAreReported();
     void closeGlyphQuits();
+    void shapeIsThePicturesOpaquePart();
+    void firstFrameIsAnnounced();
+    void dropOneFile();
+    void dropRefused_data();
+    void dropRefused();
 
 private:
     template<typename T = QWidget>
@@ -110,7 +119,6 @@ void TestForm1::window()
     QCOMPARE(m_form->size(), QSize(466, 289));
     QCOMPARE(m_form->pos(), QPoint(224, 145));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Vexor Video Converter"));
-    QVERIFY(!m_form->windowIcon().isNull());
     QCOMPARE(m_form->focusWidget(), nullptr);
     // Created with the window: the start-up folder, no video yet, and the
     // options of preset 1, which the settings dialog shows chosen.
@@ -149,7 +157,7 @@ void TestForm1::controls()
     QCOMPARE(widget->geometry(), geometry);
     QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
     if (auto *image = qobject_cast<TImage *>(widget)) {
-        QCOMPARE(image->picture().size(), picture);
+        QCOMPARE(image->pictureSize(), picture);
         QCOMPARE(image->isTransparent(), name == "Image5");
     } else {
         QCOMPARE(qobject_cast<QLabel *>(widget)->text(), text);
@@ -394,6 +402,137 @@ void TestForm1::closeGlyphQuits()
     QTimer::singleShot(0, this, [this] { QTest::mouseClick(control("Image5"), Qt::LeftButton, {}, QPoint(8, 8)); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
     QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+// The shape the pictures carry as text is what their pixels show: every
+// pixel of the window that is drawn opaque, and nothing else.
+void TestForm1::shapeIsThePicturesOpaquePart()
+{
+    QImage drawn(m_form->size(), QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    for (const TImage *image : m_form->findChildren<TImage *>(Qt::FindDirectChildrenOnly)) {
+        painter.setClipRect(image->geometry());
+        painter.drawImage(image->pos(), QImage(image->pictureFile()));
+    }
+    painter.end();
+    QRegion opaque;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (qAlpha(drawn.pixel(x, y)) != 0)
+                opaque += QRect(x, y, 1, 1);
+    QCOMPARE(m_form->mask(), opaque);
+    // Read from the pictures, not worked out from their pixels.
+    for (const TImage *image : m_form->findChildren<TImage *>(Qt::FindDirectChildrenOnly))
+        QVERIFY(!shapeFromText(QImageReader(image->pictureFile()).text("Shape")).isEmpty());
+    // Nothing is half see-through: the window is drawn and hit alike.
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            QVERIFY(qAlpha(drawn.pixel(x, y)) == 0 || qAlpha(drawn.pixel(x, y)) == 255);
+}
+
+void TestForm1::firstFrameIsAnnounced()
+{
+    auto *form = new TForm1;
+    QSignalSpy drawn(form, &TForm1::firstFrameDrawn);
+    form->show();
+    QVERIFY(drawn.wait());
+    form->update();
+    QTest::qWait(100);
+    QCOMPARE(drawn.count(), 1);
+    delete form;
+}
+
+namespace {
+
+// A drag as a file manager makes it: one URL per dragged item.
+std::unique_ptr<QMimeData> dragOf(const QList<QUrl> &urls)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls(urls);
+    return data;
+}
+
+// Drags the data over the handheld's screen and drops it; true when the
+// window accepted the drag.
+bool dragAndDrop(QWidget *window, const QMimeData *data)
+{
+    const QPoint at(230, 180);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    // Dropped all the same, as a careless sender might: still refused.
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return enter.isAccepted();
+}
+
+} // namespace
+
+void TestForm1::dropOneFile()
+{
+    QTemporaryDir videos;
+    const QString video = videos.filePath("dropped clip.mpg");
+    QVERIFY(QFile(video).open(QIODevice::WriteOnly));
+    QVERIFY(m_form->acceptDrops());
+
+    QVERIFY(dragAndDrop(m_form, dragOf({QUrl::fromLocalFile(video)}).get()));
+    QCOMPARE(QString::fromStdString(Job().InputFile), video);
+
+    // The next conversion carries it, as after Open Video.
+    QTemporaryDir record;
+    FakeEncoder encoder(m_work->path(), record.path());
+    QTest::mouseClick(control("Image4"), Qt::LeftButton);
+    QCOMPARE(int(m_launcher.commands.size()), 1);
+    QVERIFY(QString::fromStdString(m_launcher.commands.back().text).contains(" -i \"" + video + "\" "));
+
+    // And Open Video offers it next time.
+    QString offered;
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
+        offered = dialog->selectedFiles().value(0);
+        dialog->reject();
+    });
+    QTest::mouseClick(control("Image2"), Qt::LeftButton);
+    QCOMPARE(offered, video);
+    QCOMPARE(QString::fromStdString(Job().InputFile), video);
+}
+
+void TestForm1::dropRefused_data()
+{
+    QTest::addColumn<QStringList>("items");  // local names in a fresh folder, or URLs
+
+    QTest::newRow("two files") << QStringList{"a.avi", "b.avi"};
+    QTest::newRow("a folder") << QStringList{"clips/"};
+    QTest::newRow("a web address") << QStringList{"https://example.org/clip.avi"};
+    QTest::newRow("a file on another machine") << QStringList{"sftp://host/clip.avi"};
+    QTest::newRow("a file that is not there") << QStringList{"gone.avi!"};
+    QTest::newRow("no file at all") << QStringList{};
+}
+
+void TestForm1::dropRefused()
+{
+    QFETCH(QStringList, items);
+    QTemporaryDir dir;
+    QList<QUrl> urls;
+    for (const QString &item : items) {
+        if (item.contains("://")) {
+            urls << QUrl(item);
+        } else if (item.endsWith('/')) {
+            QVERIFY(QDir(dir.path()).mkdir(item));
+            urls << QUrl::fromLocalFile(dir.filePath(item.chopped(1)));
+        } else if (item.endsWith('!')) {
+            urls << QUrl::fromLocalFile(dir.filePath(item.chopped(1)));
+        } else {
+            QVERIFY(QFile(dir.filePath(item)).open(QIODevice::WriteOnly));
+            urls << QUrl::fromLocalFile(dir.filePath(item));
+        }
+    }
+    Job().InputFile = "/videos/before.avi";
+    auto data = dragOf(urls);
+    if (items.isEmpty())
+        data->setText("just some text");
+
+    QVERIFY(!dragAndDrop(m_form, data.get()));
+    QCOMPARE(Job().InputFile, std::string("/videos/before.avi"));
 }
 
 QTEST_MAIN(TestForm1)

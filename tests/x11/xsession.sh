@@ -27,14 +27,15 @@ eventually() {
     return 1
 }
 
-# Starts Xvfb on a free display and exports DISPLAY. -noreset keeps the
-# backdrop when the last client goes away.
+# Starts Xvfb on a free display, 1024x768 unless $X_SCREEN says otherwise,
+# and exports DISPLAY. -noreset keeps the backdrop when the last client goes away.
 start_x() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    local screen=${X_SCREEN:-1024x768}
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     pids+=($!)
     eventually '[ -s "$work/display" ]' || fail "Xvfb did not start"
     export DISPLAY=":$(cat "$work/display")"
-    convert -size 1024x768 gradient:'#3a6186-#89253e' "$work/backdrop.png"
+    convert -size "$screen" gradient:'#3a6186-#89253e' "$work/backdrop.png"
     timeout 10 display -window root "$work/backdrop.png" || true
 }
 

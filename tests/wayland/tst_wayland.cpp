@@ -1,0 +1,239 @@
+// The program as a native Wayland client, under a weston of the test's own
+// (wayland_session.sh starts it): the see-through surround shows the desktop
+// in weston's own screenshots, the window's mask is its input region, and
+// both windows, the file dialog, Convert Video and the close cross work.
+// Weston's headless back end has no pointer, so presses are given to the
+// program through Qt; the compositor's moving of the window (a drag by the
+// picture) cannot be driven here.
+
+#include <QtTest>
+
+#include <QFileDialog>
+#include <QImage>
+#include <QProcess>
+#include <QWindow>
+
+#include "ConversionJob.h"
+#include "FakeEncoder.h"
+#include "RecordingLauncher.h"
+#include "TImage.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+namespace {
+
+// weston.ini of the session paints the desktop in this colour.
+const QRgb Desktop = qRgb(0x3a, 0x61, 0x86);
+const QRgb ScreenBlue = qRgb(0, 128, 255);
+
+// What the compositor shows, as weston-screenshooter takes it; kept as
+// `name` in the screenshot folder.
+QImage screenshot(const QString &name)
+{
+    QTest::qWait(300);  // the last frames reach the compositor
+    QTemporaryDir dir;
+    QProcess shooter;
+    shooter.setWorkingDirectory(dir.path());
+    shooter.start(QStringLiteral("weston-screenshooter"), {});
+    if (!shooter.waitForFinished(10000) || shooter.exitCode() != 0)
+        return {};
+    const QStringList shots = QDir(dir.path()).entryList({QStringLiteral("wayland-screenshot-*.png")});
+    if (shots.isEmpty())
+        return {};
+    const QImage image = QImage(dir.filePath(shots.constFirst())).convertToFormat(QImage::Format_RGB32);
+    const QString folder = qEnvironmentVariable("VEXOR_SCREENSHOTS");
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        image.save(folder + QLatin1Char('/') + name);
+    return image;
+}
+
+// Where the compositor put the window: its screen's blue menu area spans
+// window x 113 to 355 and y 90 to 216, and nothing else on the desktop is
+// that blue.
+QPoint windowOrigin(const QImage &shot)
+{
+    QRect blue;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) == ScreenBlue)
+                blue |= QRect(x, y, 1, 1);
+    return blue.size() == QSize(243, 127) ? blue.topLeft() - QPoint(113, 90) : QPoint(-1, -1);
+}
+
+template<typename Dialog, typename Answer>
+void whenShown(Answer answer)
+{
+    QTimer::singleShot(200, [answer] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        QVERIFY2(dialog, "the expected dialog is not showing");
+        answer(dialog);
+    });
+}
+
+} // namespace
+
+class TestWayland : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void translucentWindow();
+    void surroundShowsTheDesktop_data();
+    void surroundShowsTheDesktop();
+    void inputRegionIsTheShape_data();
+    void inputRegionIsTheShape();
+    void settingsDialog();
+    void openVideoAndConvert();
+    void closeCross();
+
+private:
+    TForm1 *m_form1 = nullptr;
+    TForm2 *m_form2 = nullptr;
+    RecordingLauncher m_launcher;
+    std::unique_ptr<QTemporaryDir> m_work;
+};
+
+void TestWayland::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+}
+
+void TestWayland::init()
+{
+    Job() = ConversionJob{};
+    m_work = std::make_unique<QTemporaryDir>();
+    QDir::setCurrent(m_work->path());
+    m_form1 = new TForm1;
+    m_form2 = new TForm2(m_form1);
+    m_form1->setSettingsDialog(m_form2);
+    m_form1->setLauncher(&m_launcher);
+    m_form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form1));
+}
+
+void TestWayland::cleanup()
+{
+    delete m_form1;
+    m_launcher.commands.clear();
+}
+
+void TestWayland::translucentWindow()
+{
+    QVERIFY(m_form1->testAttribute(Qt::WA_TranslucentBackground));
+    QVERIFY(m_form1->windowHandle()->requestedFormat().hasAlpha());
+}
+
+void TestWayland::surroundShowsTheDesktop_data()
+{
+    QTest::addColumn<QPoint>("point");  // in the window
+    QTest::addColumn<bool>("desktop");
+
+    QTest::newRow("top left corner") << QPoint(0, 0) << true;
+    QTest::newRow("top right corner") << QPoint(465, 0) << true;
+    QTest::newRow("bottom left corner") << QPoint(0, 288) << true;
+    QTest::newRow("bottom right corner") << QPoint(465, 288) << true;
+    QTest::newRow("left of the close cross") << QPoint(440, 5) << true;
+    QTest::newRow("right of the close cross") << QPoint(462, 5) << true;
+    QTest::newRow("the close cross's black") << QPoint(448, 0) << true;
+    QTest::newRow("below the close cross") << QPoint(452, 14) << true;
+    QTest::newRow("between the shoulder buttons") << QPoint(233, 10) << true;
+    QTest::newRow("the close cross") << QPoint(452, 5) << false;
+    QTest::newRow("the body") << QPoint(60, 150) << false;
+    QTest::newRow("the body's left edge") << QPoint(2, 150) << false;
+    QTest::newRow("the screen") << QPoint(234, 170) << false;
+}
+
+void TestWayland::surroundShowsTheDesktop()
+{
+    QFETCH(QPoint, point);
+    QFETCH(bool, desktop);
+
+    static const QImage shot = screenshot(QStringLiteral("wayland-main-window.png"));
+    QVERIFY2(!shot.isNull(), "weston-screenshooter took no screenshot");
+    const QPoint origin = windowOrigin(shot);
+    QVERIFY2(origin.x() >= 0, "the handheld's screen is not in the screenshot");
+    const QRgb seen = shot.pixel(origin + point);
+    QVERIFY2((seen == Desktop) == desktop,
+             qPrintable(QString("%1 at %2,%3").arg(QColor(seen).name()).arg(point.x()).arg(point.y())));
+    if (!desktop)
+        QVERIFY(seen != qRgb(255, 255, 255));
+
+    // The icons are drawn as their pictures are.
+    const QImage folder = QImage(QStringLiteral(":/assets/folder.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage shown = shot.copy(QRect(origin + QPoint(120, 96), QSize(64, 40)));
+    QCOMPARE(shown, folder.copy(0, 0, 64, 40));
+}
+
+void TestWayland::inputRegionIsTheShape_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("white corner") << QPoint(2, 2) << false;
+    QTest::newRow("beside the close cross") << QPoint(440, 4) << false;
+    QTest::newRow("the close cross's black") << QPoint(448, 0) << false;
+    QTest::newRow("the close cross") << QPoint(452, 5) << true;
+    QTest::newRow("the body") << QPoint(60, 150) << true;
+    QTest::newRow("an icon") << QPoint(150, 110) << true;
+}
+
+// Qt's Wayland window sets the surface's input region from the window's
+// mask; what the compositor then does with a press there cannot be driven
+// without a pointer.
+void TestWayland::inputRegionIsTheShape()
+{
+    QFETCH(QPoint, point);
+    QFETCH(bool, taken);
+    const QRegion input = m_form1->windowHandle()->mask();
+    QCOMPARE(input, m_form1->mask());
+    QCOMPARE(input.contains(point), taken);
+}
+
+void TestWayland::settingsDialog()
+{
+    whenShown<TForm2>([this](TForm2 *dialog) {
+        QVERIFY(dialog->windowHandle());
+        QCOMPARE(dialog->windowHandle()->title(), QStringLiteral("Video Settings"));
+        screenshot(QStringLiteral("wayland-settings-dialog.png"));
+        QTest::mouseClick(dialog->radioButton(4), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+    });
+    QTest::mouseClick(m_form1->findChild<TImage *>(QStringLiteral("Image3")), Qt::LeftButton);
+    QVERIFY(!m_form2->isVisible());
+    QCOMPARE(Job().EncoderOptions,
+             std::string("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 128 -ar 48000"));
+}
+
+void TestWayland::openVideoAndConvert()
+{
+    const QString video = m_work->filePath("clip.mpg");
+    QVERIFY(QFile(video).open(QIODevice::WriteOnly));
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
+        screenshot(QStringLiteral("wayland-file-dialog.png"));
+        dialog->selectFile(video);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QTest::mouseClick(m_form1->findChild<TImage *>(QStringLiteral("Image2")), Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(Job().InputFile), video);
+
+    QTemporaryDir record;
+    FakeEncoder encoder(m_work->path(), record.path());
+    QTest::mouseClick(m_form1->findChild<TImage *>(QStringLiteral("Image4")), Qt::LeftButton);
+    QCOMPARE(int(m_launcher.commands.size()), 1);
+    QVERIFY(QString::fromStdString(m_launcher.commands.back().text).contains(" -i \"" + video + "\" "));
+}
+
+void TestWayland::closeCross()
+{
+    QTimer::singleShot(0, this, [this] {
+        QTest::mouseClick(m_form1->findChild<TImage *>(QStringLiteral("Image5")), Qt::LeftButton, {}, QPoint(4, 5));
+    });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+QTEST_MAIN(TestWayland)
+#include "tst_wayland.moc"
