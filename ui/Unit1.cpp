@@ -40,6 +40,10 @@ QString launchFailure(const LaunchResult &result)
         return TForm1::tr("The encoder is not executable:\n%1\n\n%2").arg(path, reason);
     case LaunchResult::StartFailed:
         return TForm1::tr("The encoder could not be started:\n%1\n\n%2").arg(path, reason);
+    case LaunchResult::NoTerminal:
+        return TForm1::tr("No terminal window could be opened to show the conversion, so it was not "
+                          "started.\n\nLooked for: %1\n\nInstall one of them, for example with:\n"
+                          "sudo apt-get install xterm").arg(reason);
     case LaunchResult::Started:
         break;
     }
