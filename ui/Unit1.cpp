@@ -1,5 +1,8 @@
 #include "Unit1.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -102,9 +105,12 @@ void TForm1::applyColourKey()
     setMask(colourKeyShape(drawn, Qt::white));
 }
 
+// The folder's bytes as the system gives them: a name that is not valid
+// text would not survive a QString.
 void TForm1::FormCreate()
 {
-    Job().WorkFolder = QFile::encodeName(QDir::currentPath()).toStdString();
+    std::error_code error;
+    Job().WorkFolder = std::filesystem::current_path(error).string();
 }
 
 void TForm1::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
