@@ -469,27 +469,44 @@ void TestFrontSafety::endings()
     QCOMPARE(entries(work), holds == "none" ? QStringList{} : QStringList{"output.avi"});
 }
 
-// The second conversion must neither wait for an orphan nor see its file
-// written over afterwards.
+// FFmpeg holds the folder lock for as long as it runs, also after the front
+// is gone: a second conversion waits for it, and is not written over by it.
+// FFmpeg is held stopped while the front is killed, so that it is certainly
+// still there when the second conversion starts.
 void TestFrontSafety::killedFrontTakesFfmpegAlong()
 {
     const QString work = freshFolder("killed");
     const QString output = work + "/output.avi";
-    QProcess front;
-    front.setWorkingDirectory(work);
-    front.setStandardInputFile(QProcess::nullDevice());
-    front.start(Front, conversion(m_longClip, output, {"-re"}));
+    QProcess first;
+    first.setWorkingDirectory(work);
+    first.setStandardInputFile(QProcess::nullDevice());
+    // Quiet, so that FFmpeg is not ended merely by writing to a front
+    // that is gone.
+    first.start(Front, QStringList{"-nostats", "-loglevel", "error"} + conversion(m_longClip, output, {"-re"}));
     QTRY_VERIFY_WITH_TIMEOUT(!encodersWritingInto(work).isEmpty(), 10000);
     QTest::qWait(1000);
-    front.kill();
-    QVERIFY(front.waitForFinished());
-    QTRY_VERIFY_WITH_TIMEOUT(encodersWritingInto(work).isEmpty(), 5000);
+    const QList<int> encoders = encodersWritingInto(work);
+    QCOMPARE(encoders.size(), 1);
+    const pid_t encoder = encoders.front();
+    QCOMPARE(::kill(encoder, SIGSTOP), 0);
+    first.kill();
+    QVERIFY(first.waitForFinished());
 
-    const Ended second = runQuietly(conversion(m_shortClip, output), work);
-    QVERIFY2(second.status == 0, second.said.constData());
-    QVERIFY2(!second.said.contains("waiting for it to finish"), second.said.constData());
+    QProcess second;
+    second.setWorkingDirectory(work);
+    second.setStandardInputFile(QProcess::nullDevice());
+    second.start(Front, conversion(m_shortClip, output));
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += second.readAllStandardError()).contains("waiting for it to finish"), 5000);
+    QCOMPARE(::kill(encoder, SIGCONT), 0);  // it finds the front gone, and ends
+    // An orphan would go on for the rest of the 20 s, keeping the lock.
+    QVERIFY(second.waitForFinished(10000));
+    said += second.readAllStandardError();
+    QVERIFY2(second.exitCode() == 0, said.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(isGone(encoder), 5000);
+
     const QByteArray written = checksum(output);
-    QTest::qWait(1500);  // an orphan would have written over it by now
+    QTest::qWait(1000);
     QCOMPARE(checksum(output), written);
     QCOMPARE(durationOfVideo(output).left(9), QString("mpeg4,2.0"));
     QCOMPARE(entries(work), QStringList{"output.avi"});
