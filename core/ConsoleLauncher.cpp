@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <chrono>
 #include <thread>
 #include <unistd.h>
 
@@ -56,12 +57,25 @@ bool hasDesktop()
     return false;
 }
 
+// How long a terminal has to fail at once: a missing display, a broken
+// installation or a stand-in like /bin/false end within milliseconds, and a
+// terminal that is still there after this is taken to be working.
+constexpr auto TerminalGracePeriod = std::chrono::milliseconds(200);
+
+void reapInBackground(pid_t child)
+{
+    std::thread([child] {
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
 // Starts the arguments in a session of their own, so that nothing sent to
-// the program's terminal or process group reaches the encoder, and reaps the
-// child from a thread of its own. posix_spawn copies none of the program's
-// memory map, which keeps the click-to-encoder time short. Returns 0 once
-// the program runs, or the errno that kept it from starting.
-int spawnDetached(const std::vector<std::string> &arguments, bool stdinFromNull)
+// the program's terminal or process group reaches the encoder. posix_spawn
+// copies none of the program's memory map, which keeps the click-to-encoder
+// time short, and reports a program or interpreter that cannot be run.
+// Returns the child, or -1 with error set to why it did not start.
+pid_t spawnDetached(const std::vector<std::string> &arguments, bool stdinFromNull, int &error)
 {
     std::vector<char *> argv;
     for (const std::string &argument : arguments)
@@ -77,16 +91,30 @@ int spawnDetached(const std::vector<std::string> &arguments, bool stdinFromNull)
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
     pid_t child = -1;
-    const int error = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    error = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (error == 0) {
-        std::thread([child] {
-            while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
+    return error == 0 ? child : -1;
+}
+
+// Whether a started terminal is still running, or handed its window on and
+// ended well, once the grace period is over.
+bool terminalKeptGoing(pid_t terminal)
+{
+    const auto deadline = std::chrono::steady_clock::now() + TerminalGracePeriod;
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(terminal, &status, WNOHANG);
+        if (ended == terminal)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (ended < 0 && errno != EINTR)
+            return true;  // not ours to watch any more
+        if (std::chrono::steady_clock::now() >= deadline) {
+            reapInBackground(terminal);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return error;
 }
 
 } // namespace
@@ -96,19 +124,28 @@ LaunchResult ConsoleLauncher::launch(const EncoderCommand &command)
     LaunchResult result;
     result.encoderPath = command.encoderPath();
 
-    Terminal terminal;
-    if (hasDesktop()) {
-        const char *path = std::getenv("PATH");
-        terminal = findTerminal(path ? path : "");
+    int error = 0;
+    if (!hasDesktop()) {
+        const pid_t child = spawnDetached(command.arguments, true, error);
+        if (child < 0) {
+            result.status = LaunchResult::StartFailed;
+            result.detail = std::strerror(error);
+        } else {
+            reapInBackground(child);
+        }
+        return result;
     }
-    const bool inTerminal = !terminal.program.empty();
-    const int error = spawnDetached(inTerminal ? terminalArguments(terminal, command.arguments)
-                                               : command.arguments,
-                                    !inTerminal);
-    if (error != 0) {
-        result.status = LaunchResult::StartFailed;
-        result.detail = std::strerror(error);
+
+    // On a desktop the encoder runs where the user can see it, or not at
+    // all: a terminal that cannot start makes way for the next one.
+    const char *path = std::getenv("PATH");
+    for (const Terminal &terminal : findTerminals(path ? path : "")) {
+        const pid_t child = spawnDetached(terminalArguments(terminal, command.arguments), false, error);
+        if (child > 0 && terminalKeptGoing(child))
+            return result;
     }
+    result.status = LaunchResult::NoTerminal;
+    result.detail = knownTerminalNames();
     return result;
 }
 

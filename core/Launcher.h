@@ -17,6 +17,7 @@ struct LaunchResult
         EncoderNotAProgram,    // a folder or other non-file at the path
         EncoderNotExecutable,  // a file we may not run
         StartFailed,           // the system refused to start it
+        NoTerminal,            // a desktop, but no terminal would open; detail names those looked for
     };
 
     Status status = Started;

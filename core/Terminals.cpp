@@ -58,18 +58,36 @@ std::string findInPath(const std::string &program, const std::string &searchPath
 
 Terminal findTerminal(const std::string &searchPath)
 {
+    const std::vector<Terminal> found = findTerminals(searchPath);
+    return found.empty() ? Terminal{} : found.front();
+}
+
+std::vector<Terminal> findTerminals(const std::string &searchPath)
+{
+    std::vector<Terminal> found;
     for (const Terminal &terminal : knownTerminals()) {
-        const std::string found = findInPath(terminal.program, searchPath);
-        if (!found.empty())
-            return {found, terminal.openOptions};
+        const std::string path = findInPath(terminal.program, searchPath);
+        if (!path.empty())
+            found.push_back({path, terminal.openOptions});
     }
-    return {};
+    return found;
+}
+
+std::string knownTerminalNames()
+{
+    std::string names;
+    for (const Terminal &terminal : knownTerminals())
+        names += (names.empty() ? "" : ", ") + terminal.program;
+    return names;
 }
 
 std::vector<std::string> terminalArguments(const Terminal &terminal,
                                            const std::vector<std::string> &encoderArguments)
 {
-    static const std::string script = std::string("\"$0\" \"$@\"; status=$?; echo; echo '")
+    // A trapped signal is set back to its default for the programs the
+    // script starts (an ignored one would stay ignored), so the encoder still
+    // stops on Ctrl+C while the script goes on to the prompt.
+    static const std::string script = std::string("trap : INT QUIT; \"$0\" \"$@\"; status=$?; echo; echo '")
                                       + CloseConsolePrompt + "'; read answer; exit $status";
     std::vector<std::string> arguments{terminal.program};
     arguments.insert(arguments.end(), terminal.openOptions.begin(), terminal.openOptions.end());

@@ -19,10 +19,19 @@ const std::vector<Terminal> &knownTerminals();
 // its program replaced by the full path found; empty program if none.
 Terminal findTerminal(const std::string &searchPath);
 
+// Every known terminal found in the search path, in the table's order, so
+// that one that fails to start can make way for the next.
+std::vector<Terminal> findTerminals(const std::string &searchPath);
+
+// The known terminals' names, for telling the user what was looked for.
+std::string knownTerminalNames();
+
 // The whole argument list that opens a terminal running the encoder. The
 // encoder's own arguments are handed to a fixed shell script as positional
 // parameters, so no shell (nor the terminal) ever parses a file name. The
-// console stays open afterwards so the encoder's last words can be read.
+// console stays open afterwards so the encoder's last words can be read,
+// also after Ctrl+C: the script outlives the interrupt, while the encoder
+// still gets it.
 std::vector<std::string> terminalArguments(const Terminal &terminal,
                                            const std::vector<std::string> &encoderArguments);
 

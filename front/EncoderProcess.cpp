@@ -12,6 +12,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #endif
 
 #include "CommandText.h"
@@ -25,20 +28,23 @@ namespace {
 HANDLE g_encoder = nullptr;
 const OutputFile *g_output = nullptr;
 volatile LONG g_interrupted = 0;
+volatile LONG g_interruptedByUser = 0;
 
 // Runs on a thread of its own when the console has news for us. FFmpeg,
 // sharing the console, gets the same news and stops by itself.
 BOOL WINAPI onConsoleEvent(DWORD event)
 {
     InterlockedExchange(&g_interrupted, 1);
-    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+        InterlockedExchange(&g_interruptedByUser, 1);
         return TRUE;  // keep the front alive to report and clean up
+    }
     // The window is closing: Windows ends the front once this returns, so
     // the unfinished file has to go from here, after FFmpeg lets go of it.
     if (g_encoder)
         WaitForSingleObject(g_encoder, 4000);
     if (g_output)
-        g_output->removeIfCreatedHere();
+        g_output->removePartial();
     return TRUE;
 }
 
@@ -57,12 +63,26 @@ RunResult startAndWait(const std::string &program, const std::vector<std::string
     startup.hStdError = error;
     PROCESS_INFORMATION process{};
 
+    // FFmpeg runs in a job that ends it when the front's handle to the job
+    // closes, which the system does however the front ends.
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    }
+
     RunResult result;
-    if (!CreateProcessW(toWide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                        nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessW(toWide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                        CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
         result.problem = "CreateProcess failed with error " + std::to_string(GetLastError());
+        if (job)
+            CloseHandle(job);
         return result;
     }
+    if (job)
+        AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
     CloseHandle(process.hThread);
 
     if (file) {
@@ -79,17 +99,20 @@ RunResult startAndWait(const std::string &program, const std::vector<std::string
         g_output = nullptr;
     }
     CloseHandle(process.hProcess);
+    if (job)
+        CloseHandle(job);
 
     result.ending = RunResult::Exited;
     result.status = int(status);
     result.interrupted = InterlockedExchange(&g_interrupted, 0) != 0;
+    result.interruptedByUser = InterlockedExchange(&g_interruptedByUser, 0) != 0;
     return result;
 }
 
 } // namespace
 
 RunResult runInConsole(const std::string &program, const std::vector<std::string> &arguments,
-                       const OutputFile &output)
+                       const OutputFile &output, int)
 {
     return startAndWait(program, arguments, GetStdHandle(STD_INPUT_HANDLE),
                         GetStdHandle(STD_OUTPUT_HANDLE), GetStdHandle(STD_ERROR_HANDLE), &output);
@@ -169,12 +192,60 @@ RunResult resultOf(int status)
     return result;
 }
 
+// Passes FFmpeg's messages on to the console as they come, and reads them
+// line by line; progress updates end in a carriage return.
+EncoderReport relayMessages(int from, bool &endedMidLine)
+{
+    EncoderReport report;
+    std::string line;
+    endedMidLine = false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = read(from, buffer, sizeof(buffer));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        // A console that is gone must not stop the reading: FFmpeg would
+        // block on a full pipe.
+        for (ssize_t written = 0; written < count;) {
+            const ssize_t now = write(STDERR_FILENO, buffer + written, std::size_t(count - written));
+            if (now < 0 && errno == EINTR)
+                continue;
+            if (now <= 0)
+                break;
+            written += now;
+        }
+        endedMidLine = buffer[count - 1] != '\n';
+        for (ssize_t index = 0; index < count; ++index) {
+            const char character = buffer[index];
+            if (character == '\n' || character == '\r') {
+                report.read(line);
+                line.clear();
+            } else if (line.size() < 4096) {
+                line += character;
+            }
+        }
+    }
+    report.read(line);
+    return report;
+}
+
 } // namespace
 
 RunResult runInConsole(const std::string &program, const std::vector<std::string> &arguments,
-                       const OutputFile &)
+                       const OutputFile &, int lockDescriptor)
 {
     const std::vector<char *> argv = argumentVector(program, arguments);
+
+    int messages[2];
+    if (pipe(messages) != 0) {
+        RunResult result;
+        result.problem = std::strerror(errno);
+        return result;
+    }
+    fcntl(messages[0], F_SETFD, FD_CLOEXEC);
+    fcntl(messages[1], F_SETFD, FD_CLOEXEC);
 
     // Signals wait until the child's number is known, so none is lost
     // between the fork and the moment it could be passed on.
@@ -196,15 +267,31 @@ RunResult runInConsole(const std::string &program, const std::vector<std::string
             sigaction(StopSignals[index], &handler, nullptr);
     }
 
+    const pid_t front = getpid();
     const pid_t child = fork();
     if (child == 0) {
+#ifdef __linux__
+        // FFmpeg is told to end when the front dies, even by SIGKILL; it
+        // then closes its file and puts the console back as it was. The
+        // front may already have died before this was set.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != front)
+            _exit(128 + SIGTERM);
+#else
+        (void)front;
+#endif
         for (std::size_t index = 0; index < std::size(StopSignals); ++index)
             sigaction(StopSignals[index], &previous[index], nullptr);
+        signal(SIGPIPE, SIG_DFL);  // the front ignores it; an ignored signal outlives exec
         sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+        dup2(messages[1], STDERR_FILENO);
+        if (lockDescriptor >= 0)
+            fcntl(lockDescriptor, F_SETFD, 0);
         execv(program.c_str(), argv.data());
         std::fprintf(stderr, "Cannot start %s: %s\n", program.c_str(), std::strerror(errno));
         _exit(127);
     }
+    close(messages[1]);
 
     RunResult result;
     if (child < 0) {
@@ -212,14 +299,21 @@ RunResult runInConsole(const std::string &program, const std::vector<std::string
     } else {
         g_encoder = child;
         sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+        bool endedMidLine = false;
+        const EncoderReport report = relayMessages(messages[0], endedMidLine);
         result = resultOf(waitFor(child));
+        result.report = report;
+        result.endedMidLine = endedMidLine;
         g_encoder = 0;
     }
+    close(messages[0]);
     sigprocmask(SIG_SETMASK, &previousMask, nullptr);
     for (std::size_t index = 0; index < std::size(StopSignals); ++index)
         sigaction(StopSignals[index], &previous[index], nullptr);
 
     result.interrupted = g_signal != 0;
+    result.interruptedByUser = g_signal == SIGINT;
+    result.stopSignal = g_signal;
     g_signal = 0;
     return result;
 }

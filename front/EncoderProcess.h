@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "EncoderReport.h"
+
 class OutputFile;
 
 struct RunResult
@@ -16,19 +18,32 @@ struct RunResult
 
     Ending ending = NotStarted;
     int status = 0;
-    // The user stopped the run: closed the console, pressed Ctrl+C, or the
+    // The run was stopped from outside: the console closed, Ctrl+C, or the
     // front was told to end. FFmpeg is then ended too, never left behind.
     bool interrupted = false;
+    // Of those, the user's own Ctrl+C (or Ctrl+Break): a stop that keeps
+    // what was converted, where the others throw it away.
+    bool interruptedByUser = false;
+    // The signal the front was stopped by (POSIX), 0 for none.
+    int stopSignal = 0;
     std::string problem;
+    // What FFmpeg said about the run, where its messages pass the front.
+    EncoderReport report;
+    // FFmpeg's messages stopped in the middle of a line (a progress update
+    // cut short), so the front's own next line has to begin a new one.
+    bool endedMidLine = false;
 
     bool succeeded() const { return ending == Exited && status == 0; }
 };
 
 // Runs program with arguments in this console, its input and output the
-// front's own, and waits for it. If the console goes away meanwhile, FFmpeg
-// is ended and output's file removed when this run created it.
+// front's own, and waits for it; its messages pass through the front to be
+// read. FFmpeg never outlives the front: it is ended when the front dies,
+// however that happens. On POSIX it inherits lockDescriptor (when not -1),
+// so the folder stays locked until FFmpeg itself is gone. If the console
+// window closes (Windows), output's partial goes before the front does.
 RunResult runInConsole(const std::string &program, const std::vector<std::string> &arguments,
-                       const OutputFile &output);
+                       const OutputFile &output, int lockDescriptor);
 
 // Runs program with arguments, showing nothing and reading nothing, and
 // tells whether it ended with success.

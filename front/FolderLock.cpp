@@ -55,6 +55,13 @@ FolderLock::FolderLock(const std::string &filePath, const std::function<void()> 
     }
 }
 
+// A mutex belongs to the thread that holds it and cannot be handed on;
+// FFmpeg dies with the front there instead (see EncoderProcess).
+int FolderLock::descriptor() const
+{
+    return -1;
+}
+
 FolderLock::~FolderLock()
 {
     if (m_mutex) {
@@ -77,6 +84,11 @@ FolderLock::FolderLock(const std::string &filePath, const std::function<void()> 
     onWait();
     while (flock(m_descriptor, LOCK_EX) != 0 && errno == EINTR) {
     }
+}
+
+int FolderLock::descriptor() const
+{
+    return m_descriptor;
 }
 
 FolderLock::~FolderLock()

@@ -18,6 +18,10 @@ public:
     FolderLock(const std::string &filePath, const std::function<void()> &onWait);
     ~FolderLock();
 
+    // The lock as a descriptor FFmpeg can inherit, so that the folder stays
+    // locked for as long as FFmpeg runs, even past the front; -1 if none.
+    int descriptor() const;
+
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
 

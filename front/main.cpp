@@ -3,9 +3,17 @@
 // there under that name, translates the options, and hands the work to the
 // FFmpeg installed on the system.
 //
-// Exit status: FFmpeg's own; 128 + the signal that ended FFmpeg; 127 when no
-// FFmpeg was found; 126 when the front finds it was started by itself.
+// A conversion never writes into an output.avi that is there: FFmpeg writes
+// a fresh file beside it, which replaces output.avi only when the run ended
+// well, or was stopped by the user (Ctrl+C, q) after the user's yes.
+//
+// Exit status: FFmpeg's own; 128 + the signal that ended FFmpeg or stopped
+// the front (130 for Ctrl+C); 1 when the front refused the conversion; 127
+// when no FFmpeg was found; 126 when the front finds it was started by itself.
 
+#include <algorithm>
+#include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +22,7 @@
 #include "ClassicOptions.h"
 #include "CommandText.h"
 #include "EncoderProcess.h"
+#include "EncoderReport.h"
 #include "FolderLock.h"
 #include "OutputFile.h"
 #include "RealEncoder.h"
@@ -56,10 +65,18 @@ bool encoderWorks(const std::string &program, const std::string &encoder)
 }
 
 RunResult runShown(const std::string &program, const std::vector<std::string> &arguments,
-                   const OutputFile &output)
+                   const OutputFile &output, const FolderLock &lock)
 {
+    // FFmpeg is shown the partial in place of the output; the user sees the
+    // command as the program gave it.
+    std::vector<std::string> run = arguments;
+    if (!output.path().empty() && !run.empty() && run.back() == output.path())
+        run.back() = output.partialPath();
     say("Running: " + shownCommand(program, arguments));
-    return runInConsole(program, arguments, output);
+    const RunResult result = runInConsole(program, run, output, lock.descriptor());
+    if (result.endedMidLine)
+        say("");
+    return result;
 }
 
 std::string secondsText(double seconds)
@@ -69,29 +86,128 @@ std::string secondsText(double seconds)
     return text;
 }
 
+bool hasAviEnding(const std::string &path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string ending = path.substr(path.size() - 4);
+    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ending == ".avi";
+}
+
+// The question FFmpeg would ask, asked before anything is written. Nobody
+// at the console, or no answer, means no.
+bool userAgreesToReplace(const std::string &path)
+{
+    if (!consoleCanAnswer())
+        return false;
+    std::fprintf(stderr, "File '%s' already exists. Overwrite? [y/N] ", path.c_str());
+    std::fflush(stderr);
+    char answer[256];
+    if (!std::fgets(answer, sizeof(answer), stdin))
+        return false;
+    return answer[0] == 'y' || answer[0] == 'Y';
+}
+
+// What became of the file the user had, for the end of a failed run's line.
+std::string keptText(const OutputFile &output, bool hadPartial)
+{
+    if (output.existedBefore())
+        return " " + output.path() + " was there before this run and is left in place.";
+    if (hadPartial)
+        return " The unfinished " + output.path() + " was removed.";
+    return {};
+}
+
+// A stop the user asked for, after which FFmpeg closed its file properly:
+// what was converted so far is kept.
+bool stoppedByUser(const RunResult &result)
+{
+    if (result.ending != RunResult::Exited)
+        return false;
+    if (result.report.stoppedByKey && result.status == 0)
+        return true;
+    return result.interruptedByUser && result.report.closedOnSignal;
+}
+
+int finishStopped(const RunResult &result, const OutputFile &output)
+{
+    const int exitStatus = result.interruptedByUser ? 128 + SIGINT : result.status;
+    const auto seconds = aviDurationSeconds(output.partialPath());
+    if (seconds && *seconds > 0) {
+        const std::string problem = output.commit();
+        if (problem.empty()) {
+            say("Stopped after " + secondsText(*seconds) + "; " + output.path()
+                + " holds the part converted so far.");
+            return exitStatus;
+        }
+        output.removePartial();
+        say("Stopped after " + secondsText(*seconds) + ", but the part converted could not be put in place as "
+            + output.path() + ": " + problem + "." + keptText(output, false));
+        return exitStatus;
+    }
+    const bool hadPartial = output.removePartial();
+    say("Stopped before anything was converted." + keptText(output, hadPartial));
+    return exitStatus;
+}
+
+int finishWritten(const RunResult &result, const OutputFile &output)
+{
+    if (!output.partialExists()) {
+        say("Failed: FFmpeg finished, but " + output.path() + " is not there." + keptText(output, false));
+        return 1;
+    }
+    const std::string problem = output.commit();
+    if (!problem.empty()) {
+        output.removePartial();
+        say("Failed: the new video could not be put in place as " + output.path() + ": " + problem + "."
+            + keptText(output, false));
+        return 1;
+    }
+
+    std::string line = "Written " + output.path();
+    if (const auto bytes = output.size())
+        line += ": " + std::to_string(*bytes) + " bytes";
+    const auto duration = aviDurationSeconds(output.path());
+    const auto source = result.report.sourceSeconds;
+    if (duration) {
+        line += ", " + secondsText(*duration);
+        // A frame or two of difference is the frame rate's doing.
+        if (source && *source - *duration > std::max(0.5, *source * 0.05))
+            line += ", but the source is " + secondsText(*source)
+                + " long: the source is damaged or cut short, and only part of it was converted";
+    } else if (hasAviEnding(output.path())) {
+        line += ", but it holds no video: the source has no picture, only sound";
+    }
+    say(line + ".");
+    return 0;
+}
+
 int finish(const RunResult &result, const OutputFile &output)
 {
-    if (result.succeeded()) {
-        if (output.path().empty()) {
+    if (output.path().empty()) {
+        if (result.succeeded()) {
             say("Done: FFmpeg finished without errors.");
-        } else if (const auto bytes = output.size()) {
-            std::string line = "Written " + output.path() + ": " + std::to_string(*bytes) + " bytes";
-            if (const auto duration = aviDurationSeconds(output.path()))
-                line += ", " + secondsText(*duration);
-            say(line + ".");
-        } else {
-            say("Failed: FFmpeg finished, but " + output.path() + " is not there.");
-            return 1;
+            return 0;
         }
-        return 0;
+    } else if (stoppedByUser(result)) {
+        return finishStopped(result, output);
+    } else if (result.succeeded() && !result.interrupted) {
+        return finishWritten(result, output);
     }
 
     std::string line;
     int exitStatus = 1;
     switch (result.ending) {
     case RunResult::Exited:
-        line = "Failed: FFmpeg exited with status " + std::to_string(result.status) + ".";
-        exitStatus = result.status;
+        if (result.stopSignal != 0) {
+            line = "Failed: the conversion was stopped by signal " + std::to_string(result.stopSignal)
+                + " before it was finished.";
+            exitStatus = 128 + result.stopSignal;
+        } else {
+            line = "Failed: FFmpeg exited with status " + std::to_string(result.status) + ".";
+            exitStatus = result.status;
+        }
         break;
     case RunResult::Killed:
         line = "Failed: FFmpeg was ended by signal " + std::to_string(result.status) + ".";
@@ -101,12 +217,29 @@ int finish(const RunResult &result, const OutputFile &output)
         line = "Failed: FFmpeg could not be started: " + result.problem;
         break;
     }
-    if (output.removeIfCreatedHere())
-        line += " The unfinished " + output.path() + " was removed.";
-    else if (output.existedBefore())
-        line += " " + output.path() + " was there before this run and is left in place.";
-    say(line);
+    if (result.report.diskFull)
+        line += " The disk is full.";
+    const bool hadPartial = output.removePartial();
+    say(line + keptText(output, hadPartial));
     return exitStatus;
+}
+
+// Why a conversion must not start, in a line for the user; empty if it may.
+std::string refusal(const std::vector<std::string> &arguments, const OutputFile &output)
+{
+    for (const std::string &input : inputFilesOf(arguments)) {
+        if (input.empty())
+            return "No video was chosen: press Open Video, pick the video to convert, then press "
+                   "Convert Video again.";
+        if (output.isSameFileAs(input))
+            return "The video to convert is " + output.path() + " itself (" + input
+                + " is another name for it): converting it would write over it while it is being "
+                  "read. Nothing was written. Copy or rename it first, and convert the copy.";
+    }
+    if (output.isNotAFile())
+        return output.path() + " is not a file a video can replace (a folder, or a link to nothing)."
+            + " It was there before this run and is left in place.";
+    return {};
 }
 
 } // namespace
@@ -114,6 +247,11 @@ int finish(const RunResult &result, const OutputFile &output)
 int main(int argc, char **argv)
 {
     const std::vector<std::string> arguments = programArguments(argc, argv);
+#ifdef SIGPIPE
+    // A console that went away must not end the front before it has
+    // cleaned up; FFmpeg gets the default back.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
 
     if (environmentVariable(RunningMarker)) {
         say("The encoder front was started in place of FFmpeg by itself: " + std::string(RealEncoderVariable)
@@ -134,14 +272,34 @@ int main(int argc, char **argv)
     std::vector<std::string> translated = translateClassicOptions(arguments, settings);
 
     const std::string outputPath = outputFileOf(translated);
+    if (!outputPath.empty()) {
+        for (const std::string &input : inputFilesOf(arguments)) {
+            if (input.empty()) {
+                say(refusal(arguments, OutputFile(outputPath)));
+                return 1;
+            }
+        }
+    }
     const FolderLock folderLock(outputPath, [] {
         say("Another conversion is writing into this folder; waiting for it to finish...");
     });
-    // Noted before FFmpeg starts, so that only a file of this run's own is
-    // ever removed.
+    // Looked at once the folder is ours: an earlier conversion may have
+    // just written it.
     const OutputFile output(outputPath);
+    if (!outputPath.empty()) {
+        output.removeStalePartials();
+        if (const std::string reason = refusal(arguments, output); !reason.empty()) {
+            say(reason);
+            return 1;
+        }
+        if (output.existedBefore()
+            && (hasFlag(arguments, "-n") || (!hasFlag(arguments, "-y") && !userAgreesToReplace(output.path())))) {
+            say("Not converted: " + output.path() + " was there before this run and is left in place.");
+            return 1;
+        }
+    }
 
-    RunResult result = runShown(search.path, translated, output);
+    RunResult result = runShown(search.path, translated, output, folderLock);
 
     // Checking for the encoder up front would cost a second FFmpeg start on
     // every conversion; after a failure it costs nothing that matters.
@@ -152,11 +310,11 @@ int main(int argc, char **argv)
     if (!result.succeeded() && !result.interrupted && xvidRequested
         && !encoderWorks(search.path, settings.xvidEncoder)
         && encoderWorks(search.path, fallback.xvidEncoder)) {
-        output.removeIfCreatedHere();
+        output.removePartial();
         say("This FFmpeg has no working " + settings.xvidEncoder + " encoder; running again with "
             + fallback.xvidEncoder + ".");
         translated = translateClassicOptions(arguments, fallback);
-        result = runShown(search.path, translated, output);
+        result = runShown(search.path, translated, output, folderLock);
     }
 
     return finish(result, output);

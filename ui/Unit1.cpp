@@ -1,5 +1,8 @@
 #include "Unit1.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -40,6 +43,10 @@ QString launchFailure(const LaunchResult &result)
         return TForm1::tr("The encoder is not executable:\n%1\n\n%2").arg(path, reason);
     case LaunchResult::StartFailed:
         return TForm1::tr("The encoder could not be started:\n%1\n\n%2").arg(path, reason);
+    case LaunchResult::NoTerminal:
+        return TForm1::tr("No terminal window could be opened to show the conversion, so it was not "
+                          "started.\n\nLooked for: %1\n\nInstall one of them, for example with:\n"
+                          "sudo apt-get install xterm").arg(reason);
     case LaunchResult::Started:
         break;
     }
@@ -102,9 +109,12 @@ void TForm1::applyShape()
     setMask(shape);
 }
 
+// The folder's bytes as the system gives them: a name that is not valid
+// text would not survive a QString.
 void TForm1::FormCreate()
 {
-    Job().WorkFolder = QFile::encodeName(QDir::currentPath()).toStdString();
+    std::error_code error;
+    Job().WorkFolder = std::filesystem::current_path(error).string();
 }
 
 void TForm1::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)

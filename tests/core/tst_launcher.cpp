@@ -127,7 +127,7 @@ void TestLauncher::terminalArguments()
     head << "/bin/sh" << "-c";
     QCOMPARE(arguments.mid(0, head.size()), head);
     // The script is fixed text: the file names follow it as its parameters.
-    QVERIFY(arguments.at(head.size()).startsWith("\"$0\" \"$@\";"));
+    QVERIFY(arguments.at(head.size()).contains("\"$0\" \"$@\";"));
     QVERIFY(arguments.at(head.size()).contains(CloseConsolePrompt));
     QCOMPARE(arguments.mid(head.size() + 1), toByteArrays(encoder));
 }

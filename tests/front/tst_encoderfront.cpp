@@ -382,7 +382,8 @@ void TestEncoderFront::keepsExistingOutputWithoutTerminal()
     const FrontRun run = runFront(conversion(3, m_clip, output), environment("{front}:{real}"), input,
                                   Input(mode));
     QVERIFY(run.exitCode != 0);
-    QVERIFY2(run.err.contains("Running: " + m_realFfmpeg.toLocal8Bit() + " -n "), run.err.constData());
+    // The front answers no itself: FFmpeg is not even started.
+    QVERIFY2(!run.err.contains("Running:"), run.err.constData());
     QCOMPARE(readFile(output), before);
     QVERIFY2(lastLine(run.err).contains("was there before this run and is left in place"),
              run.err.constData());
@@ -438,7 +439,11 @@ void TestEncoderFront::hangUpLeavesNoOutput()
     process.start(m_front, arguments);
     QVERIFY(process.waitForStarted());
     process.closeWriteChannel();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(output), 5000);
+    // FFmpeg writes a partial of the front's beside output.avi.
+    const auto writing = [&] {
+        return !QDir(QFileInfo(output).path()).entryList({"output.part-*.avi"}).isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(writing(), 5000);
     QTest::qWait(1000);
     QVERIFY(process.state() == QProcess::Running);
     QCOMPARE(::kill(pid_t(process.processId()), SIGHUP), 0);
@@ -449,6 +454,7 @@ void TestEncoderFront::hangUpLeavesNoOutput()
     QCOMPARE(process.exitCode(), 128 + SIGHUP);
     QVERIFY2(lastLine(err).contains("The unfinished " + output + " was removed."), err.constData());
     QVERIFY(!QFile::exists(output));
+    QVERIFY(!writing());
 #else
     QSKIP("hang-up is a POSIX signal");
 #endif

@@ -219,7 +219,9 @@ void TestFrontFaults::namesReachFfmpegUnchanged()
         const QByteArrayList given = recorder->recordedArguments();
         QCOMPARE(given.count(input), 1);
         QCOMPARE(given.at(given.indexOf("-i") + 1), input);
-        QCOMPARE(given.last(), work + "/output.avi");
+        // FFmpeg writes a fresh file beside output.avi, put in place at the end.
+        QVERIFY2(given.last().startsWith(work + "/output.part-") && given.last().endsWith(".avi"),
+                 given.last().constData());
         return;
     }
     QVERIFY2(front.exitCode == 0, front.said.constData());

@@ -1,0 +1,33 @@
+#ifndef ENCODERREPORT_H
+#define ENCODERREPORT_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What FFmpeg's own messages tell about a run, read line by line as they
+// pass through the front on their way to the console.
+struct EncoderReport
+{
+    // The first input's length, from its "Duration:" line; empty when FFmpeg
+    // does not know it (a live source, a stream).
+    std::optional<double> sourceSeconds;
+    // The user pressed q: FFmpeg closes the file properly and exits with 0.
+    bool stoppedByKey = false;
+    // FFmpeg ended on a signal and closed the file properly first.
+    bool closedOnSignal = false;
+    // Writing failed because the disk is full.
+    bool diskFull = false;
+
+    // Takes one line (or one progress update) of FFmpeg's standard error.
+    void read(const std::string &line);
+};
+
+// The names of the inputs a command reads: the values of its -i options.
+// An empty one means the user chose no video.
+std::vector<std::string> inputFilesOf(const std::vector<std::string> &arguments);
+
+// Whether option (such as -y or -n) is given, not merely as a file name.
+bool hasFlag(const std::vector<std::string> &arguments, const std::string &option);
+
+#endif

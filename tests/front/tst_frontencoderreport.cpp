@@ -1,0 +1,67 @@
+#include <QtTest>
+
+#include "EncoderReport.h"
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+class TestFrontEncoderReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsFfmpegsLines_data();
+    void readsFfmpegsLines();
+    void inputsAndFlags();
+};
+
+void TestFrontEncoderReport::readsFfmpegsLines_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<double>("sourceSeconds");  // -1: unknown
+    QTest::addColumn<bool>("stoppedByKey");
+    QTest::addColumn<bool>("closedOnSignal");
+    QTest::addColumn<bool>("diskFull");
+
+    QTest::newRow("a file") << QStringList{"Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'clip.mp4':",
+                                           "  Duration: 00:02:45.03, start: 0.000000, bitrate: 1205 kb/s"}
+                            << 165.03 << false << false << false;
+    QTest::newRow("hours") << QStringList{"  Duration: 01:00:00.50, start: 0.0"} << 3600.5 << false << false << false;
+    QTest::newRow("first input counts") << QStringList{"  Duration: 00:00:04.00, start", "  Duration: 00:00:09.00, start"}
+                                        << 4.0 << false << false << false;
+    QTest::newRow("live source") << QStringList{"  Duration: N/A, start: 0.000000, bitrate: N/A"}
+                                 << -1.0 << false << false << false;
+    QTest::newRow("q") << QStringList{"", "[q] command received. Exiting.", ""} << -1.0 << true << false << false;
+    QTest::newRow("Ctrl+C") << QStringList{"Exiting normally, received signal 2."} << -1.0 << false << true << false;
+    QTest::newRow("disk full") << QStringList{"[avi @ 0x55] Error writing trailer: No space left on device"}
+                               << -1.0 << false << false << true;
+    QTest::newRow("plain progress") << QStringList{"frame=  120 fps= 60 q=4.0 size=     256kB time=00:00:04.00"}
+                                    << -1.0 << false << false << false;
+}
+
+void TestFrontEncoderReport::readsFfmpegsLines()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(double, sourceSeconds);
+    QFETCH(bool, stoppedByKey);
+    QFETCH(bool, closedOnSignal);
+    QFETCH(bool, diskFull);
+
+    EncoderReport report;
+    for (const QString &line : lines)
+        report.read(line.toStdString());
+    QCOMPARE(report.sourceSeconds.value_or(-1.0), sourceSeconds);
+    QCOMPARE(report.stoppedByKey, stoppedByKey);
+    QCOMPARE(report.closedOnSignal, closedOnSignal);
+    QCOMPARE(report.diskFull, diskFull);
+}
+
+void TestFrontEncoderReport::inputsAndFlags()
+{
+    const std::vector<std::string> command = {"-y", "-re", "-i", "", "-i", "-n", "-b", "150", "out.avi"};
+    QCOMPARE(inputFilesOf(command), (std::vector<std::string>{"", "-n"}));
+    QVERIFY(hasFlag(command, "-y"));
+    QVERIFY(!hasFlag(command, "-n"));  // a file of that name is no option
+}
+
+QTEST_GUILESS_MAIN(TestFrontEncoderReport)
+#include "tst_frontencoderreport.moc"

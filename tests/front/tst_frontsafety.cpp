@@ -1,0 +1,560 @@
+// What the encoder front does with the user's files, through the real front
+// and the real FFmpeg: the same file under another name, and every way a
+// conversion can end, each with what output.avi holds afterwards.
+#include <QtTest>
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "QualityPresets.h"
+#include "Terminals.h"
+
+namespace {
+
+constexpr const char *Front = ENCODER_FRONT;
+
+QByteArray lastLine(const QByteArray &text)
+{
+    QByteArrayList lines = text.trimmed().split('\n');
+    return lines.last().trimmed();
+}
+
+QByteArray checksum(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "absent";
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().left(16);
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System,
+                                  QDir::Name);
+}
+
+// The program's command for the front, preset 3, with options for the
+// input put before it.
+QStringList conversion(const QString &input, const QString &output, const QStringList &inputOptions = {})
+{
+    return inputOptions + QStringList{"-i", input}
+        + QString::fromStdString(qualityPreset(3).options).split(' ', Qt::SkipEmptyParts)
+        + QStringList{output};
+}
+
+// The FFmpeg processes writing a partial into folder.
+QList<int> encodersWritingInto(const QString &folder)
+{
+    QList<int> found;
+    const QByteArray marker = QFile::encodeName(folder) + "/output.part-";
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool isNumber = false;
+        const int pid = entry.toInt(&isNumber);
+        if (!isNumber)
+            continue;
+        QFile command("/proc/" + entry + "/cmdline");
+        if (command.open(QIODevice::ReadOnly) && command.readAll().contains(marker))
+            found << pid;
+    }
+    return found;
+}
+
+// Ended, or ended and waiting for whoever took it over from the front to
+// collect its status.
+bool isGone(int pid)
+{
+    QFile status("/proc/" + QString::number(pid) + "/stat");
+    if (!status.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray fields = status.readAll();
+    return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+struct Ended
+{
+    int status = -1;  // exit status, or 128 + the signal that killed it
+    QByteArray said;
+};
+
+// A program run in a pseudo-terminal of its own, as in a console window:
+// what it writes can be read, keys typed, and Ctrl+C reaches its process
+// group through the terminal.
+class Console
+{
+public:
+    Console(const QStringList &command, const QString &folder)
+    {
+        std::vector<QByteArray> bytes;
+        for (const QString &argument : command)
+            bytes.push_back(QFile::encodeName(argument));
+        std::vector<char *> argv;
+        for (QByteArray &argument : bytes)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const QByteArray where = QFile::encodeName(folder);
+
+        m_pid = forkpty(&m_master, nullptr, nullptr, nullptr);
+        if (m_pid == 0) {
+            if (chdir(where.constData()) != 0)
+                _exit(120);
+            execv(argv[0], argv.data());
+            _exit(121);
+        }
+    }
+
+    ~Console()
+    {
+        if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_master >= 0)
+            close(m_master);
+    }
+
+    pid_t pid() const { return m_pid; }
+    const QByteArray &said() const { return m_said; }
+
+    void type(const QByteArray &keys) { QVERIFY(write(m_master, keys.constData(), size_t(keys.size())) == keys.size()); }
+
+    bool waitFor(const QByteArray &text, int timeoutMs = 20000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!m_said.contains(text)) {
+            if (deadline.hasExpired() || !readSome(int(deadline.remainingTime())))
+                return m_said.contains(text);
+        }
+        return true;
+    }
+
+    Ended finish(int timeoutMs = 30000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired() && readSome(int(deadline.remainingTime()))) {
+        }
+        Ended ended;
+        int status = 0;
+        if (waitpid(m_pid, &status, 0) == m_pid)
+            ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        m_pid = -1;
+        ended.said = m_said;
+        ended.said.replace("\r\n", "\n");
+        return ended;
+    }
+
+private:
+    // False once the terminal has nothing more to say (every program in it
+    // closed it) or nothing came in time.
+    bool readSome(int timeoutMs)
+    {
+        pollfd watched{m_master, POLLIN, 0};
+        if (poll(&watched, 1, qMax(timeoutMs, 0)) <= 0)
+            return false;
+        char buffer[4096];
+        const ssize_t count = read(m_master, buffer, sizeof(buffer));
+        if (count <= 0)
+            return false;
+        m_said.append(buffer, count);
+        return true;
+    }
+
+    int m_master = -1;
+    pid_t m_pid = -1;
+    QByteArray m_said;
+};
+
+} // namespace
+
+class TestFrontSafety : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void sameFileIsRefused_data();
+    void sameFileIsRefused();
+    void endings_data();
+    void endings();
+    void killedFrontTakesFfmpegAlong();
+    void sources_data();
+    void sources();
+
+private:
+    Ended runQuietly(const QStringList &arguments, const QString &folder);
+    QString freshFolder(const QString &name);
+    QString makeClip(const QString &name, const QStringList &arguments);
+    QString durationOfVideo(const QString &file);
+
+    QTemporaryDir m_dir;
+    QString m_shortClip;  // 2 s
+    QString m_longClip;   // 20 s, read in real time where a run is to be stopped
+    QString m_converted;  // a finished output.avi of an earlier run
+    QString m_tmpfs;      // a small file system that fills up, when one could be mounted
+};
+
+void TestFrontSafety::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFileInfo::exists(Front), Front);
+    m_shortClip = makeClip("short.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=2", "-f", "lavfi",
+                                         "-i", "sine=f=440:d=2", "-c:v", "mpeg4", "-c:a", "aac"});
+    m_longClip = makeClip("long.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=20", "-f", "lavfi",
+                                       "-i", "sine=f=440:d=20", "-c:v", "mpeg4", "-c:a", "aac"});
+    // The earlier output.avi is of another, shorter video, so that what
+    // a run leaves can be told from it by its checksum and its length.
+    const QString earlier = freshFolder("earlier");
+    const QString oneSecond = makeClip("one second.mp4", {"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=1",
+                                                          "-c:v", "mpeg4"});
+    const Ended made = runQuietly(conversion(oneSecond, earlier + "/output.avi"), earlier);
+    QVERIFY2(made.status == 0, made.said.constData());
+    m_converted = m_dir.filePath("converted.avi");
+    QVERIFY(QFile::copy(earlier + "/output.avi", m_converted));
+
+    // Filling a real disk is no test; a 256 KiB tmpfs fills at once. It needs
+    // mount privileges (root in CI); without them those rows are skipped.
+    const QString tmpfs = m_dir.filePath("tmpfs");
+    QDir().mkpath(tmpfs);
+    if (mount("tmpfs", QFile::encodeName(tmpfs).constData(), "tmpfs", 0, "size=256k") == 0)
+        m_tmpfs = tmpfs;
+}
+
+void TestFrontSafety::cleanupTestCase()
+{
+    if (!m_tmpfs.isEmpty())
+        umount2(QFile::encodeName(m_tmpfs).constData(), MNT_DETACH);
+}
+
+QString TestFrontSafety::makeClip(const QString &name, const QStringList &arguments)
+{
+    const QString clip = m_dir.filePath(name);
+    QProcess make;
+    make.start("ffmpeg", QStringList{"-nostdin", "-v", "error", "-y"} + arguments + QStringList{clip});
+    if (!make.waitForFinished(60000) || make.exitCode() != 0)
+        qFatal("cannot make %s: %s", qPrintable(name), make.readAllStandardError().constData());
+    return clip;
+}
+
+QString TestFrontSafety::freshFolder(const QString &name)
+{
+    const QString folder = m_dir.filePath(name);
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// Nobody at the console: standard input is the null device.
+Ended TestFrontSafety::runQuietly(const QStringList &arguments, const QString &folder)
+{
+    QProcess front;
+    front.setWorkingDirectory(folder);
+    front.setStandardInputFile(QProcess::nullDevice());
+    front.start(Front, arguments);
+    Ended ended;
+    if (!front.waitForFinished(60000))
+        front.kill();
+    front.waitForFinished();
+    ended.status = front.exitStatus() == QProcess::NormalExit ? front.exitCode() : -1;
+    ended.said = front.readAllStandardError();
+    return ended;
+}
+
+// "codec duration" of the first video stream; empty without one.
+QString TestFrontSafety::durationOfVideo(const QString &file)
+{
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                            "stream=codec_name,duration", "-of", "csv=p=0", file});
+    probe.waitForFinished(30000);
+    return QString::fromLatin1(probe.readAllStandardOutput().trimmed());
+}
+
+void TestFrontSafety::sameFileIsRefused_data()
+{
+    QTest::addColumn<QString>("input");  // {w}: the work folder; output.avi is there
+    QTest::addColumn<QString>("setUp");
+
+    QTest::newRow("identical path") << "{w}/output.avi" << "";
+    QTest::newRow("symlinked folder") << "{w}-link/output.avi" << "ln -s {w} {w}-link";
+    QTest::newRow("hard link") << "{w}-other/hard.avi" << "mkdir {w}-other && ln {w}/output.avi {w}-other/hard.avi";
+    QTest::newRow("symlink to the file") << "{w}-other/alias.avi" << "mkdir {w}-other && ln -s {w}/output.avi {w}-other/alias.avi";
+    QTest::newRow(".. detour") << "{w}/sub/../output.avi" << "mkdir {w}/sub";
+    QTest::newRow("trailing ./") << "{w}/./output.avi" << "";
+    QTest::newRow("relative name") << "output.avi" << "";
+}
+
+// The user's yes is given up front (-y): without the check, FFmpeg would
+// read the video while the front puts its conversion in the video's place.
+void TestFrontSafety::sameFileIsRefused()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, setUp);
+
+    const QString work = freshFolder("same");
+    QDir(work + "-link").removeRecursively();
+    QFile::remove(work + "-link");
+    QDir(work + "-other").removeRecursively();
+    QVERIFY(QFile::copy(m_converted, work + "/output.avi"));
+    if (!setUp.isEmpty())
+        QCOMPARE(QProcess::execute("/bin/sh", {"-c", QString(setUp).replace("{w}", work)}), 0);
+    const QByteArray before = checksum(work + "/output.avi");
+
+    const Ended front = runQuietly(QStringList{"-y"} + conversion(input.replace("{w}", work), work + "/output.avi"),
+                                   work);
+    QCOMPARE(front.status, 1);
+    QVERIFY2(lastLine(front.said).startsWith("The video to convert is " + QFile::encodeName(work) + "/output.avi itself"),
+             front.said.constData());
+    QVERIFY2(!front.said.contains("Running:"), front.said.constData());
+    QCOMPARE(checksum(work + "/output.avi"), before);
+    QCOMPARE(entries(work).filter("output"), QStringList{"output.avi"});
+}
+
+void TestFrontSafety::endings_data()
+{
+    QTest::addColumn<bool>("existing");  // an output.avi from before
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QString>("holds");  // old, new, partial or none
+    QTest::addColumn<QString>("said");   // the last line, as a pattern
+    QTest::addColumn<int>("status");
+
+    const QString kept = " \\S+/output.avi was there before this run and is left in place\\.$";
+    const QString written = "^Written \\S+/output.avi: \\d+ bytes, [12]\\.\\d\\d s\\.$";
+    const QString stopped = "^Stopped after \\d+\\.\\d\\d s; \\S+/output.avi holds the part converted so far\\.$";
+    const QString removed = " The unfinished \\S+/output.avi was removed\\.$";
+    QTest::newRow("new, finished") << false << "finish" << "new" << written << 0;
+    QTest::newRow("existing, yes, finished") << true << "yes" << "new" << written << 0;
+    QTest::newRow("existing, no") << true << "no" << "old" << "^Not converted:" + kept << 1;
+    QTest::newRow("existing, no terminal") << true << "no terminal" << "old" << "^Not converted:" + kept << 1;
+    QTest::newRow("new, bad input") << false << "bad input" << "none" << "^Failed: FFmpeg exited with status 1\\.$" << 1;
+    QTest::newRow("existing, yes, bad input") << true << "bad input" << "old"
+                                              << "^Failed: FFmpeg exited with status 1\\." + kept << 1;
+    QTest::newRow("new, disk full") << false << "disk full" << "none"
+                                    << "^Failed: FFmpeg exited with status 1\\. The disk is full\\." + removed << 1;
+    QTest::newRow("existing, yes, disk full") << true << "disk full" << "old"
+                                              << "^Failed: FFmpeg exited with status 1\\. The disk is full\\." + kept << 1;
+    QTest::newRow("new, SIGTERM") << false << "SIGTERM" << "none"
+                                  << "^Failed: the conversion was stopped by signal 15 before it was finished\\." + removed << 143;
+    QTest::newRow("existing, yes, SIGTERM") << true << "SIGTERM" << "old"
+                                            << "^Failed: the conversion was stopped by signal 15 before it was finished\\." + kept << 143;
+    QTest::newRow("new, SIGHUP") << false << "SIGHUP" << "none" << "^Failed: .* signal 1\\b.*" + removed << 129;
+    QTest::newRow("existing, yes, SIGHUP") << true << "SIGHUP" << "old" << "^Failed: .* signal 1\\b.*" + kept << 129;
+    // The front's own last words are gone with it; the next conversion into
+    // the folder clears its partial away and says how it went.
+    QTest::newRow("new, SIGKILL of the front, then a conversion") << false << "SIGKILL" << "new" << written << 0;
+    QTest::newRow("existing, yes, SIGKILL of the front, then a conversion") << true << "SIGKILL" << "old"
+                                                                            << "^Not converted:" + kept << 1;
+    QTest::newRow("new, Ctrl+C") << false << "Ctrl+C" << "partial" << stopped << 130;
+    QTest::newRow("existing, yes, Ctrl+C in the console window") << true << "Ctrl+C window" << "partial"
+                                                                 << stopped << 130;
+    QTest::newRow("new, q") << false << "q" << "partial" << stopped << 0;
+    QTest::newRow("existing, yes, q") << true << "q" << "partial" << stopped << 0;
+}
+
+void TestFrontSafety::endings()
+{
+    QFETCH(bool, existing);
+    QFETCH(QString, ending);
+    QFETCH(QString, holds);
+    QFETCH(QString, said);
+    QFETCH(int, status);
+
+    QString work = freshFolder("ending");
+    if (ending == "disk full") {
+        if (m_tmpfs.isEmpty())
+            QSKIP("a full disk is a 256 KiB tmpfs, and mounting one needs root with CAP_SYS_ADMIN");
+        work = m_tmpfs;
+        for (const QString &entry : entries(work))
+            QFile::remove(work + "/" + entry);
+    }
+    const QString output = work + "/output.avi";
+    if (existing)
+        QVERIFY(QFile::copy(m_converted, output));
+    const QByteArray before = checksum(output);
+
+    const bool stopsMidway = QStringList{"SIGTERM", "SIGHUP", "SIGKILL", "Ctrl+C", "Ctrl+C window", "q"}.contains(ending);
+    QString input = stopsMidway || ending == "disk full" ? m_longClip : m_shortClip;
+    if (ending == "bad input") {
+        input = m_dir.filePath("notes.avi");
+        QFile notes(input);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("these are notes, not a video\n");
+    }
+    const QStringList arguments = conversion(input, output, stopsMidway ? QStringList{"-re"} : QStringList{});
+
+    Ended front;
+    if (ending == "no terminal") {
+        front = runQuietly(arguments, work);
+    } else {
+        QStringList command = QStringList{Front} + arguments;
+        if (ending == "Ctrl+C window") {
+            // As the terminal runs it: the console's own script around the front.
+            std::vector<std::string> encoder;
+            for (const QString &argument : command)
+                encoder.push_back(argument.toStdString());
+            command.clear();
+            const std::vector<std::string> whole = terminalArguments({"terminal", {}}, encoder);
+            for (std::size_t index = 1; index < whole.size(); ++index)
+                command << QString::fromStdString(whole[index]);
+        }
+        Console console(command, work);
+        if (existing) {
+            QVERIFY2(console.waitFor("Overwrite? [y/N] "), console.said().constData());
+            console.type(ending == "no" ? "n\n" : "y\n");
+        }
+        if (stopsMidway) {
+            QTRY_VERIFY_WITH_TIMEOUT(!encodersWritingInto(work).isEmpty(), 10000);
+            const QList<int> encoders = encodersWritingInto(work);
+            QTest::qWait(1500);
+            if (ending == "Ctrl+C" || ending == "Ctrl+C window")
+                console.type("\x03");
+            else if (ending == "q")
+                console.type("q");
+            else {
+                const int signal = ending == "SIGTERM" ? SIGTERM : ending == "SIGHUP" ? SIGHUP : SIGKILL;
+                QCOMPARE(::kill(console.pid(), signal), 0);
+            }
+            if (ending == "SIGKILL") {
+                front = console.finish(2000);
+                QCOMPARE(front.status, 128 + SIGKILL);
+                // FFmpeg follows the front within moments, never writing on.
+                QTRY_VERIFY_WITH_TIMEOUT(encodersWritingInto(work).isEmpty(), 5000);
+                for (const int encoder : encoders)
+                    QVERIFY(isGone(encoder));
+                QCOMPARE(checksum(output), before);
+                front = runQuietly(conversion(m_shortClip, output), work);
+            }
+        }
+        if (ending == "Ctrl+C window") {
+            QVERIFY2(console.waitFor(CloseConsolePrompt), console.said().constData());
+            console.type("\n");
+        }
+        if (ending != "SIGKILL")
+            front = console.finish();
+    }
+
+    const QByteArray last = ending == "Ctrl+C window"
+        ? front.said.left(front.said.lastIndexOf(CloseConsolePrompt)) : front.said;
+    qInfo("%s: output.avi %s -> %s; status %d; last line: %s", QTest::currentDataTag(), before.constData(),
+          checksum(output).constData(), front.status, lastLine(last).constData());
+    QVERIFY2(QRegularExpression(said).match(QString::fromUtf8(lastLine(last))).hasMatch(), front.said.constData());
+    QCOMPARE(front.status, status);
+    // Only the front asks; FFmpeg never finds a file of the user's to ask
+    // about. (After SIGKILL, what was said is the next conversion's.)
+    QCOMPARE(front.said.count("Overwrite?"), existing && ending != "no terminal" && ending != "SIGKILL" ? 1 : 0);
+
+    const QString video = durationOfVideo(output);
+    if (holds == "old") {
+        QCOMPARE(checksum(output), before);
+    } else if (holds == "none") {
+        QVERIFY(!QFileInfo::exists(output));
+    } else {
+        QVERIFY2(video.startsWith("mpeg4,"), qPrintable(video));
+        const double seconds = video.section(',', 1).toDouble();
+        if (holds == "new")
+            QVERIFY2(qAbs(seconds - 2.0) < 0.2, qPrintable(video));
+        else
+            QVERIFY2(seconds > 0.3 && seconds < 15, qPrintable(video));
+    }
+    QCOMPARE(entries(work), holds == "none" ? QStringList{} : QStringList{"output.avi"});
+}
+
+// FFmpeg holds the folder lock for as long as it runs, also after the front
+// is gone: a second conversion waits for it, and is not written over by it.
+// FFmpeg is held stopped while the front is killed, so that it is certainly
+// still there when the second conversion starts.
+void TestFrontSafety::killedFrontTakesFfmpegAlong()
+{
+    const QString work = freshFolder("killed");
+    const QString output = work + "/output.avi";
+    QProcess first;
+    first.setWorkingDirectory(work);
+    first.setStandardInputFile(QProcess::nullDevice());
+    // Quiet, so that FFmpeg is not ended merely by writing to a front
+    // that is gone.
+    first.start(Front, QStringList{"-nostats", "-loglevel", "error"} + conversion(m_longClip, output, {"-re"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!encodersWritingInto(work).isEmpty(), 10000);
+    QTest::qWait(1000);
+    const QList<int> encoders = encodersWritingInto(work);
+    QCOMPARE(encoders.size(), 1);
+    const pid_t encoder = encoders.front();
+    QCOMPARE(::kill(encoder, SIGSTOP), 0);
+    first.kill();
+    QVERIFY(first.waitForFinished());
+
+    QProcess second;
+    second.setWorkingDirectory(work);
+    second.setStandardInputFile(QProcess::nullDevice());
+    second.start(Front, conversion(m_shortClip, output));
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += second.readAllStandardError()).contains("waiting for it to finish"), 5000);
+    QCOMPARE(::kill(encoder, SIGCONT), 0);  // it finds the front gone, and ends
+    // An orphan would go on for the rest of the 20 s, keeping the lock.
+    QVERIFY(second.waitForFinished(10000));
+    said += second.readAllStandardError();
+    QVERIFY2(second.exitCode() == 0, said.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(isGone(encoder), 5000);
+
+    const QByteArray written = checksum(output);
+    QTest::qWait(1000);
+    QCOMPARE(checksum(output), written);
+    QCOMPARE(durationOfVideo(output).left(9), QString("mpeg4,2.0"));
+    QCOMPARE(entries(work), QStringList{"output.avi"});
+}
+
+void TestFrontSafety::sources_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("none chosen") << "" << "^No video was chosen: press Open Video, pick the video to convert" << 1 << false;
+    QTest::newRow("audio only") << "audio" << ", but it holds no video: the source has no picture, only sound\\.$" << 0 << true;
+    QTest::newRow("truncated download") << "truncated"
+                                        << "^Written \\S+: \\d+ bytes, [0-3]\\.\\d\\d s, but the source is 4\\.00 s long: the "
+                                           "source is damaged or cut short, and only part of it was converted\\.$"
+                                        << 0 << true;
+    QTest::newRow("normal clip") << "normal" << "^Written \\S+/output.avi: \\d+ bytes, 2\\.0\\d s\\.$" << 0 << true;
+}
+
+void TestFrontSafety::sources()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, said);
+    QFETCH(int, status);
+    QFETCH(bool, written);
+
+    QString input;
+    if (source == "audio") {
+        input = makeClip("tone.mp3", {"-f", "lavfi", "-i", "sine=f=440:d=2"});
+    } else if (source == "truncated") {
+        // The length is stated at the start of the file; a download cut
+        // short keeps it.
+        input = makeClip("whole.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=4", "-c:v", "mpeg4",
+                                       "-g", "5", "-movflags", "+faststart"});
+        QFile file(input);
+        QVERIFY(file.resize(file.size() * 4 / 10));
+    } else if (source == "normal") {
+        input = m_shortClip;
+    }
+    const QString work = freshFolder("source");
+    const Ended front = runQuietly(conversion(input, work + "/output.avi"), work);
+    qInfo("%s: status %d; last line: %s", QTest::currentDataTag(), front.status, lastLine(front.said).constData());
+    QVERIFY2(QRegularExpression(said).match(QString::fromUtf8(lastLine(front.said))).hasMatch(), front.said.constData());
+    QCOMPARE(front.status, status);
+    QCOMPARE(entries(work), written ? QStringList{"output.avi"} : QStringList{});
+}
+
+QTEST_GUILESS_MAIN(TestFrontSafety)
+#include "tst_frontsafety.moc"

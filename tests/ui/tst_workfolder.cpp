@@ -1,0 +1,143 @@
+// The start-up folder, kept as the system's bytes, and what Convert Video
+// says when no terminal can show the conversion.
+#include <QtTest>
+
+#include <QMessageBox>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ConversionJob.h"
+#include "EncoderCommand.h"
+#include "Launcher.h"
+#include "RecordingLauncher.h"
+#include "Unit1.h"
+
+namespace {
+
+QByteArray currentFolder()
+{
+    char buffer[4096];
+    return getcwd(buffer, sizeof(buffer)) ? QByteArray(buffer) : QByteArray();
+}
+
+// Byte names, written with the system's calls: Qt would decode them.
+void makeEncoder(const QByteArray &folder)
+{
+    QVERIFY(mkdir(folder.constData(), 0755) == 0);
+    const QByteArray path = folder + "/ffmpeg";
+    const int file = open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
+    QVERIFY(file >= 0);
+    const QByteArray script = "#!/bin/sh\nexit 0\n";
+    QVERIFY(write(file, script.constData(), size_t(script.size())) == script.size());
+    close(file);
+}
+
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+class TestWorkFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void keepsTheFoldersBytes_data();
+    void keepsTheFoldersBytes();
+    void saysWhenNoTerminalOpens();
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_startedIn;
+};
+
+void TestWorkFolder::init()
+{
+    m_startedIn = currentFolder();
+}
+
+void TestWorkFolder::cleanup()
+{
+    QVERIFY(chdir(m_startedIn.constData()) == 0);
+}
+
+void TestWorkFolder::keepsTheFoldersBytes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+
+    QTest::newRow("a \\xff byte") << QByteArray("bad\xff" "dir");
+    QTest::newRow("UTF-8") << QByteArray("vid\xc3\xa9o \xe6\x97\xa5\xe6\x9c\xac");
+    QTest::newRow("spaces") << QByteArray("my converted videos");
+}
+
+void TestWorkFolder::keepsTheFoldersBytes()
+{
+    QFETCH(QByteArray, name);
+
+    const QByteArray folder = QFile::encodeName(m_dir.path()) + '/' + name;
+    makeEncoder(folder);
+    QVERIFY(chdir(folder.constData()) == 0);
+
+    TForm1 form;
+    QCOMPARE(QByteArray::fromStdString(Job().WorkFolder), currentFolder());
+    QCOMPARE(QByteArray::fromStdString(Job().WorkFolder), folder);
+
+    RecordingLauncher launcher;
+    const LaunchResult result = Convert(launcher);
+    QVERIFY2(result.started(), result.encoderPath.c_str());
+    QCOMPARE(QByteArray::fromStdString(launcher.commands.at(0).encoderPath()), folder + "/ffmpeg");
+}
+
+void TestWorkFolder::saysWhenNoTerminalOpens()
+{
+    const QByteArray folder = QFile::encodeName(m_dir.path()) + "/desktop";
+    makeEncoder(folder);
+    QVERIFY(chdir(folder.constData()) == 0);
+    QTemporaryDir empty;
+    ScopedEnv display("DISPLAY", ":99");
+    ScopedEnv path("PATH", QFile::encodeName(empty.path()));
+
+    TForm1 form;  // with the console launcher the program uses
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QString text;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        text = box->text();
+        const QString shots = QStringLiteral(SCREENSHOT_DIR);
+        QDir().mkpath(shots);
+        box->grab().save(shots + "/no-terminal-message.png");
+        box->accept();
+    });
+    QTest::mouseClick(form.findChild<QWidget *>("Image4"), Qt::LeftButton);
+    QVERIFY2(text.contains("No terminal window could be opened"), qPrintable(text));
+    QVERIFY2(text.contains("xterm") && text.contains("x-terminal-emulator"), qPrintable(text));
+    QVERIFY2(text.contains("sudo apt-get install xterm"), qPrintable(text));
+}
+
+QTEST_MAIN(TestWorkFolder)
+#include "tst_workfolder.moc"
