@@ -47,6 +47,7 @@ QString launchFailure(const LaunchResult &result)
         return TForm1::tr("No terminal window could be opened to show the conversion, so it was not "
                           "started.\n\nLooked for: %1\n\nInstall one of them, for example with:\n"
                           "sudo apt-get install xterm").arg(reason);
+    case LaunchResult::EncoderReady:
     case LaunchResult::Started:
         break;
     }
