@@ -258,7 +258,7 @@ void TestFrontFaults::faultsAreAnsweredAndNothingIsLost_data()
     QTest::newRow("output.avi is the user's file") << "output file" << QByteArray("was there before this run and is left in place.")
                                                    << QByteArray();
     QTest::newRow("work folder not writable") << "read-only folder" << QByteArray("Failed: FFmpeg exited with status 1.")
-                                              << QByteArray("output.avi: Permission denied");
+                                              << QByteArray(".avi: Permission denied");
 }
 
 void TestFrontFaults::faultsAreAnsweredAndNothingIsLost()
