@@ -57,8 +57,11 @@ std::string kilobitsPerSecond(const std::string &value)
 // of FFmpeg's twelve frames leaves the bits to the picture; trellis
 // quantisation adds a little more. FFmpeg's mpeg4 needs its better mode
 // decision to come near libxvid, and a rate cap, as it overshoots by a fifth
-// otherwise. None of it leaves what handheld players decode: no B-frames,
-// quarter-pixel motion or global motion compensation. Figures in the README.
+// otherwise. None of it leaves what handheld players decode, Simple Profile:
+// no B-frames (in an AVI they also put the first picture a frame late), no
+// MPEG quantisation, quarter-pixel motion or global motion compensation,
+// though B-frames and MPEG quantisation would gain most. Figures in the
+// README.
 std::vector<std::string> xvidQualityOptions(const std::string &encoder, const std::string &videoRate)
 {
     struct EncoderOptions

@@ -298,7 +298,7 @@ void TestHandheldFormat::handheldFormat()
     const QJsonArray streams = QJsonDocument::fromJson(
         run(m_ffprobe, {"-v", "error", "-of", "json", "-show_entries",
                         "stream=codec_type,codec_name,codec_tag_string,width,height,r_frame_rate,"
-                        "avg_frame_rate,sample_rate,bit_rate,has_b_frames", output}).value_or(QByteArray()))
+                        "avg_frame_rate,sample_rate,bit_rate,has_b_frames,profile", output}).value_or(QByteArray()))
         .object().value("streams").toArray();
     const QJsonObject video = streamOfType(streams, "video");
     const QJsonObject audio = streamOfType(streams, "audio");
@@ -309,6 +309,9 @@ void TestHandheldFormat::handheldFormat()
     QCOMPARE(video.value("r_frame_rate").toString(), "30/1");
     QCOMPARE(video.value("avg_frame_rate").toString(), "30/1");
     QCOMPARE(video.value("has_b_frames").toInt(), 0);
+    // B-frames and MPEG quantisation would each make it Advanced Simple
+    // Profile, which players of this class need not decode.
+    QCOMPARE(video.value("profile").toString(), "Simple Profile");
     QCOMPARE(audio.value("codec_name").toString(), "mp3");
     QCOMPARE(audio.value("sample_rate").toString(), "48000");
     QVERIFY(qAbs(audio.value("bit_rate").toString().toDouble() / 1000 - audioKbps) <= audioKbps * 0.02);
