@@ -52,6 +52,7 @@ std::string commandLine(const std::vector<std::string> &arguments)
 
 struct FrontRun
 {
+    unsigned long id = 0;  // the front's process
     unsigned long status = 0;
     std::string said;
     EncoderRecord record;
@@ -72,7 +73,7 @@ FrontRun runFront(const std::string &arguments, EnvironmentChanges environment, 
     const auto status = process.wait();
     if (!status)
         throw std::runtime_error("the front did not end within 30 s");
-    FrontRun run{*status, process.said(), readRecord(record)};
+    FrontRun run{process.id(), *status, process.said(), readRecord(record)};
     if (!run.record.runs.empty())
         run.record = waitForRecord(record);
     return run;
@@ -99,7 +100,49 @@ std::string spaced(const std::vector<std::string> &arguments)
     return line;
 }
 
+// The front's own file that FFmpeg writes in place of the output, as the
+// front is to name it: beside the output, its name and the front's process
+// number. "{id}" stands for that number.
+std::string partialFor(const std::string &output, unsigned long front)
+{
+    static const std::vector<std::pair<std::string, std::string>> partials = {
+        {"/w/output.avi", "/w\\output.part-{id}.avi"},
+        {"/w d/output.avi", "/w d\\output.part-{id}.avi"},
+        {"o", "o.part-{id}"},
+    };
+    for (const auto &[given, partial] : partials) {
+        if (given == output)
+            return partial.substr(0, partial.find("{id}")) + std::to_string(front)
+                + partial.substr(partial.find("{id}") + 4);
+    }
+    return output;
+}
+
+// The front hands FFmpeg its own file where the user named the output.
+std::vector<std::string> withPartial(std::vector<std::string> arguments, const std::string &output,
+                                     const std::string &partial)
+{
+    if (!arguments.empty() && arguments.back() == output)
+        arguments.back() = partial;
+    return arguments;
+}
+
 // --- The shared translation table, row for row as on Linux ---------------
+
+// The rows the Windows front can show: when libxvid fails it falls back to
+// mpeg4 only; other encoders for xvid are the Linux tests' alone.
+std::vector<ClassicTranslation> windowsTranslations()
+{
+    std::vector<ClassicTranslation> rows;
+    for (const ClassicTranslation &row : classicTranslations()) {
+        const std::string encoder = row.xvidEncoder;
+        if (encoder == "libxvid" || encoder == "mpeg4")
+            rows.push_back(row);
+        else
+            std::printf("(not run here: \"%s\", with %s for xvid)\n", row.name, row.xvidEncoder);
+    }
+    return rows;
+}
 
 void translatesAsOnLinux(const ClassicTranslation &row, Row &result)
 {
@@ -111,9 +154,11 @@ void translatesAsOnLinux(const ClassicTranslation &row, Row &result)
     const FrontRun run = runFront(commandLine(row.classic), environment,
                                   row.canAsk ? Input::Console : Input::Nothing, folder);
     if (const EncoderRun *encoder = lastRun(run, result)) {
-        result.same(encoder->arguments, row.expected, "the arguments the encoder read");
-        if (plain(row.expected))
-            result.same(afterProgram(encoder->line), spaced(row.expected), "the line the encoder got");
+        const std::string output = row.expected.empty() ? std::string() : row.expected.back();
+        const std::vector<std::string> expected = withPartial(row.expected, output, partialFor(output, run.id));
+        result.same(encoder->arguments, expected, "the arguments the encoder read");
+        if (plain(expected))
+            result.same(afterProgram(encoder->line), spaced(expected), "the line the encoder got");
         result.same(encoder->folder, folder, "the encoder's current folder");
     }
 }
@@ -126,6 +171,7 @@ struct LauncherFormRow
     std::string translation;  // the shared table's row
     std::string input;        // under this test's folder, or a full path
     std::string output;
+    std::string partial;  // what FFmpeg writes to, "{id}" the front's process number
 };
 
 const std::vector<LauncherFormRow> &launcherFormRows()
@@ -135,11 +181,13 @@ const std::vector<LauncherFormRow> &launcherFormRows()
         for (const char *preset : {"preset 1", "preset 2", "preset 3", "preset 4", "preset 5",
                                    "preset 3 with mpeg4", "preset 3 without terminal"})
             list.push_back({std::string(preset) + ", names with spaces", preset, "my clips\\clip one.mp4",
-                            "work folder\\output.avi"});
-        list.push_back({"preset 3, work folder at a drive root", "preset 3", "clips\\clip.mp4", "C:\\\\output.avi"});
+                            "work folder\\output.avi", "work folder\\output.part-{id}.avi"});
+        list.push_back({"preset 3, work folder at a drive root", "preset 3", "clips\\clip.mp4", "C:\\\\output.avi",
+                        "C:\\output.part-{id}.avi"});
         list.push_back({"preset 3, names outside the ANSI code page", "preset 3",
                         "\xd0\xba\xd0\xbb\xd0\xb8\xd0\xbf \xe6\x97\xa5\xe6\x9c\xac\\\xc3\xb1 \xd0\xba\xd0\xbb\xd0\xb8\xd0\xbf.mp4",
-                        "\xd1\x80\xd0\xb0\xd0\xb1\xd0\xbe\xd1\x82\xd0\xb0 \xe6\x97\xa5\xe6\x9c\xac\\output.avi"});
+                        "\xd1\x80\xd0\xb0\xd0\xb1\xd0\xbe\xd1\x82\xd0\xb0 \xe6\x97\xa5\xe6\x9c\xac\\output.avi",
+                        "\xd1\x80\xd0\xb0\xd0\xb1\xd0\xbe\xd1\x82\xd0\xb0 \xe6\x97\xa5\xe6\x9c\xac\\output.part-{id}.avi"});
         return list;
     }();
     return rows;
@@ -178,7 +226,10 @@ void translatesTheLaunchersLine(const LauncherFormRow &row, Row &result)
     const FrontRun run = runFront(commandLine(renamed(translation->classic, input, output)), environment,
                                   translation->canAsk ? Input::Console : Input::Nothing, g_base);
     if (const EncoderRun *encoder = lastRun(run, result)) {
-        const std::vector<std::string> expected = renamed(translation->expected, input, output);
+        std::string partial = row.partial.find(':') == 1 ? row.partial : joined(g_base, row.partial);
+        partial.replace(partial.find("{id}"), 4, std::to_string(run.id));
+        const std::vector<std::string> expected =
+            withPartial(renamed(translation->expected, input, output), output, partial);
         result.same(encoder->arguments, expected, "the arguments the encoder read");
         std::string line;
         for (const std::string &argument : expected)
@@ -354,12 +405,13 @@ void takesTurns(const LockRow &row, Row &result)
             Sleep(20);
     };
 
-    Process first(g_front, "-i " + quotedName(input) + " " + quotedName(joined(g_base, row.firstOutput)),
+    // Both may replace output.avi: the second finds the first one's there.
+    Process first(g_front, "-y -i " + quotedName(input) + " " + quotedName(joined(g_base, row.firstOutput)),
                   environment, Input::Nothing, g_base);
     until([&] { return !readRecord(record).runs.empty(); });
     const bool relative = row.secondOutput == "{relative}";
     Process second(g_front,
-                   "-i " + quotedName(input) + " "
+                   "-y -i " + quotedName(input) + " "
                        + (relative ? "output.avi" : quotedName(joined(g_base, row.secondOutput))),
                    environment, Input::Nothing, relative ? joined(g_base, "lock") : g_base);
     until([&] { return second.said().find(waiting) != std::string::npos || readRecord(record).runs.size() > 1; });
@@ -511,7 +563,7 @@ int main(int argc, char **argv)
 
     std::printf("ANSI code page %u; %s\n", GetACP(),
                 haveConsole() ? "in a console" : "no console: the rows that need one fail");
-    walk("translation (shared with Linux)", classicTranslations(), translatesAsOnLinux);
+    walk("translation (shared with Linux)", windowsTranslations(), translatesAsOnLinux);
     walk("the launcher's line", launcherFormRows(), translatesTheLaunchersLine);
     walk("quoting", quotingRows(), quotesAsWindowsReads);
     walk("finding FFmpeg", searchRows(), findsFfmpeg);
