@@ -693,6 +693,46 @@ void takesFfmpegAlong(const EndedFrontRow &row, Row &result)
     checkFolder(work, After::New, result);
 }
 
+// --- Ctrl+C in the console ---------------------------------------------------
+
+// The user stops the conversion with Ctrl+C after the yes (-y here): FFmpeg
+// closes its file properly, and the part converted so far replaces output.avi.
+void stopsOnCtrlC(Row &result)
+{
+    if (!haveConsole())
+        throw std::runtime_error("this row needs a console: run the test through wine-run --console");
+    const std::string work = workFolder("ctrl c", true);
+    const std::string output = joined(work, "output.avi");
+    const std::string record = joined(g_base, "record.txt");
+    const std::string release = joined(g_base, "never there");
+    DeleteFileW(wide(record).c_str());
+    DeleteFileW(wide(release).c_str());
+    const EnvironmentChanges environment{{"STANDIN_RECORD", record}, {"VEXOR_FFMPEG", g_encoder},
+                                         {"STANDIN_WAIT_FOR", release}, {"STANDIN_WRITE", "avi"},
+                                         {"STANDIN_CTRL_C", "1"}};
+    Process front(g_front, "-y -i clip.mp4 " + quotedName(output), environment, Input::Console, work);
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    while (readRecord(record).runs.empty() && GetTickCount64() < deadline)
+        Sleep(20);
+    // Everything on the console gets the Ctrl+C, this test too, which stays.
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    SetConsoleCtrlHandler(+[](DWORD event) -> BOOL { return event == CTRL_C_EVENT; }, TRUE);
+    result.expect(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0,
+                  "cannot send Ctrl+C: error " + std::to_string(GetLastError()));
+    const auto status = front.wait(20000);
+    const std::string said = front.said();
+    result.same(status ? std::to_string(*status) : "still running", "130", "the front's exit status; it said:\n" + said);
+    const EncoderRecord seen = readRecord(record);
+    result.expect(!seen.runs.empty() && std::find(seen.events.begin(), seen.events.end(), "end " + seen.runs.front().id)
+                                            != seen.events.end(),
+                  "the encoder did not end");
+    result.expect(readFile(record).find("interrupted ") != std::string::npos, "the encoder saw no Ctrl+C");
+    const std::string stopped = "Stopped after 3.30 s; " + output + " holds the part converted so far.";
+    result.expect(said.find(stopped) != std::string::npos, "the front did not say \"" + stopped + "\"");
+    result.same(std::to_string(readFile(output).size()), "88", "output.avi's size afterwards (the stand-in's AVI)");
+    result.same(folderListing(work), {"clip.mp4", "output.avi"}, "the work folder afterwards");
+}
+
 // --- The video to convert is output.avi itself ------------------------------
 
 struct SameFileRow
@@ -785,5 +825,6 @@ int main(int argc, char **argv)
     walk("the question before replacing", answerRows(), asksBeforeReplacing);
     walk("the front ended from outside", endedFrontRows(), takesFfmpegAlong);
     walk("output.avi itself as the video", sameFileRows(), refusesToWriteOverItsSource);
+    walkRow("Ctrl+C", "stopped after the yes: the part converted replaces output.avi", stopsOnCtrlC);
     return finish("tst_windows_front");
 }
