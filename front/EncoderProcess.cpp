@@ -48,6 +48,35 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     return TRUE;
 }
 
+// Passes FFmpeg's messages on to the console as they come, and reads them
+// line by line; progress updates end in a carriage return.
+EncoderReport relayMessages(HANDLE from, HANDLE to, bool &endedMidLine)
+{
+    EncoderReport report;
+    std::string line;
+    endedMidLine = false;
+    char buffer[4096];
+    DWORD count = 0;
+    while (ReadFile(from, buffer, sizeof(buffer), &count, nullptr) && count > 0) {
+        // A console that is gone must not stop the reading: FFmpeg would
+        // block on a full pipe.
+        DWORD written = 0;
+        WriteFile(to, buffer, count, &written, nullptr);
+        endedMidLine = buffer[count - 1] != '\n';
+        for (DWORD index = 0; index < count; ++index) {
+            const char character = buffer[index];
+            if (character == '\n' || character == '\r') {
+                report.read(line);
+                line.clear();
+            } else if (line.size() < 4096) {
+                line += character;
+            }
+        }
+    }
+    report.read(line);
+    return report;
+}
+
 RunResult startAndWait(const std::string &program, const std::vector<std::string> &arguments,
                        HANDLE input, HANDLE output, HANDLE error, const OutputFile *file)
 {
@@ -62,6 +91,20 @@ RunResult startAndWait(const std::string &program, const std::vector<std::string
     startup.hStdOutput = output;
     startup.hStdError = error;
     PROCESS_INFORMATION process{};
+
+    // In a conversion FFmpeg's messages pass through the front, which reads
+    // how the run went from them (a stop it closed the file on, a full disk).
+    HANDLE messages = nullptr;
+    HANDLE messagesEnd = nullptr;
+    if (file) {
+        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        if (CreatePipe(&messages, &messagesEnd, &inheritable, 0)) {
+            SetHandleInformation(messages, HANDLE_FLAG_INHERIT, 0);
+            startup.hStdError = messagesEnd;
+        } else {
+            messages = messagesEnd = nullptr;
+        }
+    }
 
     // FFmpeg runs in a job that ends it when the front's handle to the job
     // closes, which the system does however the front ends.
@@ -78,6 +121,10 @@ RunResult startAndWait(const std::string &program, const std::vector<std::string
         result.problem = "CreateProcess failed with error " + std::to_string(GetLastError());
         if (job)
             CloseHandle(job);
+        if (messages) {
+            CloseHandle(messages);
+            CloseHandle(messagesEnd);
+        }
         return result;
     }
     if (job)
@@ -89,6 +136,12 @@ RunResult startAndWait(const std::string &program, const std::vector<std::string
         g_output = file;
         g_encoder = process.hProcess;
         SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    }
+    if (messages) {
+        // Only FFmpeg holds the writing end now: the reading ends with it.
+        CloseHandle(messagesEnd);
+        result.report = relayMessages(messages, error, result.endedMidLine);
+        CloseHandle(messages);
     }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;

@@ -2,18 +2,13 @@
 
 #include "ArgumentLists.h"
 #include "ClassicOptions.h"
+#include "ClassicTranslations.h"
 
 namespace {
 
 QStringList words(const QString &text)
 {
     return text.split(' ', Qt::SkipEmptyParts);
-}
-
-// The converter's command around a preset's option text.
-QStringList conversion(const QString &options)
-{
-    return QStringList{"-i", "/in/a.mpg"} + words(options) + QStringList{"/w/output.avi"};
 }
 
 } // namespace
@@ -36,128 +31,9 @@ void TestFrontOptions::translation_data()
     QTest::addColumn<bool>("canAsk");
     QTest::addColumn<QStringList>("expected");
 
-    // libxvid with a key frame at most every ten seconds and trellis
-    // quantisation; the picture delayed by the MP3 encoder's 1105 samples.
-    const QString head = "-i /in/a.mpg -vcodec libxvid -vtag XVID -acodec libmp3lame";
-    const QString tail = "-g 300 -trellis 1 -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "
-                         "/w/output.avi";
-
-    // The five presets as the settings dialog offers them: the later -b and
-    // -ab are the ones that count.
-    QTest::newRow("preset 1")
-        << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 300kb -r 30 -s 320x240 -ab 192 -ar 48000")
-        << "libxvid" << true
-        << words(head + " -b:v 300k -r 30 -s 320x240 -b:a 192k -ar 48000 " + tail);
-    QTest::newRow("preset 2")
-        << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 160 -ar 48000")
-        << "libxvid" << true
-        << words(head + " -b:v 200k -r 30 -s 320x240 -b:a 160k -ar 48000 " + tail);
-    QTest::newRow("preset 3")
-        << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000")
-        << "libxvid" << true
-        << words(head + " -b:v 150k -r 30 -s 320x240 -b:a 128k -ar 48000 " + tail);
-    QTest::newRow("preset 4")
-        << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 128 -ar 48000")
-        << "libxvid" << true
-        << words(head + " -b:v 200k -r 30 -s 320x240 -b:a 128k -ar 48000 " + tail);
-    QTest::newRow("preset 5")
-        << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 160 -ar 48000")
-        << "libxvid" << true
-        << words(head + " -b:v 150k -r 30 -s 320x240 -b:a 160k -ar 48000 " + tail);
-
-    QTest::newRow("preset 3 with mpeg4")
-        << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000")
-        << "mpeg4" << true
-        << words("-i /in/a.mpg -vcodec mpeg4 -vtag XVID -acodec libmp3lame -b:v 150k -r 30 -s 320x240 -b:a 128k "
-                 "-ar 48000 -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 -subcmp 2 -maxrate 150k -bufsize 300k "
-                 "-fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled /w/output.avi");
-    QTest::newRow("preset 3 without terminal")
-        << conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000")
-        << "libxvid" << false
-        << words("-n " + head + " -b:v 150k -r 30 -s 320x240 -b:a 128k -ar 48000 " + tail);
-
-    // The picture is delayed only where the MP3 encoder's delay is known and
-    // no filter of the command's own would be replaced.
-    QTest::newRow("xvid and mp3 at 44100") << words("-i a -vcodec xvid -acodec mp3 -ar 44100 o") << "libxvid"
-        << true << words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 44100 -g 300 -trellis 1 "
-                         "-fps_mode cfr -vf setpts=PTS+1105/44100/TB -avoid_negative_ts disabled o");
-    QTest::newRow("mp3 without -ar") << words("-i a -vcodec xvid -acodec mp3 o") << "libxvid" << true
-        << words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -g 300 -trellis 1 -fps_mode cfr o");
-    QTest::newRow("mp3 at 48k") << words("-i a -vcodec xvid -acodec mp3 -ar 48k o") << "libxvid" << true
-        << words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48k -g 300 -trellis 1 -fps_mode cfr o");
-    QTest::newRow("other audio codec") << words("-i a -vcodec xvid -acodec aac -ar 48000 o") << "libxvid"
-        << true << words("-i a -vcodec libxvid -vtag XVID -acodec aac -ar 48000 -g 300 -trellis 1 -fps_mode cfr o");
-    QTest::newRow("mp3 without xvid") << words("-i a -acodec mp3 -ar 48000 o") << "libxvid" << true
-        << words("-i a -acodec libmp3lame -ar 48000 -fps_mode cfr o");
-    QTest::newRow("own video filter") << words("-i a -vcodec xvid -acodec mp3 -ar 48000 -vf hflip o")
-        << "libxvid" << true
-        << words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48000 -vf hflip -g 300 -trellis 1 "
-                 "-fps_mode cfr o");
-    QTest::newRow("own time stamp shift") << words("-i a -vcodec xvid -acodec mp3 -ar 48000 -avoid_negative_ts auto o")
-        << "libxvid" << true
-        << words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48000 -avoid_negative_ts auto "
-                 "-g 300 -trellis 1 -fps_mode cfr o");
-    QTest::newRow("mpeg4 at a decimal rate") << words("-i a -vcodec xvid -b 64.5kb o") << "mpeg4" << true
-        << words("-i a -vcodec mpeg4 -vtag XVID -b:v 64.5k -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 "
-                 "-subcmp 2 -maxrate 64.5k -bufsize 129k -fps_mode cfr o");
-    QTest::newRow("mpeg4 without a rate") << words("-i a -vcodec xvid o") << "mpeg4" << true
-        << words("-i a -vcodec mpeg4 -vtag XVID -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 -subcmp 2 "
-                 "-fps_mode cfr o");
-    QTest::newRow("own key frame interval") << words("-i a -vcodec xvid -g 30 o") << "libxvid" << true
-        << words("-i a -vcodec libxvid -vtag XVID -g 30 -trellis 1 -fps_mode cfr o");
-    QTest::newRow("another encoder for xvid") << words("-i a -vcodec xvid o") << "xvid_vaapi" << true
-        << words("-i a -vcodec xvid_vaapi -vtag XVID -g 300 -fps_mode cfr o");
-
-    // Repeats: the later value wins, and only within one file's options.
-    QTest::newRow("-b three times") << words("-i a -b 1 -b 2 -b 3 o") << "libxvid" << true
-                                    << words("-i a -b:v 3k -fps_mode cfr o");
-    QTest::newRow("-ab twice around other options") << words("-i a -ab 64 -r 30 -ab 96k o")
-        << "libxvid" << true << words("-i a -r 30 -b:a 96k -fps_mode cfr o");
-    QTest::newRow("-b before and after an input") << words("-b 100 -i a -b 200 -b 300 o")
-        << "libxvid" << true << words("-b:v 100k -i a -b:v 300k -fps_mode cfr o");
-
-    // Every -b and -ab number is kbit/s, letters after it or not.
-    QTest::newRow("-b bare number") << words("-i a -b 150 o") << "libxvid" << true
-                                    << words("-i a -b:v 150k -fps_mode cfr o");
-    QTest::newRow("-ab with k") << words("-i a -ab 128k o") << "libxvid" << true
-                                << words("-i a -b:a 128k -fps_mode cfr o");
-    QTest::newRow("-b decimal") << words("-i a -b 64.5kb o") << "libxvid" << true
-                                << words("-i a -b:v 64.5k -fps_mode cfr o");
-    QTest::newRow("-b without a number") << words("-i a -b max o") << "libxvid" << true
-                                         << words("-i a -b max -fps_mode cfr o");
-
-    // Passed on unchanged.
-    QTest::newRow("other options") << words("-i a -r 25 -s 640x480 -ar 44100 -ac 2 -threads 2 o")
-        << "libxvid" << true << words("-i a -r 25 -s 640x480 -ar 44100 -ac 2 -threads 2 -fps_mode cfr o");
-    QTest::newRow("other codecs") << words("-i a -vcodec mpeg4 -acodec aac o") << "libxvid" << true
-                                  << words("-i a -vcodec mpeg4 -acodec aac -fps_mode cfr o");
-    QTest::newRow("unknown option") << words("-i a -frobnicate 7 o") << "libxvid" << true
-                                    << words("-i a -frobnicate 7 -fps_mode cfr o");
-    QTest::newRow("frame rate mode given") << words("-i a -fps_mode vfr o") << "libxvid" << true
-                                           << words("-i a -fps_mode vfr o");
-    QTest::newRow("old frame rate option given") << words("-i a -vsync 0 o") << "libxvid" << true
-                                                 << words("-i a -vsync 0 o");
-    QTest::newRow("overwrite asked for") << words("-y -i a o") << "libxvid" << false
-                                         << words("-y -i a -fps_mode cfr o");
-    QTest::newRow("no conversion") << words("-version") << "libxvid" << false << words("-version");
-    QTest::newRow("nothing") << QStringList() << "libxvid" << false << QStringList();
-    QTest::newRow("output to stdout") << words("-i a -f avi -") << "libxvid" << true
-                                      << words("-i a -f avi -fps_mode cfr -");
-
-    // File names stay as they are, even when they look like options.
-    QTest::newRow("spaces") << QStringList{"-i", "/my videos/a b.mpg", "-b", "150kb", "/w d/output.avi"}
-        << "libxvid" << true
-        << QStringList{"-i", "/my videos/a b.mpg", "-b:v", "150k", "-fps_mode", "cfr", "/w d/output.avi"};
-    QTest::newRow("input named -b") << words("-i -b -b 150kb o") << "libxvid" << true
-                                    << words("-i -b -b:v 150k -fps_mode cfr o");
-    QTest::newRow("input named -vcodec") << words("-i -vcodec -vcodec xvid o") << "libxvid" << true
-        << words("-i -vcodec -vcodec libxvid -vtag XVID -g 300 -trellis 1 -fps_mode cfr o");
-    QTest::newRow("input named xvid") << words("-i xvid -acodec mp3 o") << "libxvid" << true
-                                      << words("-i xvid -acodec libmp3lame -fps_mode cfr o");
-    QTest::newRow("input named -y, no terminal") << words("-i -y o") << "libxvid" << false
-                                                 << words("-n -i -y -fps_mode cfr o");
-    QTest::newRow("input named -fps_mode") << words("-i -fps_mode o") << "libxvid" << true
-                                           << words("-i -fps_mode -fps_mode cfr o");
+    // The table the Windows build's tests run through the built front too.
+    for (const ClassicTranslation &row : classicTranslations())
+        QTest::newRow(row.name) << toQt(row.classic) << QString(row.xvidEncoder) << row.canAsk << toQt(row.expected);
 }
 
 void TestFrontOptions::translation()

@@ -7,6 +7,10 @@
 //                        conversion would;
 //   STANDIN_WRITE=1      write a few bytes into the last argument, the output,
 //                        unless -n says not to replace a file that is there;
+//   STANDIN_WRITE=avi    write there the headers of a 3.30-s AVI instead;
+//   STANDIN_CTRL_C=1     on Ctrl+C, stop waiting, write the output, say
+//                        "Exiting normally, received signal 2." and end with
+//                        status 255, as FFmpeg does;
 //   STANDIN_EXIT=n       end with that status.
 // Each run appends one block, from "begin <id>" to "ready", and later a
 // line "end <id>", so two runs at once can be told apart and put in order.
@@ -14,6 +18,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -52,6 +57,30 @@ void append(const std::wstring &file, const std::string &text)
     CloseHandle(handle);
 }
 
+volatile LONG g_interrupted = 0;
+
+BOOL WINAPI onConsoleEvent(DWORD event)
+{
+    if (event != CTRL_C_EVENT)
+        return FALSE;
+    InterlockedExchange(&g_interrupted, 1);
+    return TRUE;
+}
+
+// The headers of an AVI whose video stream has 99 frames at 30 per second.
+std::string aviHeaders()
+{
+    auto number = [](unsigned value) {
+        return std::string{char(value & 0xff), char((value >> 8) & 0xff), char((value >> 16) & 0xff),
+                           char((value >> 24) & 0xff)};
+    };
+    std::string streamHeader = "vids" + std::string(16, '\0') + number(1) + number(30) + number(0) + number(99)
+                               + std::string(20, '\0');
+    std::string list = "hdrl" + ("strh" + number(unsigned(streamHeader.size())) + streamHeader);
+    std::string body = "AVI " + ("LIST" + number(unsigned(list.size())) + list);
+    return "RIFF" + number(unsigned(body.size())) + body;
+}
+
 } // namespace
 
 int main()
@@ -77,8 +106,10 @@ int main()
     block += "ready\n";
     append(record, block);
 
+    if (variable(L"STANDIN_CTRL_C") == L"1")
+        SetConsoleCtrlHandler(onConsoleEvent, TRUE);
     const std::wstring release = variable(L"STANDIN_WAIT_FOR");
-    for (int waited = 0; !release.empty() && waited < 3000
+    for (int waited = 0; !release.empty() && waited < 3000 && !g_interrupted
                          && GetFileAttributesW(release.c_str()) == INVALID_FILE_ATTRIBUTES;
          ++waited)
         Sleep(10);
@@ -90,18 +121,27 @@ int main()
     if (noOverwrite && count > 1 && GetFileAttributesW(arguments[count - 1]) != INVALID_FILE_ATTRIBUTES)
         refused = true;
 
-    if (variable(L"STANDIN_WRITE") == L"1" && count > 1 && !refused) {
+    const std::wstring write = variable(L"STANDIN_WRITE");
+    if ((write == L"1" || write == L"avi") && count > 1 && !refused) {
         const HANDLE output = CreateFileW(arguments[count - 1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (output != INVALID_HANDLE_VALUE) {
             DWORD written = 0;
-            WriteFile(output, "stand-in video\n", 15, &written, nullptr);
+            const std::string content = write == L"avi" ? aviHeaders() : std::string("stand-in video\n");
+            WriteFile(output, content.data(), DWORD(content.size()), &written, nullptr);
             CloseHandle(output);
         }
     }
     LocalFree(arguments);
 
+    if (g_interrupted) {
+        append(record, "interrupted " + id + "\n");
+        std::fprintf(stderr, "Exiting normally, received signal 2.\n");
+        std::fflush(stderr);
+    }
     append(record, "end " + id + "\n");
+    if (g_interrupted)
+        return 255;
     if (refused)
         return 1;
     const std::wstring status = variable(L"STANDIN_EXIT");

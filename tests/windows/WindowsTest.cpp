@@ -257,6 +257,17 @@ Process::~Process()
     DeleteFileW(wide(m_outputFile).c_str());
 }
 
+unsigned long Process::id() const
+{
+    return GetProcessId(m_process);
+}
+
+void Process::terminate()
+{
+    TerminateProcess(m_process, 1);
+    WaitForSingleObject(m_process, 10000);
+}
+
 std::optional<unsigned long> Process::wait(unsigned long timeoutMs)
 {
     if (WaitForSingleObject(m_process, timeoutMs) != WAIT_OBJECT_0)
@@ -336,6 +347,25 @@ EncoderRecord waitForRecord(const std::string &path, unsigned long timeoutMs)
             return record;
         Sleep(20);
     }
+}
+
+bool processEnds(unsigned long id, unsigned long timeoutMs)
+{
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(id));
+    if (!process)
+        return true;
+    const bool ended = WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+
+std::vector<std::string> folderListing(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry &entry : fs::directory_iterator(native(folder)))
+        names.push_back(entry.path().filename().u8string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string afterProgram(const std::string &line)

@@ -83,6 +83,9 @@ public:
     Process &operator=(const Process &) = delete;
 
     bool started() const { return m_process != nullptr; }
+    unsigned long id() const;
+    // Ends it at once, as Task Manager's End Task would: it cleans nothing up.
+    void terminate();
     // Waits at most timeoutMs; the exit status, or nothing if still running.
     std::optional<unsigned long> wait(unsigned long timeoutMs = 30000);
     std::string said() const;
@@ -115,6 +118,12 @@ struct EncoderRecord
 EncoderRecord readRecord(const std::string &path);
 // Waits until every run in the record has ended, at most timeoutMs.
 EncoderRecord waitForRecord(const std::string &path, unsigned long timeoutMs = 20000);
+
+// Whether the process with that id is gone, waiting at most timeoutMs.
+bool processEnds(unsigned long id, unsigned long timeoutMs);
+
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::string> folderListing(const std::string &folder);
 
 // The command line text after its first token, the program.
 std::string afterProgram(const std::string &line);

@@ -52,6 +52,7 @@ std::string commandLine(const std::vector<std::string> &arguments)
 
 struct FrontRun
 {
+    unsigned long id = 0;  // the front's process
     unsigned long status = 0;
     std::string said;
     EncoderRecord record;
@@ -72,7 +73,7 @@ FrontRun runFront(const std::string &arguments, EnvironmentChanges environment, 
     const auto status = process.wait();
     if (!status)
         throw std::runtime_error("the front did not end within 30 s");
-    FrontRun run{*status, process.said(), readRecord(record)};
+    FrontRun run{process.id(), *status, process.said(), readRecord(record)};
     if (!run.record.runs.empty())
         run.record = waitForRecord(record);
     return run;
@@ -99,7 +100,49 @@ std::string spaced(const std::vector<std::string> &arguments)
     return line;
 }
 
+// The front's own file that FFmpeg writes in place of the output, as the
+// front is to name it: beside the output, its name and the front's process
+// number. "{id}" stands for that number.
+std::string partialFor(const std::string &output, unsigned long front)
+{
+    static const std::vector<std::pair<std::string, std::string>> partials = {
+        {"/w/output.avi", "/w\\output.part-{id}.avi"},
+        {"/w d/output.avi", "/w d\\output.part-{id}.avi"},
+        {"o", "o.part-{id}"},
+    };
+    for (const auto &[given, partial] : partials) {
+        if (given == output)
+            return partial.substr(0, partial.find("{id}")) + std::to_string(front)
+                + partial.substr(partial.find("{id}") + 4);
+    }
+    return output;
+}
+
+// The front hands FFmpeg its own file where the user named the output.
+std::vector<std::string> withPartial(std::vector<std::string> arguments, const std::string &output,
+                                     const std::string &partial)
+{
+    if (!arguments.empty() && arguments.back() == output)
+        arguments.back() = partial;
+    return arguments;
+}
+
 // --- The shared translation table, row for row as on Linux ---------------
+
+// The rows the Windows front can show: when libxvid fails it falls back to
+// mpeg4 only; other encoders for xvid are the Linux tests' alone.
+std::vector<ClassicTranslation> windowsTranslations()
+{
+    std::vector<ClassicTranslation> rows;
+    for (const ClassicTranslation &row : classicTranslations()) {
+        const std::string encoder = row.xvidEncoder;
+        if (encoder == "libxvid" || encoder == "mpeg4")
+            rows.push_back(row);
+        else
+            std::printf("(not run here: \"%s\", with %s for xvid)\n", row.name, row.xvidEncoder);
+    }
+    return rows;
+}
 
 void translatesAsOnLinux(const ClassicTranslation &row, Row &result)
 {
@@ -111,9 +154,11 @@ void translatesAsOnLinux(const ClassicTranslation &row, Row &result)
     const FrontRun run = runFront(commandLine(row.classic), environment,
                                   row.canAsk ? Input::Console : Input::Nothing, folder);
     if (const EncoderRun *encoder = lastRun(run, result)) {
-        result.same(encoder->arguments, row.expected, "the arguments the encoder read");
-        if (plain(row.expected))
-            result.same(afterProgram(encoder->line), spaced(row.expected), "the line the encoder got");
+        const std::string output = row.expected.empty() ? std::string() : row.expected.back();
+        const std::vector<std::string> expected = withPartial(row.expected, output, partialFor(output, run.id));
+        result.same(encoder->arguments, expected, "the arguments the encoder read");
+        if (plain(expected))
+            result.same(afterProgram(encoder->line), spaced(expected), "the line the encoder got");
         result.same(encoder->folder, folder, "the encoder's current folder");
     }
 }
@@ -126,6 +171,7 @@ struct LauncherFormRow
     std::string translation;  // the shared table's row
     std::string input;        // under this test's folder, or a full path
     std::string output;
+    std::string partial;  // what FFmpeg writes to, "{id}" the front's process number
 };
 
 const std::vector<LauncherFormRow> &launcherFormRows()
@@ -135,11 +181,13 @@ const std::vector<LauncherFormRow> &launcherFormRows()
         for (const char *preset : {"preset 1", "preset 2", "preset 3", "preset 4", "preset 5",
                                    "preset 3 with mpeg4", "preset 3 without terminal"})
             list.push_back({std::string(preset) + ", names with spaces", preset, "my clips\\clip one.mp4",
-                            "work folder\\output.avi"});
-        list.push_back({"preset 3, work folder at a drive root", "preset 3", "clips\\clip.mp4", "C:\\\\output.avi"});
+                            "work folder\\output.avi", "work folder\\output.part-{id}.avi"});
+        list.push_back({"preset 3, work folder at a drive root", "preset 3", "clips\\clip.mp4", "C:\\\\output.avi",
+                        "C:\\output.part-{id}.avi"});
         list.push_back({"preset 3, names outside the ANSI code page", "preset 3",
                         "\xd0\xba\xd0\xbb\xd0\xb8\xd0\xbf \xe6\x97\xa5\xe6\x9c\xac\\\xc3\xb1 \xd0\xba\xd0\xbb\xd0\xb8\xd0\xbf.mp4",
-                        "\xd1\x80\xd0\xb0\xd0\xb1\xd0\xbe\xd1\x82\xd0\xb0 \xe6\x97\xa5\xe6\x9c\xac\\output.avi"});
+                        "\xd1\x80\xd0\xb0\xd0\xb1\xd0\xbe\xd1\x82\xd0\xb0 \xe6\x97\xa5\xe6\x9c\xac\\output.avi",
+                        "\xd1\x80\xd0\xb0\xd0\xb1\xd0\xbe\xd1\x82\xd0\xb0 \xe6\x97\xa5\xe6\x9c\xac\\output.part-{id}.avi"});
         return list;
     }();
     return rows;
@@ -178,7 +226,10 @@ void translatesTheLaunchersLine(const LauncherFormRow &row, Row &result)
     const FrontRun run = runFront(commandLine(renamed(translation->classic, input, output)), environment,
                                   translation->canAsk ? Input::Console : Input::Nothing, g_base);
     if (const EncoderRun *encoder = lastRun(run, result)) {
-        const std::vector<std::string> expected = renamed(translation->expected, input, output);
+        std::string partial = row.partial.find(':') == 1 ? row.partial : joined(g_base, row.partial);
+        partial.replace(partial.find("{id}"), 4, std::to_string(run.id));
+        const std::vector<std::string> expected =
+            withPartial(renamed(translation->expected, input, output), output, partial);
         result.same(encoder->arguments, expected, "the arguments the encoder read");
         std::string line;
         for (const std::string &argument : expected)
@@ -354,12 +405,13 @@ void takesTurns(const LockRow &row, Row &result)
             Sleep(20);
     };
 
-    Process first(g_front, "-i " + quotedName(input) + " " + quotedName(joined(g_base, row.firstOutput)),
+    // Both may replace output.avi: the second finds the first one's there.
+    Process first(g_front, "-y -i " + quotedName(input) + " " + quotedName(joined(g_base, row.firstOutput)),
                   environment, Input::Nothing, g_base);
     until([&] { return !readRecord(record).runs.empty(); });
     const bool relative = row.secondOutput == "{relative}";
     Process second(g_front,
-                   "-i " + quotedName(input) + " "
+                   "-y -i " + quotedName(input) + " "
                        + (relative ? "output.avi" : quotedName(joined(g_base, row.secondOutput))),
                    environment, Input::Nothing, relative ? joined(g_base, "lock") : g_base);
     until([&] { return second.said().find(waiting) != std::string::npos || readRecord(record).runs.size() > 1; });
@@ -440,58 +492,310 @@ void runsFromAnywhere(const PlaceRow &row, Row &result)
     result.expect(fileExists(output), "no " + output);
 }
 
-// --- The output file, when FFmpeg fails ----------------------------------
+// --- How a run ends, and what output.avi holds afterwards -----------------
 
-struct OutputRow
+// The user's own video, with bytes a text-mode copy would change.
+const std::string UsersVideo("the user's own video\r\n\0\xff\x1a end", 29);
+// What the stand-in writes.
+const std::string StandInVideo = "stand-in video\n";
+
+enum class After { Old, New, None };
+
+struct EndingRow
 {
     std::string name;
     bool existedBefore;  // the user's own output.avi is there before the run
-    bool encoderWrites;  // the stand-in writes some of it before it fails
+    std::string flags;   // before -i
+    bool encoderWrites;  // the stand-in writes its file
+    int encoderExit;
+    bool started;        // the encoder is started
+    After after;         // what output.avi holds afterwards
+    unsigned long status;
+    std::string said;    // in the front's last words
 };
 
-const std::vector<OutputRow> &outputRows()
+const std::vector<EndingRow> &endingRows()
 {
-    static const std::vector<OutputRow> rows = {
-        {"the user's output.avi kept when FFmpeg fails", true, false},
-        {"the user's output.avi kept when FFmpeg fails after writing", true, true},
-        {"a new partial output.avi removed", false, true},
+    const std::string kept = "output.avi was there before this run and is left in place.";
+    static const std::vector<EndingRow> rows = {
+        {"no output.avi, FFmpeg fails after writing: its file removed", false, "", true, 1, true, After::None, 1,
+         "Failed: FFmpeg exited with status 1. The unfinished "},
+        {"output.avi, -y, FFmpeg fails after writing: the user's file kept", true, "-y", true, 1, true, After::Old,
+         1, "Failed: FFmpeg exited with status 1. " },
+        {"output.avi, -y, FFmpeg fails at once: the user's file kept", true, "-y", false, 1, true, After::Old, 1,
+         kept},
+        {"output.avi, nobody to ask: not started", true, "", true, 0, false, After::Old, 1, "Not converted: "},
+        {"output.avi, -n: not started", true, "-n", true, 0, false, After::Old, 1, "Not converted: "},
+        {"no output.avi, a good end: written", false, "", true, 0, true, After::New, 0, "Written "},
+        {"output.avi, -y, a good end: replaced", true, "-y", true, 0, true, After::New, 0, "Written "},
+        {"no output.avi, FFmpeg ends well but writes nothing", false, "", false, 0, true, After::None, 1,
+         "Failed: FFmpeg finished, but "},
     };
     return rows;
 }
 
-void keepsWhatIsTheUsers(const OutputRow &row, Row &result)
+// Checks what the work folder holds after a run: output.avi as expected,
+// and nothing of the run's own left beside the user's files.
+void checkFolder(const std::string &work, After after, Row &result)
 {
-    const std::string work = freshFolder(joined(g_base, "output"));
     const std::string output = joined(work, "output.avi");
+    if (after == After::Old)
+        result.same(readFile(output), UsersVideo, "output.avi afterwards (the user's own bytes)");
+    else if (after == After::New)
+        result.same(readFile(output), StandInVideo, "output.avi afterwards (the stand-in's video)");
+    result.same(folderListing(work),
+                after == After::None ? std::vector<std::string>{"clip.mp4"}
+                                     : std::vector<std::string>{"clip.mp4", "output.avi"},
+                "the work folder afterwards");
+}
+
+std::string workFolder(const std::string &name, bool withOutput)
+{
+    const std::string work = freshFolder(joined(g_base, name));
     writeFile(joined(work, "clip.mp4"), "video");
-    if (row.existedBefore)
-        writeFile(output, "the user's own video");
-    EnvironmentChanges environment{{"STANDIN_EXIT", "1"}};
+    if (withOutput)
+        writeFile(joined(work, "output.avi"), UsersVideo);
+    return work;
+}
+
+void endsAsPromised(const EndingRow &row, Row &result)
+{
+    const std::string work = workFolder("output", row.existedBefore);
+    EnvironmentChanges environment{{"STANDIN_EXIT", std::to_string(row.encoderExit)}};
     if (row.encoderWrites)
         environment["STANDIN_WRITE"] = "1";
-    const FrontRun run = runFront("-i clip.mp4 " + quotedName(output), environment, Input::Nothing, work);
-    result.expect(run.status != 0, "the front reported success");
-    if (!row.existedBefore)
-        result.expect(!run.record.runs.empty(), "the encoder was not started");
-    if (row.existedBefore)
-        result.same(readFile(output), "the user's own video", "output.avi afterwards");
-    else
-        result.expect(!fileExists(output), "the partial output.avi is still there");
-    // Nothing of the run's own is left behind beside the user's files.
-    std::vector<std::string> left;
-    WIN32_FIND_DATAW entry;
-    const HANDLE search = FindFirstFileW(wide(joined(work, "*")).c_str(), &entry);
-    for (bool more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileW(search, &entry)) {
-        const std::string name = utf8(entry.cFileName);
-        if (name != "." && name != "..")
-            left.push_back(name);
+    const FrontRun run = runFront((row.flags.empty() ? "" : row.flags + " ") + "-i clip.mp4 "
+                                      + quotedName(joined(work, "output.avi")),
+                                  environment, Input::Nothing, work);
+    result.same(std::to_string(run.status), std::to_string(row.status), "the front's exit status");
+    result.same(run.record.runs.empty() ? "not started" : "started",
+                row.started ? "started" : "not started", "the encoder");
+    result.expect(run.said.find(row.said) != std::string::npos,
+                  "the front did not say \"" + row.said + "\"; it said:\n" + run.said);
+    checkFolder(work, row.after, result);
+}
+
+// --- The question before output.avi is replaced ----------------------------
+
+struct AnswerRow
+{
+    std::string name;
+    std::string typed;  // what the user types at the question, Enter after it
+    After after;
+    unsigned long status;
+};
+
+const std::vector<AnswerRow> &answerRows()
+{
+    static const std::vector<AnswerRow> rows = {
+        {"y: replaced", "y", After::New, 0},
+        {"Y: replaced", "Y", After::New, 0},
+        {"n: kept", "n", After::Old, 1},
+        {"Enter alone: kept", "", After::Old, 1},
+    };
+    return rows;
+}
+
+// Puts keys into this console's input, where the front started next reads them.
+void typeIntoConsole(const std::string &text)
+{
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    FlushConsoleInputBuffer(input);
+    std::vector<INPUT_RECORD> keys;
+    for (const char character : text + '\r') {
+        for (const BOOL down : {TRUE, FALSE}) {
+            INPUT_RECORD key{};
+            key.EventType = KEY_EVENT;
+            key.Event.KeyEvent.bKeyDown = down;
+            key.Event.KeyEvent.wRepeatCount = 1;
+            key.Event.KeyEvent.wVirtualKeyCode = character == '\r' ? VK_RETURN : VkKeyScanA(character) & 0xff;
+            key.Event.KeyEvent.uChar.UnicodeChar = wchar_t(character);
+            keys.push_back(key);
+        }
     }
-    if (search != INVALID_HANDLE_VALUE)
-        FindClose(search);
-    std::sort(left.begin(), left.end());
-    result.same(left, row.existedBefore ? std::vector<std::string>{"clip.mp4", "output.avi"}
-                                        : std::vector<std::string>{"clip.mp4"},
-                "the work folder afterwards");
+    DWORD written = 0;
+    if (!WriteConsoleInputW(input, keys.data(), DWORD(keys.size()), &written) || written != keys.size())
+        throw std::runtime_error("cannot type into the console: error " + std::to_string(GetLastError()));
+}
+
+void asksBeforeReplacing(const AnswerRow &row, Row &result)
+{
+    if (!haveConsole())
+        throw std::runtime_error("this row needs a console: run the test through wine-run --console");
+    const std::string work = workFolder("answer", true);
+    const std::string output = joined(work, "output.avi");
+    typeIntoConsole(row.typed);
+    const FrontRun run = runFront("-i clip.mp4 " + quotedName(output), {{"STANDIN_WRITE", "1"}}, Input::Console,
+                                  work);
+    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+    const std::string question = "File '" + output + "' already exists. Overwrite? [y/N] ";
+    result.expect(run.said.find(question) != std::string::npos,
+                  "the front did not ask \"" + question + "\"; it said:\n" + run.said);
+    result.same(std::to_string(run.status), std::to_string(row.status), "the front's exit status");
+    result.same(run.record.runs.empty() ? "not started" : "started",
+                row.after == After::New ? "started" : "not started", "the encoder");
+    checkFolder(work, row.after, result);
+}
+
+// --- FFmpeg ends with the front ---------------------------------------------
+
+struct EndedFrontRow
+{
+    std::string name;
+    bool userHadOutput;
+};
+
+const std::vector<EndedFrontRow> &endedFrontRows()
+{
+    static const std::vector<EndedFrontRow> rows = {
+        {"the front ended: FFmpeg ends too, the next conversion writes output.avi", false},
+        {"the front ended after -y: FFmpeg ends too, the user's output.avi is kept", true},
+    };
+    return rows;
+}
+
+// The front ended from outside, as Task Manager or a closed session would:
+// it cleans nothing up, and FFmpeg, left alone, would go on writing.
+void takesFfmpegAlong(const EndedFrontRow &row, Row &result)
+{
+    const std::string work = workFolder("ended", row.userHadOutput);
+    const std::string output = joined(work, "output.avi");
+    const std::string record = joined(g_base, "record.txt");
+    const std::string release = joined(g_base, "never there");
+    DeleteFileW(wide(record).c_str());
+    DeleteFileW(wide(release).c_str());
+    const EnvironmentChanges environment{{"STANDIN_RECORD", record}, {"VEXOR_FFMPEG", g_encoder},
+                                         {"STANDIN_WAIT_FOR", release}, {"STANDIN_WRITE", "1"}};
+    Process front(g_front, "-y -i clip.mp4 " + quotedName(output), environment, Input::Nothing, work);
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    while (readRecord(record).runs.empty() && GetTickCount64() < deadline)
+        Sleep(20);
+    const EncoderRecord seen = readRecord(record);
+    result.expect(seen.runs.size() == 1, "started " + std::to_string(seen.runs.size()) + " encoders, not one");
+    if (seen.runs.size() != 1)
+        return;
+    front.terminate();
+    const unsigned long encoder = std::stoul(seen.runs.front().id);
+    result.expect(processEnds(encoder, 5000), "the encoder still runs 5 s after the front was ended");
+    // Were it still running, the release would let it write now.
+    writeFile(release, "");
+    Sleep(300);
+    result.same(readRecord(record).events, {"begin " + seen.runs.front().id}, "the encoder's beginnings and ends");
+    if (row.userHadOutput)
+        result.same(readFile(output), UsersVideo, "output.avi afterwards (the user's own bytes)");
+    else
+        result.expect(!fileExists(output), "output.avi is there, though nothing was converted");
+
+    // The folder is free again, and the next conversion's file is its own.
+    const FrontRun next = runFront("-y -i clip.mp4 " + quotedName(output), {{"STANDIN_WRITE", "1"}},
+                                   Input::Nothing, work);
+    result.same(std::to_string(next.status), "0", "the next front's exit status; it said:\n" + next.said);
+    checkFolder(work, After::New, result);
+}
+
+// --- Ctrl+C in the console ---------------------------------------------------
+
+// The user stops the conversion with Ctrl+C after the yes (-y here): FFmpeg
+// closes its file properly, and the part converted so far replaces output.avi.
+void stopsOnCtrlC(Row &result)
+{
+    if (!haveConsole())
+        throw std::runtime_error("this row needs a console: run the test through wine-run --console");
+    const std::string work = workFolder("ctrl c", true);
+    const std::string output = joined(work, "output.avi");
+    const std::string record = joined(g_base, "record.txt");
+    const std::string release = joined(g_base, "never there");
+    DeleteFileW(wide(record).c_str());
+    DeleteFileW(wide(release).c_str());
+    const EnvironmentChanges environment{{"STANDIN_RECORD", record}, {"VEXOR_FFMPEG", g_encoder},
+                                         {"STANDIN_WAIT_FOR", release}, {"STANDIN_WRITE", "avi"},
+                                         {"STANDIN_CTRL_C", "1"}};
+    Process front(g_front, "-y -i clip.mp4 " + quotedName(output), environment, Input::Console, work);
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    while (readRecord(record).runs.empty() && GetTickCount64() < deadline)
+        Sleep(20);
+    // Everything on the console gets the Ctrl+C, this test too, which stays.
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    SetConsoleCtrlHandler(+[](DWORD event) -> BOOL { return event == CTRL_C_EVENT; }, TRUE);
+    result.expect(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0,
+                  "cannot send Ctrl+C: error " + std::to_string(GetLastError()));
+    const auto status = front.wait(20000);
+    const std::string said = front.said();
+    result.same(status ? std::to_string(*status) : "still running", "130", "the front's exit status; it said:\n" + said);
+    const EncoderRecord seen = readRecord(record);
+    result.expect(!seen.runs.empty() && std::find(seen.events.begin(), seen.events.end(), "end " + seen.runs.front().id)
+                                            != seen.events.end(),
+                  "the encoder did not end");
+    result.expect(readFile(record).find("interrupted ") != std::string::npos, "the encoder saw no Ctrl+C");
+    const std::string stopped = "Stopped after 3.30 s; " + output + " holds the part converted so far.";
+    result.expect(said.find(stopped) != std::string::npos, "the front did not say \"" + stopped + "\"");
+    result.same(std::to_string(readFile(output).size()), "88", "output.avi's size afterwards (the stand-in's AVI)");
+    result.same(folderListing(work), {"clip.mp4", "output.avi"}, "the work folder afterwards");
+}
+
+// --- The video to convert is output.avi itself ------------------------------
+
+struct SameFileRow
+{
+    std::string name;
+    std::string input;  // "{folder}" is the work folder, "{short}" output.avi's short (8.3) name
+    bool refused;
+};
+
+const std::vector<SameFileRow> &sameFileRows()
+{
+    static const std::vector<SameFileRow> rows = {
+        {"the same path", "{folder}\\output.avi", true},
+        {"other letter case", "{FOLDER}\\OUTPUT.AVI", true},
+        {"relative to the work folder", "output.avi", true},
+        {"forward slashes", "{folder/}/output.avi", true},
+        {"a .. detour", "{folder}\\..\\same file folder\\output.avi", true},
+        {"a .\\ on the way", "{folder}\\.\\output.avi", true},
+        {"the short 8.3 name", "{short}", true},
+        {"a hard link", "{folder}\\hard link.avi", true},
+        {"another file: converted", "{folder}\\clip.mp4", false},
+    };
+    return rows;
+}
+
+std::string shortName(const std::string &path)
+{
+    std::wstring name(32767, L'\0');
+    name.resize(GetShortPathNameW(wide(path).c_str(), name.data(), DWORD(name.size())));
+    return utf8(name);
+}
+
+void refusesToWriteOverItsSource(const SameFileRow &row, Row &result)
+{
+    const std::string work = workFolder("same file folder", true);
+    const std::string output = joined(work, "output.avi");
+    if (!CreateHardLinkW(wide(joined(work, "hard link.avi")).c_str(), wide(output).c_str(), nullptr))
+        throw std::runtime_error("cannot make a hard link: error " + std::to_string(GetLastError()));
+    std::wstring capitals = wide(work);
+    std::transform(capitals.begin(), capitals.end(), capitals.begin(), [](wchar_t c) { return wchar_t(std::towupper(c)); });
+    std::string slashes = work;
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    std::string input = replacedAll(row.input, "{folder}", work);
+    input = replacedAll(input, "{FOLDER}", utf8(capitals));
+    input = replacedAll(input, "{folder/}", slashes);
+    if (input == "{short}") {
+        input = shortName(output);
+        result.expect(input.find('~') != std::string::npos, "no short name with ~ for " + output + ": " + input);
+    }
+
+    const FrontRun run = runFront("-y -i " + quotedName(input) + " " + quotedName(output), {{"STANDIN_WRITE", "1"}},
+                                  Input::Nothing, work);
+    const std::string refusal = "The video to convert is " + output + " itself (" + input + " is another name for it)";
+    if (row.refused) {
+        result.same(std::to_string(run.status), "1", "the front's exit status");
+        result.expect(run.said.find(refusal) != std::string::npos,
+                      "the front did not say \"" + refusal + "\"; it said:\n" + run.said);
+        result.expect(run.record.runs.empty(), "the encoder was started");
+        result.same(readFile(output), UsersVideo, "output.avi afterwards (the user's own bytes)");
+    } else {
+        result.same(std::to_string(run.status), "0", "the front's exit status; it said:\n" + run.said);
+        result.same(readFile(output), StandInVideo, "output.avi afterwards (the stand-in's video)");
+    }
 }
 
 } // namespace
@@ -511,12 +815,16 @@ int main(int argc, char **argv)
 
     std::printf("ANSI code page %u; %s\n", GetACP(),
                 haveConsole() ? "in a console" : "no console: the rows that need one fail");
-    walk("translation (shared with Linux)", classicTranslations(), translatesAsOnLinux);
+    walk("translation (shared with Linux)", windowsTranslations(), translatesAsOnLinux);
     walk("the launcher's line", launcherFormRows(), translatesTheLaunchersLine);
     walk("quoting", quotingRows(), quotesAsWindowsReads);
     walk("finding FFmpeg", searchRows(), findsFfmpeg);
     walk("places", placeRows(), runsFromAnywhere);
     walk("folder lock", lockRows(), takesTurns);
-    walk("output file", outputRows(), keepsWhatIsTheUsers);
+    walk("endings", endingRows(), endsAsPromised);
+    walk("the question before replacing", answerRows(), asksBeforeReplacing);
+    walk("the front ended from outside", endedFrontRows(), takesFfmpegAlong);
+    walk("output.avi itself as the video", sameFileRows(), refusesToWriteOverItsSource);
+    walkRow("Ctrl+C", "stopped after the yes: the part converted replaces output.avi", stopsOnCtrlC);
     return finish("tst_windows_front");
 }

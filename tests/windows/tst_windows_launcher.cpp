@@ -117,14 +117,16 @@ struct ThroughFrontRow
     std::string name;
     std::string folder;
     std::string input;
+    std::string partial;  // the start of the name FFmpeg writes to, a number and ".avi" after it
 };
 
 const std::vector<ThroughFrontRow> &throughFrontRows()
 {
     static const std::vector<ThroughFrontRow> rows = {
-        {"names with spaces", "front work", "my clips\\a clip.mp4"},
-        {"work folder at a drive root", "C:\\", "clips\\clip.mp4"},
-        {"accented names", "vid\xc3\xa9os 2", "clips\\s\xc3\xa9quence \xc3\xb1.mp4"},
+        {"names with spaces", "front work", "my clips\\a clip.mp4", "front work\\output.part-"},
+        {"work folder at a drive root", "C:\\", "clips\\clip.mp4", "C:\\output.part-"},
+        {"accented names", "vid\xc3\xa9os 2", "clips\\s\xc3\xa9quence \xc3\xb1.mp4",
+         "vid\xc3\xa9os 2\\output.part-"},
     };
     return rows;
 }
@@ -161,8 +163,15 @@ void reachesFfmpegThroughTheFront(const ThroughFrontRow &row, Row &result)
         const std::vector<std::string> &given = seen.runs.front().arguments;
         const auto at = std::find(given.begin(), given.end(), "-i");
         result.same(at != given.end() && at + 1 != given.end() ? *(at + 1) : "(none)", input, "the input FFmpeg read");
-        result.same(given.empty() ? "(none)" : given.back(), folder + "\\output.avi",
-                    "the output FFmpeg read");
+        // FFmpeg writes a file of the front's own beside output.avi, named
+        // after the front's process, which the launcher does not tell.
+        const std::string output = given.empty() ? "(none)" : given.back();
+        const std::string partialPrefix = underBase(row.partial);
+        const std::string number = output.substr(std::min(output.size(), partialPrefix.size()));
+        result.expect(output.compare(0, partialPrefix.size(), partialPrefix) == 0
+                          && number.size() > 4 && number.compare(number.size() - 4, 4, ".avi") == 0
+                          && number.find_first_not_of("0123456789") == number.size() - 4,
+                      "the output FFmpeg read is " + output + ", not " + partialPrefix + "<number>.avi");
         result.same(seen.runs.front().folder, folder, "FFmpeg's current folder");
     }
     // The front and the console it ran in let go of the folder before the next row.
