@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRadioButton>
 
+#include "BrokenEncoder.h"
 #include "ConversionJob.h"
 #include "FakeEncoder.h"
 #include "PictureShape.h"
@@ -377,12 +378,7 @@ void TestForm1::encoderProblemsAreReported()
     QFETCH(QString, phrase);
 
     const QString encoder = m_work->filePath("ffmpeg");
-    if (kind == "dangling")
-        QVERIFY(QFile::link(m_work->filePath("gone"), encoder));
-    else if (kind == "folder")
-        QVERIFY(QDir(m_work->path()).mkdir("ffmpeg"));
-    else if (kind == "plain")
-        QVERIFY(QFile(encoder).open(QIODevice::WriteOnly));
+    QVERIFY(makeBrokenEncoder(encoder, kind));
 
     QString message;
     whenShown<QMessageBox>([&](QMessageBox *box) {
