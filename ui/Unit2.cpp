@@ -42,6 +42,17 @@ void TForm2::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+void TForm2::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        // Shown again at once: the window manager brings back the handheld
+        // it hid along with the dialog.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        activateWindow();
+    }
+}
+
 QRadioButton *TForm2::radioButton(int preset) const
 {
     return qobject_cast<QRadioButton *>(Presets->button(preset));

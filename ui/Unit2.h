@@ -34,6 +34,9 @@ protected:
     // Each showing asks again for a caption with no buttons, before the
     // window manager sees the window.
     void showEvent(QShowEvent *event) override;
+    // Some window managers (openbox) offer to minimise it all the same, and
+    // would take the handheld with it while the dialog holds it modal.
+    void changeEvent(QEvent *event) override;
 
 private slots:
     void FormCreate();
