@@ -85,6 +85,22 @@ void TForm1::connectHandlers()
     connect(ui.Image3, &TImage::clicked, this, &TForm1::Image3Click);
     connect(ui.Image4, &TImage::clicked, this, &TForm1::Image4Click);
     connect(ui.Image5, &TImage::clicked, this, &TForm1::Image5Click);
+    connect(this, &TForm1::firstFrameDrawn, this, &TForm1::finishStartUp);
+}
+
+// The icon and the settings dialog wait for the first frame, which does not
+// need them; both are there long before a hand can reach the icon.
+void TForm1::finishStartUp()
+{
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+    settingsDialog();
+}
+
+TForm2 *TForm1::settingsDialog()
+{
+    if (!Form2)
+        Form2 = new TForm2(this);  // a child: hidden, and destroyed with the main window
+    return Form2;
 }
 
 // What is white in the pictures is see-through: their transparency and
@@ -151,8 +167,7 @@ void TForm1::Image2Click()
 
 void TForm1::Image3Click()
 {
-    if (m_settings)
-        m_settings->exec();  // the result tells nothing: Use Settings has done its work
+    settingsDialog()->exec();  // the result tells nothing: Use Settings has done its work
 }
 
 void TForm1::Image4Click()

@@ -1,5 +1,6 @@
 // Unit1: the main window, class TForm1 (object name Form1), laid out in
-// Unit1.ui. Project1.cpp, the start-up, creates it first. The classic names
+// Unit1.ui. Project1.cpp, the start-up, creates it; it owns the settings
+// dialog (Unit2) as it owns its file dialog. The classic names
 // stay; each handler serves one picture of the form:
 //   Image1 (background)  Image1MouseDown/Move/Up  drag the window
 //   Image2 (folder)      Image2Click              Open Video
@@ -32,7 +33,9 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    void setSettingsDialog(TForm2 *settings) { m_settings = settings; }
+    // The settings dialog, made right after the first frame, or here if
+    // asked for sooner; hidden until Video Settings shows it.
+    TForm2 *settingsDialog();
     // Who starts the encoder; the console launcher unless a test says otherwise.
     void setLauncher(Launcher *launcher) { m_launcher = launcher; }
     TOpenDialog *openDialog() const { return OpenDialog1; }
@@ -56,6 +59,7 @@ private slots:
     void Image3Click();  // tools: Video Settings
     void Image4Click();  // camera: Convert Video
     void Image5Click();  // cross: close
+    void finishStartUp();
 
 private:
     void connectHandlers();
@@ -63,7 +67,7 @@ private:
 
     Ui::TForm1 ui;
     TOpenDialog *OpenDialog1;
-    TForm2 *m_settings = nullptr;
+    TForm2 *Form2 = nullptr;
     Launcher *m_launcher;
 
     bool m_firstFrameDrawn = false;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <QButtonGroup>
+
 #include "ConversionJob.h"
 #include "ProgramFont.h"
 #include "QualityPresets.h"
@@ -9,6 +11,7 @@
 
 TForm2::TForm2(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , Presets(new QButtonGroup(this))
 {
     ui.setupUi(this);
     setFont(programFont());
@@ -20,8 +23,14 @@ TForm2::TForm2(QWidget *parent)
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
 
-    for (int preset = 1; preset <= PresetCount; ++preset)
-        radioButton(preset)->setText(QString::fromStdString(qualityPreset(preset).caption));
+    // The group numbers the buttons by preset and keeps one of them chosen.
+    const std::array<QRadioButton *, PresetCount> buttons = {
+        ui.RadioButton1, ui.RadioButton2, ui.RadioButton3, ui.RadioButton4, ui.RadioButton5};
+    for (int preset = 1; preset <= PresetCount; ++preset) {
+        QRadioButton *button = buttons.at(std::size_t(preset - 1));
+        button->setText(QString::fromStdString(qualityPreset(preset).caption));
+        Presets->addButton(button, preset);
+    }
 
     connectHandlers();
     FormCreate();
@@ -33,11 +42,20 @@ void TForm2::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+void TForm2::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        // Shown again at once: the window manager brings back the handheld
+        // it hid along with the dialog.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        activateWindow();
+    }
+}
+
 QRadioButton *TForm2::radioButton(int preset) const
 {
-    const std::array<QRadioButton *, PresetCount> buttons = {
-        ui.RadioButton1, ui.RadioButton2, ui.RadioButton3, ui.RadioButton4, ui.RadioButton5};
-    return buttons.at(std::size_t(preset - 1));
+    return qobject_cast<QRadioButton *>(Presets->button(preset));
 }
 
 QLabel *TForm2::descriptionLine(int line) const
@@ -46,22 +64,25 @@ QLabel *TForm2::descriptionLine(int line) const
     return labels.at(std::size_t(line - 1));
 }
 
-// A radio button's handler runs whenever it becomes the chosen one, whether
-// the user or the program chose it.
 void TForm2::connectHandlers()
 {
-    using Handler = void (TForm2::*)();
-    const std::array<Handler, PresetCount> handlers = {
-        &TForm2::RadioButton1Click, &TForm2::RadioButton2Click, &TForm2::RadioButton3Click,
-        &TForm2::RadioButton4Click, &TForm2::RadioButton5Click};
-    for (int preset = 1; preset <= PresetCount; ++preset) {
-        const Handler handler = handlers.at(std::size_t(preset - 1));
-        connect(radioButton(preset), &QRadioButton::toggled, this, [this, handler](bool chosen) {
-            if (chosen)
-                (this->*handler)();
-        });
-    }
+    connect(Presets, &QButtonGroup::idToggled, this, &TForm2::presetToggled);
     connect(ui.SpeedButton1, &QPushButton::clicked, this, &TForm2::SpeedButton1Click);
+}
+
+// A radio button's handler runs whenever it becomes the chosen one, whether
+// the user or the program chose it; the one it leaves calls nothing.
+void TForm2::presetToggled(int preset, bool chosen)
+{
+    if (!chosen)
+        return;
+    switch (preset) {
+    case 1: RadioButton1Click(); break;
+    case 2: RadioButton2Click(); break;
+    case 3: RadioButton3Click(); break;
+    case 4: RadioButton4Click(); break;
+    case 5: RadioButton5Click(); break;
+    }
 }
 
 void TForm2::FormCreate()
@@ -86,11 +107,9 @@ void TForm2::showPreset(int preset)
 
 void TForm2::SpeedButton1Click()
 {
-    for (int preset = 1; preset <= PresetCount; ++preset) {
-        if (radioButton(preset)->isChecked()) {
-            Job().EncoderOptions = qualityPreset(preset).options;
-            reject();  // hides the dialog and ends its modal loop; the caller ignores how
-            return;
-        }
-    }
+    const int preset = Presets->checkedId();
+    if (preset < 1)
+        return;  // none chosen: the dialog stays open
+    Job().EncoderOptions = qualityPreset(preset).options;
+    reject();  // hides the dialog and ends its modal loop; the caller ignores how
 }

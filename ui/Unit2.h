@@ -1,7 +1,8 @@
 // Unit2: the settings dialog, class TForm2 (object name Form2), laid out in
-// Unit2.ui. Project1.cpp, the start-up, creates it hidden after the main
-// window; the main window's Image3Click shows it. RadioButton1 to
-// RadioButton5 are presets 1 to 5 (RadioButtonNClick shows preset N),
+// Unit2.ui. The main window (Unit1) owns it: it is made hidden right after
+// the main window's first frame, and Image3Click shows it. RadioButton1 to
+// RadioButton5 are presets 1 to 5, ids 1 to 5 of one button group
+// (RadioButtonNClick shows preset N),
 // Label1 to Label4 the chosen preset's four lines, RadioGroup1 the frame
 // around the buttons, and SpeedButton1 is Use Settings (SpeedButton1Click).
 
@@ -12,6 +13,7 @@
 
 #include "ui_Unit2.h"
 
+class QButtonGroup;
 class QLabel;
 class QRadioButton;
 
@@ -32,9 +34,13 @@ protected:
     // Each showing asks again for a caption with no buttons, before the
     // window manager sees the window.
     void showEvent(QShowEvent *event) override;
+    // Some window managers (openbox) offer to minimise it all the same, and
+    // would take the handheld with it while the dialog holds it modal.
+    void changeEvent(QEvent *event) override;
 
 private slots:
     void FormCreate();
+    void presetToggled(int preset, bool chosen);
     void RadioButton1Click();
     void RadioButton2Click();
     void RadioButton3Click();
@@ -47,6 +53,7 @@ private:
     void showPreset(int preset);
 
     Ui::TForm2 ui;
+    QButtonGroup *Presets;
 };
 
 #endif

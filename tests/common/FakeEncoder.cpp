@@ -5,22 +5,20 @@
 #include <QFile>
 #include <QThread>
 
+#include "Scripts.h"
+
 FakeEncoder::FakeEncoder(const QString &folder, const QString &recordFolder, double delaySeconds)
     : m_path(QDir(folder).filePath(QStringLiteral("ffmpeg")))
     , m_recordPath(QDir(recordFolder).filePath(QStringLiteral("arguments")))
 {
     const QByteArray record = QFile::encodeName(m_recordPath);
-    QFile script(m_path);
-    if (!script.open(QIODevice::WriteOnly))
-        qFatal("cannot write the fake encoder %s", qPrintable(m_path));
-    script.write("#!/bin/sh\n");
+    QByteArray script = "#!/bin/sh\n";
     if (delaySeconds > 0)
-        script.write("sleep " + QByteArray::number(delaySeconds) + "\n");
-    script.write("for argument in \"$0\" \"$@\"; do printf '%s\\0' \"$argument\"; done > '"
-                 + record + ".part'\n");
-    script.write("mv '" + record + ".part' '" + record + "'\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        script += "sleep " + QByteArray::number(delaySeconds) + "\n";
+    script += "for argument in \"$0\" \"$@\"; do printf '%s\\0' \"$argument\"; done > '" + record + ".part'\n";
+    script += "mv '" + record + ".part' '" + record + "'\n";
+    if (!writeScript(m_path, script))
+        qFatal("cannot write the fake encoder %s", qPrintable(m_path));
 }
 
 bool FakeEncoder::waitForRecord(int timeoutMs) const

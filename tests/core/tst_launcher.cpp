@@ -3,49 +3,13 @@
 #include "ConsoleLauncher.h"
 #include "ConversionJob.h"
 #include "ArgumentLists.h"
+#include "BrokenEncoder.h"
 #include "FakeEncoder.h"
+#include "ScopedEnv.h"
+#include "Scripts.h"
 #include "Terminals.h"
 
 Q_DECLARE_METATYPE(LaunchResult::Status)
-
-namespace {
-
-void writeScript(const QString &path, const QByteArray &body)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\n" + body);
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
-
-} // namespace
 
 class TestLauncher : public QObject
 {
@@ -83,17 +47,9 @@ void TestLauncher::checkEncoder()
     QTemporaryDir dir;
     const QString path = dir.filePath("ffmpeg");
     if (kind == "program")
-        writeScript(path, "exit 0\n");
-    else if (kind == "dangling")
-        QVERIFY(QFile::link(dir.filePath("gone"), path));
-    else if (kind == "folder")
-        QVERIFY(QDir(dir.path()).mkdir("ffmpeg"));
-    else if (kind == "plain") {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
+        QVERIFY(writeScript(path, "#!/bin/sh\nexit 0\n"));
+    else
+        QVERIFY(makeBrokenEncoder(path, kind));
 
     const LaunchResult result = ::checkEncoder(path.toStdString());
     QCOMPARE(result.status, expected);
@@ -135,8 +91,8 @@ void TestLauncher::terminalArguments()
 void TestLauncher::findTerminal()
 {
     QTemporaryDir first, second;
-    writeScript(first.filePath("xterm"), "exit 0\n");
-    writeScript(second.filePath("x-terminal-emulator"), "exit 0\n");
+    QVERIFY(writeScript(first.filePath("xterm"), "#!/bin/sh\nexit 0\n"));
+    QVERIFY(writeScript(second.filePath("x-terminal-emulator"), "#!/bin/sh\nexit 0\n"));
     QFile::copy(first.filePath("xterm"), first.filePath("konsole"));
     QFile::setPermissions(first.filePath("konsole"), QFile::ReadOwner);  // not executable: skipped
 
@@ -174,9 +130,9 @@ void TestLauncher::startsInTerminalOnDesktop()
     FakeEncoder encoder(work.path(), record.path());
     // Records what the terminal was asked to run, then runs it as a terminal would.
     const QByteArray terminalRecord = QFile::encodeName(record.filePath("terminal"));
-    writeScript(bin.filePath("x-terminal-emulator"),
-                "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + terminalRecord + "'\n"
-                "shift\nexec \"$@\" < /dev/null\n");
+    QVERIFY(writeScript(bin.filePath("x-terminal-emulator"),
+                "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + terminalRecord + "'\n"
+                "shift\nexec \"$@\" < /dev/null\n"));
     ScopedEnv display("DISPLAY", ":99");
     ScopedEnv path("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
 

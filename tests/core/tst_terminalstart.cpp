@@ -6,43 +6,10 @@
 #include "ConsoleLauncher.h"
 #include "ConversionJob.h"
 #include "FakeEncoder.h"
+#include "ScopedEnv.h"
+#include "Scripts.h"
 
 Q_DECLARE_METATYPE(LaunchResult::Status)
-
-namespace {
-
-void writeScript(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
-
-} // namespace
 
 class TestTerminalStart : public QObject
 {
@@ -85,15 +52,15 @@ void TestTerminalStart::triesTheNextTerminal()
     if (first == "false")
         QVERIFY(QFile::link("/bin/false", emulator));
     else if (first == "bad interpreter")
-        writeScript(emulator, "#!/nonexistent/interpreter\n");
+        QVERIFY(writeScript(emulator, "#!/nonexistent/interpreter\n"));
     else if (first == "dangling")
         QVERIFY(QFile::link(bin.filePath("gone"), emulator));
     else if (first == "slow failure")
-        writeScript(emulator, "#!/bin/sh\necho 'cannot open display' >&2\nexit 1\n");
+        QVERIFY(writeScript(emulator, "#!/bin/sh\necho 'cannot open display' >&2\nexit 1\n"));
     else if (first == "works")
-        writeScript(emulator, works);
+        QVERIFY(writeScript(emulator, works));
     if (xterm)
-        writeScript(bin.filePath("xterm"), works);
+        QVERIFY(writeScript(bin.filePath("xterm"), works));
     // The stand-in encoder needs mv; no real terminal may be found.
     QVERIFY(QFile::link("/bin/mv", bin.filePath("mv")));
 

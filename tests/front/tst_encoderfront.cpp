@@ -12,6 +12,7 @@
 #include <signal.h>
 #endif
 
+#include "BrokenEncoder.h"
 #include "QualityPresets.h"
 
 namespace {
@@ -31,14 +32,11 @@ QString lastLine(const QByteArray &text)
     return QString::fromLocal8Bit(lines.last());
 }
 
-void writeFile(const QString &path, const QByteArray &content, bool executable = false)
+void writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
-    file.close();
-    if (executable)
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QByteArray readFile(const QString &path)
@@ -339,16 +337,7 @@ void TestEncoderFront::fallsBackToMpeg4WithoutLibxvid()
     // An FFmpeg built without libxvid answers the way the real one does.
     const QString folder = freshFolder("without-libxvid");
     const QString encoder = QDir(folder).filePath("ffmpeg-without-libxvid");
-    writeFile(encoder,
-              "#!/bin/sh\n"
-              "for argument in \"$@\"; do\n"
-              "    if [ \"$argument\" = libxvid ]; then\n"
-              "        echo \"Unknown encoder 'libxvid'\" >&2\n"
-              "        exit 1\n"
-              "    fi\n"
-              "done\n"
-              "exec '" + m_realFfmpeg.toLocal8Bit() + "' \"$@\"\n",
-              true);
+    QVERIFY(writeEncoderWithoutLibxvid(encoder, m_realFfmpeg));
 
     const QString output = QDir(folder).filePath("output.avi");
     const FrontRun run = runFront(conversion(3, m_clip, output), environment("{front}", encoder));

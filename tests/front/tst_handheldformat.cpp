@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "BrokenEncoder.h"
 #include "QualityPresets.h"
 
 // What the encoder front writes for every preset is a file the handheld
@@ -199,15 +200,7 @@ void TestHandheldFormat::initTestCase()
 
     // An FFmpeg built without libxvid, for the front's fallback to mpeg4.
     m_withoutLibxvid = m_dir.filePath("ffmpeg-without-libxvid");
-    QFile script(m_withoutLibxvid);
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\n"
-                 "for argument in \"$@\"; do\n"
-                 "    [ \"$argument\" = libxvid ] && { echo \"Unknown encoder 'libxvid'\" >&2; exit 1; }\n"
-                 "done\n"
-                 "exec '" + m_ffmpeg.toLocal8Bit() + "' \"$@\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(writeEncoderWithoutLibxvid(m_withoutLibxvid, m_ffmpeg));
 }
 
 // The header reader itself, on headers whose fields are known: FFmpeg's

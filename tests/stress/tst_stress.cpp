@@ -61,9 +61,8 @@ void TestStress::randomUse()
 
     Job() = ConversionJob{};
     TForm1 form1;
-    TForm2 form2(&form1);
+    TForm2 &form2 = *form1.settingsDialog();
     RecordingLauncher launcher;
-    form1.setSettingsDialog(&form2);
     form1.setLauncher(&launcher);
     form1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form1));

@@ -6,7 +6,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QRadioButton>
 
+#include "BrokenEncoder.h"
 #include "ConversionJob.h"
 #include "FakeEncoder.h"
 #include "PictureShape.h"
@@ -82,6 +84,7 @@ private slots:
     void closeGlyphQuits();
     void shapeIsThePicturesOpaquePart();
     void firstFrameIsAnnounced();
+    void settingsDialogFollowsTheFirstFrame();
     void dropOneFile();
     void dropRefused_data();
     void dropRefused();
@@ -320,8 +323,6 @@ void TestForm1::iconActsOncePerClick()
 
     QTemporaryDir record;
     FakeEncoder encoder(m_work->path(), record.path());
-    TForm2 settings(m_form);
-    m_form->setSettingsDialog(&settings);
     const QPoint at = control(icon.toLatin1())->geometry().center();
     const auto press = [&] {
         if (doubleClick)
@@ -377,12 +378,7 @@ void TestForm1::encoderProblemsAreReported()
     QFETCH(QString, phrase);
 
     const QString encoder = m_work->filePath("ffmpeg");
-    if (kind == "dangling")
-        QVERIFY(QFile::link(m_work->filePath("gone"), encoder));
-    else if (kind == "folder")
-        QVERIFY(QDir(m_work->path()).mkdir("ffmpeg"));
-    else if (kind == "plain")
-        QVERIFY(QFile(encoder).open(QIODevice::WriteOnly));
+    QVERIFY(makeBrokenEncoder(encoder, kind));
 
     QString message;
     whenShown<QMessageBox>([&](QMessageBox *box) {
@@ -440,6 +436,28 @@ void TestForm1::firstFrameIsAnnounced()
     form->update();
     QTest::qWait(100);
     QCOMPARE(drawn.count(), 1);
+    delete form;
+}
+
+// The main window makes the settings dialog itself, once its first frame is
+// drawn: hidden, its own child, preset 1 chosen; and the program's icon.
+void TestForm1::settingsDialogFollowsTheFirstFrame()
+{
+    QApplication::setWindowIcon(QIcon());
+    auto *form = new TForm1;
+    QVERIFY(!form->findChild<TForm2 *>());
+    QSignalSpy drawn(form, &TForm1::firstFrameDrawn);
+    form->show();
+    QVERIFY(drawn.wait());
+    QTRY_VERIFY(form->findChild<TForm2 *>());
+    const auto dialogs = form->findChildren<TForm2 *>();
+    QCOMPARE(dialogs.size(), 1);
+    TForm2 *dialog = dialogs.first();
+    QCOMPARE(form->settingsDialog(), dialog);
+    QVERIFY(dialog->isHidden());
+    QVERIFY(dialog->radioButton(1)->isChecked());
+    QCOMPARE(dialog->descriptionLine(1)->text(), QStringLiteral("Resolution: 320x240"));
+    QVERIFY(!QApplication::windowIcon().isNull());
     delete form;
 }
 

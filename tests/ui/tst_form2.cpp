@@ -27,6 +27,7 @@ private slots:
     void conversionCarriesTheConfirmedPreset_data();
     void conversionCarriesTheConfirmedPreset();
     void firstConversionCarriesPreset1();
+    void minimisingShowsItAgain();
 
 private:
     void showSettings(const QString &actions);
@@ -41,8 +42,7 @@ void TestForm2::init()
 {
     Job() = ConversionJob{};
     m_form1 = new TForm1;
-    m_form2 = new TForm2(m_form1);
-    m_form1->setSettingsDialog(m_form2);
+    m_form2 = m_form1->settingsDialog();
     m_form1->setLauncher(&m_launcher);
     m_form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form1));
@@ -232,6 +232,30 @@ void TestForm2::firstConversionCarriesPreset1()
              head + "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 300kb -r 30 -s 320x240 -ab 192 -ar 48000" + tail);
     QCOMPARE(QString::fromStdString(m_launcher.commands[1].text),
              head + "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 128 -ar 48000" + tail);
+}
+
+// The window manager minimising the dialog, as openbox still offers to: it
+// is shown again at once, still the modal one, and Use Settings still works.
+void TestForm2::minimisingShowsItAgain()
+{
+    bool wasMinimised = false;
+    Qt::WindowStates after;
+    bool modalAfter = false;
+    QTimer::singleShot(0, this, [&] {
+        m_form2->setWindowState(Qt::WindowMinimized);
+        wasMinimised = true;
+        QTest::qWait(50);
+        after = m_form2->windowState();
+        modalAfter = QApplication::activeModalWidget() == m_form2 && m_form2->isVisible();
+        act("4");
+        act("use");
+    });
+    QTest::mouseClick(m_form1->findChild<QWidget *>("Image3"), Qt::LeftButton);
+    QVERIFY(wasMinimised);
+    QCOMPARE(after, Qt::WindowNoState);
+    QVERIFY(modalAfter);
+    QVERIFY(m_form2->isHidden());
+    QCOMPARE(QString::fromStdString(Job().EncoderOptions), QString::fromStdString(qualityPreset(4).options));
 }
 
 QTEST_MAIN(TestForm2)

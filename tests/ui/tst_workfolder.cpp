@@ -12,6 +12,8 @@
 #include "EncoderCommand.h"
 #include "Launcher.h"
 #include "RecordingLauncher.h"
+#include "ScopedEnv.h"
+#include "Scripts.h"
 #include "Unit1.h"
 
 namespace {
@@ -26,35 +28,8 @@ QByteArray currentFolder()
 void makeEncoder(const QByteArray &folder)
 {
     QVERIFY(mkdir(folder.constData(), 0755) == 0);
-    const QByteArray path = folder + "/ffmpeg";
-    const int file = open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
-    QVERIFY(file >= 0);
-    const QByteArray script = "#!/bin/sh\nexit 0\n";
-    QVERIFY(write(file, script.constData(), size_t(script.size())) == script.size());
-    close(file);
+    QVERIFY(writeScript(folder + "/ffmpeg", "#!/bin/sh\nexit 0\n"));
 }
-
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 } // namespace
 

@@ -107,8 +107,7 @@ void TestWayland::init()
     m_work = std::make_unique<QTemporaryDir>();
     QDir::setCurrent(m_work->path());
     m_form1 = new TForm1;
-    m_form2 = new TForm2(m_form1);
-    m_form1->setSettingsDialog(m_form2);
+    m_form2 = m_form1->settingsDialog();
     m_form1->setLauncher(&m_launcher);
     m_form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form1));

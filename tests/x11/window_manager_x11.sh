@@ -54,6 +54,17 @@ done
 case "$actions" in *_NET_WM_ACTION_MOVE*) ;; *) fail "openbox does not let the dialog move";; esac
 pass "the settings dialog is titled 'Video Settings', asks for title and border and move only, and openbox offers no maximise or resize"
 
+# openbox still offers to minimise the dialog, and would hide the handheld
+# with it; the dialog puts itself back at once, and the handheld with it.
+xdotool windowminimize "$dialog"
+sleep 0.5
+wm_state() { xprop -id "$1" WM_STATE | sed -n 's/^[[:space:]]*window state: //p'; }
+eventually '[ "$(wm_state "$dialog")" = Normal ]' || fail "the minimised dialog stayed $(wm_state "$dialog")"
+eventually '[ "$(wm_state "$window")" = Normal ]' || fail "the handheld stayed $(wm_state "$window") after the dialog came back"
+[ "$(shown_titles)" = "$(printf '%s\n' 'Video Settings' 'Vexor Video Converter' | sort)" ] \
+    || fail "windows shown after minimising: $(shown_titles)"
+pass "minimised by openbox, the dialog and the handheld are shown again at once"
+
 point_in "$dialog" 250 176 && xdotool click 1
 eventually "! has_window 'Video Settings'" || fail "Use Settings did not close the dialog"
 

@@ -9,6 +9,8 @@
 #include "ConsoleLauncher.h"
 #include "ConversionJob.h"
 #include "FakeEncoder.h"
+#include "ScopedEnv.h"
+#include "Scripts.h"
 
 // File and folder names a user may well have, or that someone may hand them,
 // must reach the encoder as one unchanged argument each, and run nothing.
@@ -54,12 +56,9 @@ void TestHostileNames::initTestCase()
 {
     // Stands in for the user's terminal: notes what it was asked to run, then
     // runs it, as a real one does.
-    QFile terminal(m_terminalBin.filePath("x-terminal-emulator"));
-    QVERIFY(terminal.open(QIODevice::WriteOnly));
-    terminal.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + terminalRecord()
-                   + "'\n[ \"$1\" = -e ] && shift\nexec \"$@\" </dev/null >/dev/null\n");
-    terminal.close();
-    terminal.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    QVERIFY(writeScript(m_terminalBin.filePath("x-terminal-emulator"),
+                        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + terminalRecord()
+                            + "'\n[ \"$1\" = -e ] && shift\nexec \"$@\" </dev/null >/dev/null\n"));
 }
 
 void TestHostileNames::reachTheEncoderUnchanged_data()
@@ -113,20 +112,16 @@ void TestHostileNames::reachTheEncoderUnchanged()
     QFile::remove(QFile::decodeName(terminalRecord()));
     QCOMPARE(symlink(QFile::encodeName(encoder.path()).constData(), (work + "/ffmpeg").constData()), 0);
 
-    const QByteArray display = qgetenv("DISPLAY");
-    const QByteArray path = qgetenv("PATH");
-    if (inTerminal) {
-        qputenv("DISPLAY", ":99");
-        qputenv("PATH", QFile::encodeName(m_terminalBin.path()) + ":/usr/bin:/bin");
-    } else {
-        qunsetenv("DISPLAY");
+    LaunchResult result;
+    {
+        ScopedEnv display("DISPLAY", inTerminal ? QByteArray(":99") : QByteArray());
+        ScopedEnv path("PATH", inTerminal ? QFile::encodeName(m_terminalBin.path()) + ":/usr/bin:/bin"
+                                          : qgetenv("PATH"));
+        ScopedEnv wayland("WAYLAND_DISPLAY", QByteArray());
+        Job() = ConversionJob{work.toStdString(), input.toStdString(), "-r 30"};
+        ConsoleLauncher launcher;
+        result = Convert(launcher);
     }
-    qunsetenv("WAYLAND_DISPLAY");
-    Job() = ConversionJob{work.toStdString(), input.toStdString(), "-r 30"};
-    ConsoleLauncher launcher;
-    const LaunchResult result = Convert(launcher);
-    qputenv("DISPLAY", display);
-    qputenv("PATH", path);
 
     QCOMPARE(result.status, LaunchResult::Started);
     QVERIFY(encoder.waitForRecord());
