@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "QualityPresets.h"
+
 struct ClassicTranslation
 {
     const char *name;
@@ -49,32 +51,33 @@ inline const std::vector<ClassicTranslation> &classicTranslations()
                              "/w/output.avi";
 
     static const std::vector<ClassicTranslation> rows = {
-        // The five presets as the settings dialog offers them: the later -b
+        // The five presets as the settings dialog offers them, read from the
+        // preset table so that a changed preset fails its row; the later -b
         // and -ab are the ones that count.
         {"preset 1",
-         conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 300kb -r 30 -s 320x240 -ab 192 -ar 48000"),
+         conversion(qualityPreset(1).options),
          "libxvid", true, words(head + " -b:v 300k -r 30 -s 320x240 -b:a 192k -ar 48000 " + tail)},
         {"preset 2",
-         conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 160 -ar 48000"),
+         conversion(qualityPreset(2).options),
          "libxvid", true, words(head + " -b:v 200k -r 30 -s 320x240 -b:a 160k -ar 48000 " + tail)},
         {"preset 3",
-         conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000"),
+         conversion(qualityPreset(3).options),
          "libxvid", true, words(head + " -b:v 150k -r 30 -s 320x240 -b:a 128k -ar 48000 " + tail)},
         {"preset 4",
-         conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 128 -ar 48000"),
+         conversion(qualityPreset(4).options),
          "libxvid", true, words(head + " -b:v 200k -r 30 -s 320x240 -b:a 128k -ar 48000 " + tail)},
         {"preset 5",
-         conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 160 -ar 48000"),
+         conversion(qualityPreset(5).options),
          "libxvid", true, words(head + " -b:v 150k -r 30 -s 320x240 -b:a 160k -ar 48000 " + tail)},
 
         {"preset 3 with mpeg4",
-         conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000"),
+         conversion(qualityPreset(3).options),
          "mpeg4", true,
          words("-i /in/a.mpg -vcodec mpeg4 -vtag XVID -acodec libmp3lame -b:v 150k -r 30 -s 320x240 -b:a 128k "
                "-ar 48000 -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 -subcmp 2 -maxrate 150k -bufsize 300k "
                "-fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled /w/output.avi")},
         {"preset 3 without terminal",
-         conversion("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000"),
+         conversion(qualityPreset(3).options),
          "libxvid", false, words("-n " + head + " -b:v 150k -r 30 -s 320x240 -b:a 128k -ar 48000 " + tail)},
 
         // The picture is delayed only where the MP3 encoder's delay is known
