@@ -1,11 +1,6 @@
 #include "Terminals.h"
 
-#include <sstream>
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "ProgramFile.h"
 
 const char *const CloseConsolePrompt = "Press Enter to close this window";
 
@@ -27,35 +22,6 @@ const std::vector<Terminal> &knownTerminals()
     return terminals;
 }
 
-namespace {
-
-bool isExecutableFile(const std::string &path)
-{
-#ifdef _WIN32
-    (void)path;
-    return false;
-#else
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-#endif
-}
-
-std::string findInPath(const std::string &program, const std::string &searchPath)
-{
-    std::istringstream folders(searchPath);
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (folder.empty())
-            continue;
-        const std::string candidate = folder + '/' + program;
-        if (isExecutableFile(candidate))
-            return candidate;
-    }
-    return {};
-}
-
-} // namespace
-
 Terminal findTerminal(const std::string &searchPath)
 {
     const std::vector<Terminal> found = findTerminals(searchPath);
@@ -66,7 +32,7 @@ std::vector<Terminal> findTerminals(const std::string &searchPath)
 {
     std::vector<Terminal> found;
     for (const Terminal &terminal : knownTerminals()) {
-        const std::string path = findInPath(terminal.program, searchPath);
+        const std::string path = findInSearchPath(terminal.program, searchPath);
         if (!path.empty())
             found.push_back({path, terminal.openOptions});
     }

@@ -26,6 +26,9 @@ public:
     FolderLock &operator=(const FolderLock &) = delete;
 
 private:
+    // The folder that holds filePath, "." for a bare name.
+    static std::string folderOf(const std::string &filePath);
+
 #ifdef _WIN32
     void *m_mutex = nullptr;
 #else

@@ -26,4 +26,8 @@ std::string frontExecutablePath(const char *argv0);
 // What to tell someone who has no FFmpeg at all.
 std::string notInstalledMessage();
 
+// FFmpeg's file name on this system, and how to install it here.
+extern const char *const EncoderFileName;
+std::string installAdvice();
+
 #endif

@@ -2,12 +2,8 @@
 
 #include <cstdlib>
 
-#ifdef _WIN32
 #include <windows.h>
 #include <shellapi.h>
-#endif
-
-#ifdef _WIN32
 
 std::wstring toWide(const std::string &text)
 {
@@ -59,24 +55,3 @@ void setEnvironmentVariable(const char *name, const std::string &value)
     _wputenv_s(toWide(name).c_str(), toWide(value).c_str());
 }
 
-#else
-
-std::vector<std::string> programArguments(int argc, char **argv)
-{
-    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
-}
-
-std::optional<std::string> environmentVariable(const char *name)
-{
-    const char *value = std::getenv(name);
-    if (!value)
-        return std::nullopt;
-    return std::string(value);
-}
-
-void setEnvironmentVariable(const char *name, const std::string &value)
-{
-    setenv(name, value.c_str(), 1);
-}
-
-#endif

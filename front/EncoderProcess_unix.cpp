@@ -1,0 +1,183 @@
+#include "EncoderProcess.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "OutputFile.h"
+#include "ProcessStart.h"
+
+namespace {
+
+volatile sig_atomic_t g_encoder = 0;
+volatile sig_atomic_t g_signal = 0;
+
+// The signals that mean "stop": a closed terminal window, Ctrl+C, Ctrl+\,
+// and a request to end. The front stays to report and clean up.
+constexpr int StopSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
+void onStopSignal(int signal)
+{
+    g_signal = signal;
+    // The terminal sends Ctrl+C and Ctrl+\ to FFmpeg as well, and FFmpeg
+    // ends cleanly on them. A hang-up may reach only the front, and FFmpeg
+    // would go on encoding for a console that is no longer there.
+    if ((signal == SIGHUP || signal == SIGTERM) && g_encoder > 0)
+        kill(pid_t(g_encoder), signal);
+}
+
+RunResult resultOf(int status)
+{
+    RunResult result;
+    if (status < 0) {
+        result.problem = std::strerror(errno);
+    } else if (WIFSIGNALED(status)) {
+        result.ending = RunResult::Killed;
+        result.status = WTERMSIG(status);
+    } else {
+        result.ending = RunResult::Exited;
+        result.status = WEXITSTATUS(status);
+    }
+    return result;
+}
+
+// Passes FFmpeg's messages on to the console as they come, and reads them
+// line by line; progress updates end in a carriage return.
+EncoderReport relayMessages(int from, bool &endedMidLine)
+{
+    EncoderReport report;
+    std::string line;
+    endedMidLine = false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = read(from, buffer, sizeof(buffer));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        // A console that is gone must not stop the reading: FFmpeg would
+        // block on a full pipe.
+        for (ssize_t written = 0; written < count;) {
+            const ssize_t now = write(STDERR_FILENO, buffer + written, std::size_t(count - written));
+            if (now < 0 && errno == EINTR)
+                continue;
+            if (now <= 0)
+                break;
+            written += now;
+        }
+        endedMidLine = buffer[count - 1] != '\n';
+        for (ssize_t index = 0; index < count; ++index) {
+            const char character = buffer[index];
+            if (character == '\n' || character == '\r') {
+                report.read(line);
+                line.clear();
+            } else if (line.size() < 4096) {
+                line += character;
+            }
+        }
+    }
+    report.read(line);
+    return report;
+}
+
+} // namespace
+
+RunResult runInConsole(const std::string &program, const std::vector<std::string> &arguments,
+                       const OutputFile &, int lockDescriptor)
+{
+    std::vector<std::string> all{program};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+
+    int messages[2];
+    if (pipe(messages) != 0) {
+        RunResult result;
+        result.problem = std::strerror(errno);
+        return result;
+    }
+    fcntl(messages[0], F_SETFD, FD_CLOEXEC);
+    fcntl(messages[1], F_SETFD, FD_CLOEXEC);
+
+    // Signals wait until the child's number is known, so none is lost
+    // between the start and the moment it could be passed on.
+    sigset_t stopSignals;
+    sigset_t previousMask;
+    sigemptyset(&stopSignals);
+    for (const int signal : StopSignals)
+        sigaddset(&stopSignals, signal);
+    sigprocmask(SIG_BLOCK, &stopSignals, &previousMask);
+
+    StartOptions options;
+    options.errorTo = messages[1];
+    options.inherit = lockDescriptor;
+    options.signalMask = &previousMask;
+    // FFmpeg is told to end when the front dies, even by SIGKILL; it then
+    // closes its file and puts the console back as it was.
+    options.endWithParent = true;
+    // The front ignores SIGPIPE, and an ignored signal outlives exec.
+    options.defaultSignals = {SIGPIPE};
+
+    struct sigaction handler {};
+    handler.sa_handler = onStopSignal;
+    sigemptyset(&handler.sa_mask);
+    struct sigaction previous[std::size(StopSignals)] {};
+    for (std::size_t index = 0; index < std::size(StopSignals); ++index) {
+        sigaction(StopSignals[index], nullptr, &previous[index]);
+        // A signal the front was told to ignore (nohup) stays ignored.
+        if (previous[index].sa_handler != SIG_IGN) {
+            sigaction(StopSignals[index], &handler, nullptr);
+            options.defaultSignals.push_back(StopSignals[index]);
+        }
+    }
+
+    int error = 0;
+    const pid_t child = startProcess(all, options, error);
+    close(messages[1]);
+
+    RunResult result;
+    if (child < 0) {
+        result.problem = std::strerror(error);
+    } else {
+        g_encoder = child;
+        sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+        bool endedMidLine = false;
+        const EncoderReport report = relayMessages(messages[0], endedMidLine);
+        result = resultOf(waitForProcess(child));
+        result.report = report;
+        result.endedMidLine = endedMidLine;
+        g_encoder = 0;
+    }
+    close(messages[0]);
+    sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+    for (std::size_t index = 0; index < std::size(StopSignals); ++index)
+        sigaction(StopSignals[index], &previous[index], nullptr);
+
+    result.interrupted = g_signal != 0;
+    result.interruptedByUser = g_signal == SIGINT;
+    result.stopSignal = g_signal;
+    g_signal = 0;
+    return result;
+}
+
+bool runsQuietly(const std::string &program, const std::vector<std::string> &arguments)
+{
+    std::vector<std::string> all{program};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    StartOptions options;
+    options.quiet = true;
+    int error = 0;
+    const pid_t child = startProcess(all, options, error);
+    if (child < 0)
+        return false;
+    return resultOf(waitForProcess(child)).succeeded();
+}
+
+bool consoleCanAnswer()
+{
+    return isatty(STDIN_FILENO) != 0;
+}
+

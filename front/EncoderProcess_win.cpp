@@ -1,0 +1,174 @@
+#include "EncoderProcess.h"
+
+#include <windows.h>
+
+#include "CommandText.h"
+#include "OutputFile.h"
+#include "SystemStrings.h"
+
+namespace {
+
+HANDLE g_encoder = nullptr;
+const OutputFile *g_output = nullptr;
+volatile LONG g_interrupted = 0;
+volatile LONG g_interruptedByUser = 0;
+
+// Runs on a thread of its own when the console has news for us. FFmpeg,
+// sharing the console, gets the same news and stops by itself.
+BOOL WINAPI onConsoleEvent(DWORD event)
+{
+    InterlockedExchange(&g_interrupted, 1);
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+        InterlockedExchange(&g_interruptedByUser, 1);
+        return TRUE;  // keep the front alive to report and clean up
+    }
+    // The window is closing: Windows ends the front once this returns, so
+    // the unfinished file has to go from here, after FFmpeg lets go of it.
+    if (g_encoder)
+        WaitForSingleObject(g_encoder, 4000);
+    if (g_output)
+        g_output->removePartial();
+    return TRUE;
+}
+
+// Passes FFmpeg's messages on to the console as they come, and reads them
+// line by line; progress updates end in a carriage return.
+EncoderReport relayMessages(HANDLE from, HANDLE to, bool &endedMidLine)
+{
+    EncoderReport report;
+    std::string line;
+    endedMidLine = false;
+    char buffer[4096];
+    DWORD count = 0;
+    while (ReadFile(from, buffer, sizeof(buffer), &count, nullptr) && count > 0) {
+        // A console that is gone must not stop the reading: FFmpeg would
+        // block on a full pipe.
+        DWORD written = 0;
+        WriteFile(to, buffer, count, &written, nullptr);
+        endedMidLine = buffer[count - 1] != '\n';
+        for (DWORD index = 0; index < count; ++index) {
+            const char character = buffer[index];
+            if (character == '\n' || character == '\r') {
+                report.read(line);
+                line.clear();
+            } else if (line.size() < 4096) {
+                line += character;
+            }
+        }
+    }
+    report.read(line);
+    return report;
+}
+
+RunResult startAndWait(const std::string &program, const std::vector<std::string> &arguments,
+                       HANDLE input, HANDLE output, HANDLE error, const OutputFile *file)
+{
+    std::vector<std::string> all{program};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::wstring commandLine = toWide(windowsCommandLine(all));
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = error;
+    PROCESS_INFORMATION process{};
+
+    // In a conversion FFmpeg's messages pass through the front, which reads
+    // how the run went from them (a stop it closed the file on, a full disk).
+    HANDLE messages = nullptr;
+    HANDLE messagesEnd = nullptr;
+    if (file) {
+        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        if (CreatePipe(&messages, &messagesEnd, &inheritable, 0)) {
+            SetHandleInformation(messages, HANDLE_FLAG_INHERIT, 0);
+            startup.hStdError = messagesEnd;
+        } else {
+            messages = messagesEnd = nullptr;
+        }
+    }
+
+    // FFmpeg runs in a job that ends it when the front's handle to the job
+    // closes, which the system does however the front ends.
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    }
+
+    RunResult result;
+    if (!CreateProcessW(toWide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                        CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
+        result.problem = "CreateProcess failed with error " + std::to_string(GetLastError());
+        if (job)
+            CloseHandle(job);
+        if (messages) {
+            CloseHandle(messages);
+            CloseHandle(messagesEnd);
+        }
+        return result;
+    }
+    if (job)
+        AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
+    CloseHandle(process.hThread);
+
+    if (file) {
+        g_output = file;
+        g_encoder = process.hProcess;
+        SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    }
+    if (messages) {
+        // Only FFmpeg holds the writing end now: the reading ends with it.
+        CloseHandle(messagesEnd);
+        result.report = relayMessages(messages, error, result.endedMidLine);
+        CloseHandle(messages);
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    if (file) {
+        SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+        g_encoder = nullptr;
+        g_output = nullptr;
+    }
+    CloseHandle(process.hProcess);
+    if (job)
+        CloseHandle(job);
+
+    result.ending = RunResult::Exited;
+    result.status = int(status);
+    result.interrupted = InterlockedExchange(&g_interrupted, 0) != 0;
+    result.interruptedByUser = InterlockedExchange(&g_interruptedByUser, 0) != 0;
+    return result;
+}
+
+} // namespace
+
+RunResult runInConsole(const std::string &program, const std::vector<std::string> &arguments,
+                       const OutputFile &output, int)
+{
+    return startAndWait(program, arguments, GetStdHandle(STD_INPUT_HANDLE),
+                        GetStdHandle(STD_OUTPUT_HANDLE), GetStdHandle(STD_ERROR_HANDLE), &output);
+}
+
+bool runsQuietly(const std::string &program, const std::vector<std::string> &arguments)
+{
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
+                                 0, nullptr);
+    const RunResult result = startAndWait(program, arguments, nothing, nothing, nothing, nullptr);
+    if (nothing != INVALID_HANDLE_VALUE)
+        CloseHandle(nothing);
+    return result.succeeded();
+}
+
+bool consoleCanAnswer()
+{
+    // _isatty() would also say yes for NUL; only a console has a mode.
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
