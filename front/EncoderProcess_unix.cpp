@@ -51,7 +51,6 @@ RunResult resultOf(int status)
 EncoderReport relayMessages(int from, bool &endedMidLine)
 {
     EncoderReport report;
-    std::string line;
     endedMidLine = false;
     char buffer[4096];
     for (;;) {
@@ -71,17 +70,9 @@ EncoderReport relayMessages(int from, bool &endedMidLine)
             written += now;
         }
         endedMidLine = buffer[count - 1] != '\n';
-        for (ssize_t index = 0; index < count; ++index) {
-            const char character = buffer[index];
-            if (character == '\n' || character == '\r') {
-                report.read(line);
-                line.clear();
-            } else if (line.size() < 4096) {
-                line += character;
-            }
-        }
+        report.take(buffer, std::size_t(count));
     }
-    report.read(line);
+    report.finish();
     return report;
 }
 

@@ -36,7 +36,6 @@ BOOL WINAPI onConsoleEvent(DWORD event)
 EncoderReport relayMessages(HANDLE from, HANDLE to, bool &endedMidLine)
 {
     EncoderReport report;
-    std::string line;
     endedMidLine = false;
     char buffer[4096];
     DWORD count = 0;
@@ -46,17 +45,9 @@ EncoderReport relayMessages(HANDLE from, HANDLE to, bool &endedMidLine)
         DWORD written = 0;
         WriteFile(to, buffer, count, &written, nullptr);
         endedMidLine = buffer[count - 1] != '\n';
-        for (DWORD index = 0; index < count; ++index) {
-            const char character = buffer[index];
-            if (character == '\n' || character == '\r') {
-                report.read(line);
-                line.clear();
-            } else if (line.size() < 4096) {
-                line += character;
-            }
-        }
+        report.take(buffer, count);
     }
-    report.read(line);
+    report.finish();
     return report;
 }
 

@@ -37,6 +37,25 @@ void EncoderReport::read(const std::string &line)
         diskFull = true;
 }
 
+void EncoderReport::take(const char *bytes, std::size_t count)
+{
+    for (std::size_t index = 0; index < count; ++index) {
+        const char character = bytes[index];
+        if (character == '\n' || character == '\r') {
+            read(m_line);
+            m_line.clear();
+        } else if (m_line.size() < 4096) {
+            m_line += character;
+        }
+    }
+}
+
+void EncoderReport::finish()
+{
+    read(m_line);
+    m_line.clear();
+}
+
 std::vector<std::string> inputFilesOf(const std::vector<std::string> &arguments)
 {
     std::vector<std::string> inputs;

@@ -1,6 +1,7 @@
 #ifndef ENCODERREPORT_H
 #define ENCODERREPORT_H
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,15 @@ struct EncoderReport
 
     // Takes one line (or one progress update) of FFmpeg's standard error.
     void read(const std::string &line);
+
+    // Takes FFmpeg's standard error as it comes, in pieces of any size:
+    // lines end in a newline, progress updates in a carriage return.
+    void take(const char *bytes, std::size_t count);
+    // Reads the last line, when the messages ended without a line end.
+    void finish();
+
+private:
+    std::string m_line;
 };
 
 // The names of the inputs a command reads: the values of its -i options.

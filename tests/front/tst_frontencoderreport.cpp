@@ -12,6 +12,7 @@ private slots:
     void readsFfmpegsLines_data();
     void readsFfmpegsLines();
     void inputsAndFlags();
+    void linesSplitAcrossPieces();
 };
 
 void TestFrontEncoderReport::readsFfmpegsLines_data()
@@ -61,6 +62,23 @@ void TestFrontEncoderReport::inputsAndFlags()
     QCOMPARE(inputFilesOf(command), (std::vector<std::string>{"", "-n"}));
     QVERIFY(hasFlag(command, "-y"));
     QVERIFY(!hasFlag(command, "-n"));  // a file of that name is no option
+}
+
+// FFmpeg's messages arrive in pieces that cut lines anywhere; progress
+// updates end in a carriage return, and the last line may have no end.
+void TestFrontEncoderReport::linesSplitAcrossPieces()
+{
+    const std::string messages = "  Duration: 00:00:0"
+                                 "4.00, start: 0.000000\nframe=  10\rframe=  20\r"
+                                 "[q] command received.";
+    EncoderReport report;
+    for (std::size_t at = 0; at < messages.size(); at += 7)
+        report.take(messages.data() + at, std::min<std::size_t>(7, messages.size() - at));
+    QVERIFY(!report.stoppedByKey);
+    report.finish();
+    QVERIFY(report.stoppedByKey);
+    QVERIFY(report.sourceSeconds.has_value());
+    QCOMPARE(*report.sourceSeconds, 4.0);
 }
 
 QTEST_GUILESS_MAIN(TestFrontEncoderReport)
