@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
 #include <sstream>
 
 namespace {
+
+using Arguments = std::vector<std::string>;
 
 // Options whose next argument is a value, never an option of its own, even
 // when it starts with a dash: a file called "-b" given to -i is a file.
@@ -20,17 +23,81 @@ bool takesValue(const std::string &option)
     return options.count(option) > 0;
 }
 
-// Whether option is given as an option, not merely as some option's value.
-bool hasOption(const std::vector<std::string> &arguments, const std::string &option)
+// One argument of the command line, with its value when it is an option
+// that takes one: "-b 150kb" is one item, "-y" and "out.avi" are one each.
+struct Item
 {
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        if (arguments[index] == option)
-            return true;
-        if (takesValue(arguments[index]))
-            ++index;
+    std::string option;
+    std::optional<std::string> value;
+};
+
+// A command line read once into items, with the questions the rewrites ask
+// about it.
+class Command
+{
+public:
+    explicit Command(const Arguments &arguments)
+    {
+        for (std::size_t index = 0; index < arguments.size(); ++index) {
+            if (takesValue(arguments[index]) && index + 1 < arguments.size()) {
+                items.push_back({arguments[index], arguments[index + 1]});
+                ++index;
+            } else {
+                items.push_back({arguments[index], std::nullopt});
+            }
+        }
+        output = outputItem();
     }
-    return false;
-}
+
+    // Whether option is given as an option, not merely as some option's value.
+    bool has(const std::string &option) const
+    {
+        return std::any_of(items.begin(), items.end(), [&](const Item &item) { return item.option == option; });
+    }
+
+    // The value of the last option given, or empty when it is not given.
+    std::string valueOf(const std::string &option) const
+    {
+        std::string value;
+        for (const Item &item : items) {
+            if (item.option == option && item.value)
+                value = *item.value;
+        }
+        return value;
+    }
+
+    // Whether the same option comes again before the next input file, so that
+    // item, one of this command's, would have been overridden.
+    bool repeatedLater(const Item &item) const
+    {
+        const std::size_t index = std::size_t(&item - items.data());
+        for (std::size_t later = index + 1; later < items.size(); ++later) {
+            if (items[later].option == "-i")
+                return false;
+            if (items[later].option == items[index].option)
+                return true;
+        }
+        return false;
+    }
+
+    bool isConversion() const { return output < items.size(); }
+
+    std::vector<Item> items;
+    // The index of the output file's item, or items.size() when there is none.
+    std::size_t output = 0;
+
+private:
+    // The last argument, when it is a file name rather than an option or an
+    // option's value, and the command has an input.
+    std::size_t outputItem() const
+    {
+        if (items.empty() || !has("-i"))
+            return items.size();
+        const Item &last = items.back();
+        const bool isOption = last.option.size() > 1 && last.option[0] == '-';
+        return last.value || isOption ? items.size() : items.size() - 1;
+    }
+};
 
 // The classic encoder read "800kb", "192" and "128k" alike as kbit/s: the
 // leading number counts and the letters after it do not. Empty when the value
@@ -52,6 +119,12 @@ std::string kilobitsPerSecond(const std::string &value)
     return value.substr(0, end) + "k";
 }
 
+bool isWholeNumber(const std::string &text)
+{
+    return !text.empty()
+        && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
 // What each encoder that can stand in for "xvid" is told on top of the rate.
 // A key frame at most every ten seconds (scene cuts get one anyway) instead
 // of FFmpeg's twelve frames leaves the bits to the picture; trellis
@@ -62,19 +135,19 @@ std::string kilobitsPerSecond(const std::string &value)
 // MPEG quantisation, quarter-pixel motion or global motion compensation,
 // though B-frames and MPEG quantisation would gain most. Figures in the
 // README.
-std::vector<std::string> xvidQualityOptions(const std::string &encoder, const std::string &videoRate)
+Arguments xvidQualityOptions(const std::string &encoder, const std::string &videoRate)
 {
     struct EncoderOptions
     {
         const char *encoder;
-        std::vector<std::string> options;
+        Arguments options;
     };
     static const std::vector<EncoderOptions> table = {
         {"libxvid", {"-g", "300", "-trellis", "1"}},
         {"mpeg4", {"-g", "300", "-mbd", "rd", "-trellis", "1", "-flags", "+mv4+aic", "-cmp", "2",
                    "-subcmp", "2"}},
     };
-    std::vector<std::string> options = {"-g", "300"};
+    Arguments options = {"-g", "300"};
     for (const EncoderOptions &row : table) {
         if (encoder == row.encoder)
             options = row.options;
@@ -87,145 +160,170 @@ std::vector<std::string> xvidQualityOptions(const std::string &encoder, const st
     return options;
 }
 
-// The value that follows option, or empty when option is not given.
-std::string valueOf(const std::vector<std::string> &arguments, const std::string &option)
+// Every -b and -ab number is kbit/s, and only the last of a kind for the same
+// file counted: the earlier ones are left out.
+std::optional<Arguments> inKilobits(const Command &command, const Item &item, const char *option)
 {
-    std::string value;
-    for (std::size_t index = 0; index + 1 < arguments.size(); ++index) {
-        if (arguments[index] == option)
-            value = arguments[index + 1];
-        if (takesValue(arguments[index]))
-            ++index;
-    }
-    return value;
+    const std::string rate = kilobitsPerSecond(*item.value);
+    if (rate.empty())
+        return std::nullopt;
+    if (command.repeatedLater(item))
+        return Arguments{};
+    return Arguments{option, rate};
 }
 
-bool isWholeNumber(const std::string &text)
+// Where a rewrite puts what it gives: before everything, just before the
+// output file, or in place of one option and its value.
+enum class Place { First, BeforeOutput, InPlace };
+
+// One rewrite. A First or BeforeOutput rule is asked once; an InPlace rule
+// is asked for each item of its option that has a value. A rule that gives
+// nothing (std::nullopt) leaves its place as it was; an InPlace rule that
+// gives an empty list leaves its item out.
+struct Rewrite
 {
-    return !text.empty()
-        && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    Place place;
+    const char *option; // InPlace only
+    std::optional<Arguments> (*rewrite)(const Command &command, const Item &item,
+                                        const TranslationSettings &settings);
+};
+
+// The classic rewrites, in the order their arguments appear.
+const std::vector<Rewrite> &rewrites()
+{
+    static const std::vector<Rewrite> table = {
+        // Without a terminal, FFmpeg would take whatever stdin holds as the
+        // answer to its overwrite question; -n makes that answer a plain no.
+        {Place::First, nullptr,
+         [](const Command &command, const Item &, const TranslationSettings &settings) -> std::optional<Arguments> {
+             if (!command.isConversion() || settings.canAskBeforeOverwrite || command.has("-y") || command.has("-n"))
+                 return std::nullopt;
+             return Arguments{"-n"};
+         }},
+        // The Xvid encoder's quality options, a pair at a time; one the
+        // command gives itself stays its own.
+        {Place::BeforeOutput, nullptr,
+         [](const Command &command, const Item &, const TranslationSettings &settings) -> std::optional<Arguments> {
+             if (command.valueOf("-vcodec") != "xvid")
+                 return std::nullopt;
+             const Arguments quality =
+                 xvidQualityOptions(settings.xvidEncoder, kilobitsPerSecond(command.valueOf("-b")));
+             Arguments kept;
+             for (std::size_t option = 0; option + 1 < quality.size(); option += 2) {
+                 if (!command.has(quality[option]))
+                     kept.insert(kept.end(), {quality[option], quality[option + 1]});
+             }
+             return kept;
+         }},
+        // Today's AVI muxer keeps -r 30 as a variable rate with empty index
+        // entries for dropped frames; players then show fewer.
+        {Place::BeforeOutput, nullptr,
+         [](const Command &command, const Item &, const TranslationSettings &) -> std::optional<Arguments> {
+             if (command.has("-fps_mode") || command.has("-vsync"))
+                 return std::nullopt;
+             return Arguments{"-fps_mode", "cfr"};
+         }},
+        // The picture starts at time zero in step with the sound. The MP3
+        // encoder puts 1105 samples of its own delay before the first sound,
+        // and FFmpeg shifts every stream by that much so that no time stamp
+        // is negative; the AVI then gets an empty first picture slot and a
+        // picture one frame late. Instead the picture alone is delayed by the
+        // encoder's delay, and the constant frame rate fills slot zero with
+        // the first real picture. Only for Xvid with MP3 at a known sample
+        // rate, never over a filter of the user's.
+        {Place::BeforeOutput, nullptr,
+         [](const Command &command, const Item &, const TranslationSettings &) -> std::optional<Arguments> {
+             const std::string sampleRate = command.valueOf("-ar");
+             if (command.valueOf("-vcodec") != "xvid" || command.valueOf("-acodec") != "mp3"
+                 || !isWholeNumber(sampleRate) || command.has("-vf") || command.has("-avoid_negative_ts"))
+                 return std::nullopt;
+             return Arguments{"-vf", "setpts=PTS+1105/" + sampleRate + "/TB", "-avoid_negative_ts", "disabled"};
+         }},
+        {Place::InPlace, "-vcodec",
+         [](const Command &, const Item &item, const TranslationSettings &settings) -> std::optional<Arguments> {
+             if (*item.value != "xvid")
+                 return std::nullopt;
+             return Arguments{"-vcodec", settings.xvidEncoder, "-vtag", "XVID"};
+         }},
+        {Place::InPlace, "-acodec",
+         [](const Command &, const Item &item, const TranslationSettings &) -> std::optional<Arguments> {
+             if (*item.value != "mp3")
+                 return std::nullopt;
+             return Arguments{"-acodec", "libmp3lame"};
+         }},
+        {Place::InPlace, "-b",
+         [](const Command &command, const Item &item, const TranslationSettings &) {
+             return inKilobits(command, item, "-b:v");
+         }},
+        {Place::InPlace, "-ab",
+         [](const Command &command, const Item &item, const TranslationSettings &) {
+             return inKilobits(command, item, "-b:a");
+         }},
+    };
+    return table;
 }
 
-// Options that make the picture start at time zero in step with the sound.
-// The MP3 encoder puts 1105 samples of its own delay before the first sound,
-// and FFmpeg shifts every stream by that much so that no time stamp is
-// negative; the AVI then gets an empty first picture slot and a picture one
-// frame late. Instead the picture alone is delayed by the encoder's delay,
-// and the constant frame rate fills slot zero with the first real picture.
-// Only for Xvid with MP3 at a known sample rate, never over a filter of the
-// user's.
-std::vector<std::string> startInStep(const std::vector<std::string> &arguments)
+// What the rules of place give for item, or nothing when none applies; an
+// InPlace rule answers only for its own option with a value.
+std::optional<Arguments> rewritten(Place place, const Command &command, const Item &item,
+                                   const TranslationSettings &settings)
 {
-    const std::string sampleRate = valueOf(arguments, "-ar");
-    if (valueOf(arguments, "-vcodec") != "xvid" || valueOf(arguments, "-acodec") != "mp3"
-        || !isWholeNumber(sampleRate) || hasOption(arguments, "-vf")
-        || hasOption(arguments, "-avoid_negative_ts"))
-        return {};
-    return {"-vf", "setpts=PTS+1105/" + sampleRate + "/TB", "-avoid_negative_ts", "disabled"};
-}
-
-// Whether the same option comes again before the next input file, so that
-// this one would have been overridden.
-bool repeatedLater(const std::vector<std::string> &arguments, std::size_t index)
-{
-    for (std::size_t later = index + 2; later < arguments.size(); ++later) {
-        if (arguments[later] == "-i")
-            return false;
-        if (arguments[later] == arguments[index])
-            return true;
-        if (takesValue(arguments[later]))
-            ++later;
-    }
-    return false;
-}
-
-// The index of the output file, or arguments.size() when there is none.
-std::size_t outputIndex(const std::vector<std::string> &arguments)
-{
-    bool hasInput = false;
-    std::size_t output = arguments.size();
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        const std::string &argument = arguments[index];
-        if (argument == "-i")
-            hasInput = true;
-        if (takesValue(argument)) {
-            ++index;
+    std::optional<Arguments> result;
+    for (const Rewrite &rule : rewrites()) {
+        if (rule.place != place || (place == Place::InPlace && (item.option != rule.option || !item.value)))
             continue;
+        if (const std::optional<Arguments> given = rule.rewrite(command, item, settings)) {
+            if (!result)
+                result.emplace();
+            result->insert(result->end(), given->begin(), given->end());
         }
-        const bool isOption = argument.size() > 1 && argument[0] == '-';
-        if (!isOption && index + 1 == arguments.size())
-            output = index;
     }
-    return hasInput ? output : arguments.size();
+    return result;
 }
 
 } // namespace
 
+TranslatedCommand translateClassicCommand(const std::vector<std::string> &arguments,
+                                          const TranslationSettings &settings)
+{
+    const Command command(arguments);
+    TranslatedCommand translated;
+    Arguments &out = translated.arguments;
+    const auto append = [&out](const std::optional<Arguments> &given) {
+        if (given)
+            out.insert(out.end(), given->begin(), given->end());
+    };
+    const Item noItem;
+
+    append(rewritten(Place::First, command, noItem, settings));
+    for (std::size_t index = 0; index < command.items.size(); ++index) {
+        const Item &item = command.items[index];
+        if (index == command.output)
+            append(rewritten(Place::BeforeOutput, command, noItem, settings));
+        if (const std::optional<Arguments> replaced = rewritten(Place::InPlace, command, item, settings)) {
+            append(replaced);
+            continue;
+        }
+        out.push_back(item.option);
+        if (item.value)
+            out.push_back(*item.value);
+    }
+    translated.xvidRequested = std::any_of(command.items.begin(), command.items.end(), [](const Item &item) {
+        return item.option == "-vcodec" && item.value == "xvid";
+    });
+    return translated;
+}
+
 std::vector<std::string> translateClassicOptions(const std::vector<std::string> &arguments,
                                                  const TranslationSettings &settings)
 {
-    std::vector<std::string> translated;
-    const std::size_t output = outputIndex(arguments);
-    const bool isConversion = output < arguments.size();
-
-    // Without a terminal, FFmpeg would take whatever stdin holds as the
-    // answer to its overwrite question; -n makes that answer a plain no.
-    if (isConversion && !settings.canAskBeforeOverwrite && !hasOption(arguments, "-y")
-        && !hasOption(arguments, "-n"))
-        translated.push_back("-n");
-
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        const std::string &argument = arguments[index];
-        const bool hasValue = takesValue(argument) && index + 1 < arguments.size();
-
-        if (index == output && valueOf(arguments, "-vcodec") == "xvid") {
-            // Pairs of option and value; one the command gives itself stays its own.
-            const std::vector<std::string> quality =
-                xvidQualityOptions(settings.xvidEncoder, kilobitsPerSecond(valueOf(arguments, "-b")));
-            for (std::size_t option = 0; option + 1 < quality.size(); option += 2) {
-                if (!hasOption(arguments, quality[option]))
-                    translated.insert(translated.end(), {quality[option], quality[option + 1]});
-            }
-        }
-        if (index == output && !hasOption(arguments, "-fps_mode") && !hasOption(arguments, "-vsync")) {
-            // Today's AVI muxer keeps -r 30 as a variable rate with empty
-            // index entries for dropped frames; players then show fewer.
-            translated.push_back("-fps_mode");
-            translated.push_back("cfr");
-        }
-        if (index == output) {
-            const std::vector<std::string> timing = startInStep(arguments);
-            translated.insert(translated.end(), timing.begin(), timing.end());
-        }
-
-        if (!hasValue) {
-            translated.push_back(argument);
-            continue;
-        }
-
-        const std::string &value = arguments[index + 1];
-        ++index;
-
-        if (argument == "-vcodec" && value == "xvid") {
-            translated.insert(translated.end(), {argument, settings.xvidEncoder, "-vtag", "XVID"});
-        } else if (argument == "-acodec" && value == "mp3") {
-            translated.insert(translated.end(), {argument, "libmp3lame"});
-        } else if ((argument == "-b" || argument == "-ab") && !kilobitsPerSecond(value).empty()) {
-            if (repeatedLater(arguments, index - 1))
-                continue;
-            translated.push_back(argument == "-b" ? "-b:v" : "-b:a");
-            translated.push_back(kilobitsPerSecond(value));
-        } else {
-            translated.insert(translated.end(), {argument, value});
-        }
-    }
-    return translated;
+    return translateClassicCommand(arguments, settings).arguments;
 }
 
 std::string outputFileOf(const std::vector<std::string> &arguments)
 {
-    const std::size_t output = outputIndex(arguments);
-    if (output >= arguments.size() || arguments[output] == "-")
+    const Command command(arguments);
+    if (!command.isConversion() || command.items[command.output].option == "-")
         return {};
-    return arguments[output];
+    return command.items[command.output].option;
 }

@@ -29,6 +29,17 @@ struct TranslationSettings
 // delay and FFmpeg's shift of the time stamps turned off, so that the AVI's
 // first picture slot holds a real picture in step with the sound.
 // Everything else, file names included, is passed on unchanged.
+struct TranslatedCommand
+{
+    std::vector<std::string> arguments;
+    // Whether the command asks for "xvid", so that another xvidEncoder
+    // would give another translation.
+    bool xvidRequested = false;
+};
+TranslatedCommand translateClassicCommand(const std::vector<std::string> &arguments,
+                                          const TranslationSettings &settings = {});
+
+// The translated arguments alone.
 std::vector<std::string> translateClassicOptions(const std::vector<std::string> &arguments,
                                                  const TranslationSettings &settings = {});
 

@@ -269,9 +269,9 @@ int main(int argc, char **argv)
     TranslationSettings settings;
     settings.xvidEncoder = PreferredXvidEncoder;
     settings.canAskBeforeOverwrite = consoleCanAnswer();
-    std::vector<std::string> translated = translateClassicOptions(arguments, settings);
+    const TranslatedCommand command = translateClassicCommand(arguments, settings);
 
-    const std::string outputPath = outputFileOf(translated);
+    const std::string outputPath = outputFileOf(command.arguments);
     if (!outputPath.empty()) {
         for (const std::string &input : inputFilesOf(arguments)) {
             if (input.empty()) {
@@ -299,22 +299,19 @@ int main(int argc, char **argv)
         }
     }
 
-    RunResult result = runShown(search.path, translated, output, folderLock);
+    RunResult result = runShown(search.path, command.arguments, output, folderLock);
 
     // Checking for the encoder up front would cost a second FFmpeg start on
     // every conversion; after a failure it costs nothing that matters.
-    // The two translations differ only where the command asks for xvid.
     TranslationSettings fallback = settings;
     fallback.xvidEncoder = FallbackXvidEncoder;
-    const bool xvidRequested = translateClassicOptions(arguments, fallback) != translated;
-    if (!result.succeeded() && !result.interrupted && xvidRequested
+    if (!result.succeeded() && !result.interrupted && command.xvidRequested
         && !encoderWorks(search.path, settings.xvidEncoder)
         && encoderWorks(search.path, fallback.xvidEncoder)) {
         output.removePartial();
         say("This FFmpeg has no working " + settings.xvidEncoder + " encoder; running again with "
             + fallback.xvidEncoder + ".");
-        translated = translateClassicOptions(arguments, fallback);
-        result = runShown(search.path, translated, output, folderLock);
+        result = runShown(search.path, translateClassicOptions(arguments, fallback), output, folderLock);
     }
 
     return finish(result, output);
