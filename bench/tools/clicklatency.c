@@ -206,8 +206,11 @@ int main(int argc, char *argv[])
 
         if (in_terminal) {
             /* The encoder runs under a shell that keeps the console open;
-               the shell's parent is the terminal. */
+               the shell's parent is the terminal. The program watches a new
+               terminal for its first 200 ms, and one that ends in that time
+               counts as one that could not open: end it only after that. */
             const pid_t terminal = parent_of(parent);
+            sleep_ms(300);
             if (terminal > 1)
                 end_and_reap(terminal);
         }
