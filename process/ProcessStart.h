@@ -16,7 +16,8 @@ struct StartOptions
     bool inputFromNull = false;
     // Input, output and error all from and to the null device.
     bool quiet = false;
-    // Put in place of the child's standard error (when not -1).
+    // Put in place of the child's standard output and error (when not -1).
+    int outputTo = -1;
     int errorTo = -1;
     // A descriptor the child keeps open though it is marked close-on-exec.
     int inherit = -1;

@@ -40,6 +40,8 @@ pid_t forkEndingWithParent(const std::vector<char *> &argv, const StartOptions &
             dup2(nothing, STDERR_FILENO);
         }
     }
+    if (options.outputTo >= 0)
+        dup2(options.outputTo, STDOUT_FILENO);
     if (options.errorTo >= 0)
         dup2(options.errorTo, STDERR_FILENO);
     if (options.inherit >= 0)
@@ -102,6 +104,8 @@ pid_t startProcess(const std::vector<std::string> &arguments, const StartOptions
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     }
+    if (options.outputTo >= 0)
+        posix_spawn_file_actions_adddup2(&actions, options.outputTo, STDOUT_FILENO);
     if (options.errorTo >= 0)
         posix_spawn_file_actions_adddup2(&actions, options.errorTo, STDERR_FILENO);
     // A descriptor duplicated onto itself loses close-on-exec.
