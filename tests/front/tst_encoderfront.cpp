@@ -5,10 +5,10 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "BrokenEncoder.h"
+#include "FrontFixture.h"
 #include "QualityPresets.h"
 
 namespace {
@@ -87,7 +87,7 @@ private:
     QString freshFolder(const QString &name) const;
 
     QTemporaryDir m_dir;
-    QString m_front = QStringLiteral(ENCODER_FRONT);
+    QString m_front = FrontFixture::front();
     QString m_realFfmpeg;
     QString m_ffprobe;
     QString m_clip;
@@ -103,13 +103,8 @@ void TestEncoderFront::initTestCase()
     QVERIFY2(!front.isEmpty(), qPrintable("the front is not built: " + m_front));
     m_frontFolder = QFileInfo(m_front).absolutePath();
 
-    // The installed FFmpeg, from PATH without the front's own folder.
-    QStringList folders = qEnvironmentVariable("PATH").split(':', Qt::SkipEmptyParts);
-    folders.removeIf([&](const QString &folder) {
-        return QFileInfo(QDir(folder).filePath("ffmpeg")).canonicalFilePath() == front;
-    });
-    m_realFfmpeg = QStandardPaths::findExecutable("ffmpeg", folders);
-    m_ffprobe = QStandardPaths::findExecutable("ffprobe", folders);
+    m_realFfmpeg = FrontFixture::installed("ffmpeg");
+    m_ffprobe = FrontFixture::installed("ffprobe");
     QVERIFY2(!m_realFfmpeg.isEmpty() && !m_ffprobe.isEmpty(),
              "these tests need FFmpeg and ffprobe installed (scripts/setup installs them)");
     m_realFolder = QFileInfo(m_realFfmpeg).absolutePath();

@@ -87,7 +87,7 @@ void TestWorkFolder::keepsTheFoldersBytes()
     QCOMPARE(QByteArray::fromStdString(Job().WorkFolder), folder);
 
     RecordingLauncher launcher;
-    const LaunchResult result = Convert(launcher);
+    const LaunchResult result = Convert(Job(), launcher);
     QVERIFY2(result.started(), result.encoderPath.c_str());
     QCOMPARE(QByteArray::fromStdString(launcher.commands.at(0).encoderPath()), folder + "/ffmpeg");
 }
