@@ -1,11 +1,14 @@
-// Convert, run by Convert Video (Image4Click in Unit1): checks the encoder's
-// file and hands the command to a Launcher.
+// What starting the encoder came to, the Launcher that starts it, and
+// Convert, run by Convert Video (Image4Click in Unit1), which checks the
+// encoder's file (checkEncoder, in EncoderCheck_*.cpp) and hands the command
+// to a Launcher.
 
 #ifndef LAUNCHER_H
 #define LAUNCHER_H
 
 #include <string>
 
+#include "ConversionJob.h"
 #include "EncoderCommand.h"
 
 struct LaunchResult
@@ -40,8 +43,8 @@ public:
 // told why nothing happened. EncoderReady when it is a program we may run.
 LaunchResult checkEncoder(const std::string &path);
 
-// Builds the command from the program's job as it is now and starts it; a new
+// Builds the command from the job and starts it with the launcher; a new
 // encoder on every call. Changes nothing in the job.
-LaunchResult Convert(Launcher &launcher);
+LaunchResult Convert(const ConversionJob &job, Launcher &launcher);
 
 #endif

@@ -28,7 +28,8 @@ bool isProgramFile(const std::string &path);
 extern const char SearchPathSeparator;
 
 // name in folder, as the system writes it; a Windows folder written in
-// quotes (one that holds a semicolon) loses them.
+// quotes loses them. The search path is split at every separator before
+// this, quotes or not, so a folder whose name holds one is not found.
 std::string pathInFolder(std::string folder, const std::string &name);
 
 // The first program called name in the folders of searchPath, in order,

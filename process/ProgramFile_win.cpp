@@ -21,7 +21,7 @@ ProgramFileCheck checkProgramFile(const std::string &path)
 
 std::string pathInFolder(std::string folder, const std::string &name)
 {
-    // A PATH entry may be written in quotes when it holds a semicolon.
+    // A PATH entry may be written in quotes.
     if (folder.size() >= 2 && folder.front() == '"' && folder.back() == '"')
         folder = folder.substr(1, folder.size() - 2);
     if (folder.empty())

@@ -172,7 +172,7 @@ void TForm1::Image3Click()
 
 void TForm1::Image4Click()
 {
-    const LaunchResult result = Convert(*m_launcher);
+    const LaunchResult result = Convert(Job(), *m_launcher);
     if (!result.started())
         QMessageBox::warning(this, tr("Convert Video"), launchFailure(result));
 }

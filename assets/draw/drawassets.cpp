@@ -553,7 +553,8 @@ QImage drawBackground(const QString &dir, int scale)
 
 QImage drawClose()
 {
-    // Keyed on its bottom-left pixel, so the field must be black.
+    // The black field is the key colour saveWindowPictures() gives for this
+    // picture: it becomes transparent in the file.
     QImage image = blank(10, 11, Qt::black);
     const QRgb cyan = qRgb(0, 255, 255);
     for (int i = 0; i < 9; ++i) {

@@ -16,6 +16,8 @@ FakeEncoder::FakeEncoder(const QString &folder, const QString &recordFolder, dou
     if (delaySeconds > 0)
         script += "sleep " + QByteArray::number(delaySeconds) + "\n";
     script += "for argument in \"$0\" \"$@\"; do printf '%s\\0' \"$argument\"; done > '" + record + ".part'\n";
+    // Its process id and its session's (the sixth field of its stat line).
+    script += "echo $$ $(cut -d ' ' -f 6 /proc/$$/stat) > '" + record + ".session'\n";
     script += "mv '" + record + ".part' '" + record + "'\n";
     if (!writeScript(m_path, script))
         qFatal("cannot write the fake encoder %s", qPrintable(m_path));
@@ -42,3 +44,12 @@ QByteArrayList FakeEncoder::recordedArguments() const
     return arguments;
 }
 
+
+bool FakeEncoder::ranInItsOwnSession() const
+{
+    QFile file(m_recordPath + QStringLiteral(".session"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArrayList ids = file.readAll().trimmed().split(' ');
+    return ids.size() == 2 && ids.at(0) == ids.at(1);
+}

@@ -20,6 +20,8 @@ public:
     bool waitForRecord(int timeoutMs = 5000) const;
     // Everything the encoder was started with, its own path first.
     QByteArrayList recordedArguments() const;
+    // Whether the encoder ran in a session of its own, as its leader.
+    bool ranInItsOwnSession() const;
 
 private:
     QString m_path;

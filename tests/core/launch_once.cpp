@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
     }
     Job() = ConversionJob{argv[1], argv[2], argv[3]};
     ConsoleLauncher launcher;
-    const LaunchResult result = Convert(launcher);
+    const LaunchResult result = Convert(Job(), launcher);
     std::printf("%d\n", int(result.status));
     return result.started() ? 0 : 1;
 }

@@ -120,7 +120,7 @@ void TestHostileNames::reachTheEncoderUnchanged()
         ScopedEnv wayland("WAYLAND_DISPLAY", QByteArray());
         Job() = ConversionJob{work.toStdString(), input.toStdString(), "-r 30"};
         ConsoleLauncher launcher;
-        result = Convert(launcher);
+        result = Convert(Job(), launcher);
     }
 
     QCOMPARE(result.status, LaunchResult::Started);

@@ -116,12 +116,14 @@ void TestLauncher::startsDirectlyWithoutDesktop()
     Job() = ConversionJob{folder.toStdString(), "/videos/my \"holiday\" $(id) `x`; & 'y'.mp4",
                           "-r 30 -s 320x240"};
     ConsoleLauncher launcher;
-    const LaunchResult result = Convert(launcher);
+    const LaunchResult result = Convert(Job(), launcher);
     QCOMPARE(result.status, LaunchResult::Started);
     QVERIFY(encoder.waitForRecord());
     QCOMPARE(encoder.recordedArguments(),
              (QByteArrayList{folder + "/ffmpeg", "-i", "/videos/my \"holiday\" $(id) `x`; & 'y'.mp4", "-r",
                              "30", "-s", "320x240", folder + "/output.avi"}));
+    // A Ctrl+C in the terminal the program was started from must not end it.
+    QVERIFY(encoder.ranInItsOwnSession());
 }
 
 void TestLauncher::startsInTerminalOnDesktop()
@@ -139,7 +141,7 @@ void TestLauncher::startsInTerminalOnDesktop()
     const QByteArray folder = QFile::encodeName(work.path());
     Job() = ConversionJob{folder.toStdString(), "/in put/a'b\".avi", ""};
     ConsoleLauncher launcher;
-    QCOMPARE(Convert(launcher).status, LaunchResult::Started);
+    QCOMPARE(Convert(Job(), launcher).status, LaunchResult::Started);
     QVERIFY(encoder.waitForRecord());
     const QByteArrayList expected{folder + "/ffmpeg", "-i", "/in put/a'b\".avi", folder + "/output.avi"};
     QCOMPARE(encoder.recordedArguments(), expected);
@@ -174,7 +176,7 @@ void TestLauncher::missingEncoderStartsNothing()
     QTemporaryDir work;
     Job() = ConversionJob{work.path().toStdString(), "/in.avi", ""};
     ConsoleLauncher launcher;
-    const LaunchResult result = Convert(launcher);
+    const LaunchResult result = Convert(Job(), launcher);
     QCOMPARE(result.status, LaunchResult::EncoderNotFound);
     QCOMPARE(QString::fromStdString(result.encoderPath), work.filePath("ffmpeg"));
     QCOMPARE(QDir(work.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});

@@ -61,15 +61,21 @@ void TestProcessStart::searchPath()
 void TestProcessStart::childGetsWhatItIsGiven_data()
 {
     QTest::addColumn<bool>("endWithParent");
-    QTest::newRow("posix_spawn") << false;
-    QTest::newRow("fork") << true;
+    QTest::addColumn<bool>("newSession");
+    // As the launcher starts a terminal or the encoder: a Ctrl+C in the
+    // terminal the program was started from must not end a conversion.
+    QTest::newRow("posix_spawn, a session of its own") << false << true;
+    // As the front starts FFmpeg: in the front's session, so that a Ctrl+C
+    // in the console window reaches both.
+    QTest::newRow("fork, in our session") << true << false;
 }
 
-// A kept descriptor, standard error to a pipe, a signal mask and a signal set
-// back to its default, as the front starts FFmpeg.
+// A kept descriptor, standard error to a pipe, a signal mask, a signal set
+// back to its default, and the session the child runs in.
 void TestProcessStart::childGetsWhatItIsGiven()
 {
     QFETCH(bool, endWithParent);
+    QFETCH(bool, newSession);
 
     int messages[2];
     QVERIFY(pipe(messages) == 0);
@@ -89,14 +95,15 @@ void TestProcessStart::childGetsWhatItIsGiven()
     options.signalMask = &mask;
     options.defaultSignals = {SIGUSR2};
     options.endWithParent = endWithParent;
-    // grep shows SigBlk and SigIgn as the kernel sees them on standard
-    // output (the pipe, for this start), reads the kept descriptor, and
-    // complains about a missing file on standard error.
+    options.newSession = newSession;
+    // grep shows SigBlk, SigIgn and its session (NSsid) as the kernel sees
+    // them on standard output (the pipe, for this start), reads the kept
+    // descriptor, and complains about a missing file on standard error.
     const std::string keptPath = "/proc/self/fd/" + std::to_string(kept);
     const int output = dup(STDOUT_FILENO);
     dup2(messages[1], STDOUT_FILENO);
     int error = 0;
-    const pid_t child = startProcess({"/bin/grep", "-E", "^Sig(Blk|Ign)", "/proc/self/status", keptPath,
+    const pid_t child = startProcess({"/bin/grep", "-E", "^(Sig(Blk|Ign)|NSsid):", "/proc/self/status", keptPath,
                                       "/nonexistent-file"},
                                      options, error);
     dup2(output, STDOUT_FILENO);
@@ -123,6 +130,12 @@ void TestProcessStart::childGetsWhatItIsGiven()
     // Signal n is bit n - 1: SIGUSR1 (10) blocked, SIGUSR2 (12) not ignored.
     QCOMPARE(signalSet("SigBlk"), 0x200ULL);
     QCOMPARE(signalSet("SigIgn") & 0x800ULL, 0ULL);
+
+    // The last number is the session as seen from our own PID namespace.
+    const int at = said.indexOf("NSsid:\t");
+    QVERIFY2(at >= 0, said.constData());
+    const QByteArray session = said.mid(at, said.indexOf('\n', at) - at).split('\t').last();
+    QCOMPARE(session.toInt(), newSession ? child : int(getsid(0)));
 }
 
 QTEST_GUILESS_MAIN(TestProcessStart)

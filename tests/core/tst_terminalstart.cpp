@@ -68,7 +68,7 @@ void TestTerminalStart::triesTheNextTerminal()
     ScopedEnv path("PATH", QFile::encodeName(bin.path()));
     Job() = ConversionJob{work.path().toStdString(), "/in.avi", "-r 30"};
     ConsoleLauncher launcher;
-    const LaunchResult result = Convert(launcher);
+    const LaunchResult result = Convert(Job(), launcher);
     QCOMPARE(result.status, status);
 
     if (status == LaunchResult::Started) {

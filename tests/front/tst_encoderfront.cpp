@@ -5,14 +5,10 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
-#ifdef Q_OS_UNIX
-#include <signal.h>
-#endif
-
 #include "BrokenEncoder.h"
+#include "FrontFixture.h"
 #include "QualityPresets.h"
 
 namespace {
@@ -81,7 +77,6 @@ private slots:
     void keepsExistingOutputWithoutTerminal();
     void failedRunLeavesNoOutput_data();
     void failedRunLeavesNoOutput();
-    void hangUpLeavesNoOutput();
 
 private:
     QProcessEnvironment environment(const QString &path, const QString &namedEncoder = {}) const;
@@ -92,7 +87,7 @@ private:
     QString freshFolder(const QString &name) const;
 
     QTemporaryDir m_dir;
-    QString m_front = QStringLiteral(ENCODER_FRONT);
+    QString m_front = FrontFixture::front();
     QString m_realFfmpeg;
     QString m_ffprobe;
     QString m_clip;
@@ -108,13 +103,8 @@ void TestEncoderFront::initTestCase()
     QVERIFY2(!front.isEmpty(), qPrintable("the front is not built: " + m_front));
     m_frontFolder = QFileInfo(m_front).absolutePath();
 
-    // The installed FFmpeg, from PATH without the front's own folder.
-    QStringList folders = qEnvironmentVariable("PATH").split(':', Qt::SkipEmptyParts);
-    folders.removeIf([&](const QString &folder) {
-        return QFileInfo(QDir(folder).filePath("ffmpeg")).canonicalFilePath() == front;
-    });
-    m_realFfmpeg = QStandardPaths::findExecutable("ffmpeg", folders);
-    m_ffprobe = QStandardPaths::findExecutable("ffprobe", folders);
+    m_realFfmpeg = FrontFixture::installed("ffmpeg");
+    m_ffprobe = FrontFixture::installed("ffprobe");
     QVERIFY2(!m_realFfmpeg.isEmpty() && !m_ffprobe.isEmpty(),
              "these tests need FFmpeg and ffprobe installed (scripts/setup installs them)");
     m_realFolder = QFileInfo(m_realFfmpeg).absolutePath();
@@ -370,83 +360,38 @@ void TestEncoderFront::keepsExistingOutputWithoutTerminal()
 
     const FrontRun run = runFront(conversion(3, m_clip, output), environment("{front}:{real}"), input,
                                   Input(mode));
-    QVERIFY(run.exitCode != 0);
+    QCOMPARE(run.exitCode, 1);
     // The front answers no itself: FFmpeg is not even started.
     QVERIFY2(!run.err.contains("Running:"), run.err.constData());
+    QCOMPARE(lastLine(run.err), "Not converted: " + output + " was there before this run and is left in place.");
     QCOMPARE(readFile(output), before);
-    QVERIFY2(lastLine(run.err).contains("was there before this run and is left in place"),
-             run.err.constData());
+    QCOMPARE(QDir(QFileInfo(output).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList{"output.avi"});
 }
 
 void TestEncoderFront::failedRunLeavesNoOutput_data()
 {
-    QTest::addColumn<bool>("notAVideo");
     QTest::addColumn<QString>("replaceOption");
-    QTest::addColumn<bool>("createdByFfmpeg");
 
-    QTest::newRow("input is not a video") << true << "" << false;
     // FFmpeg opens output.avi before the audio encoder turns the rate down.
-    QTest::newRow("encoder refuses") << false << "12345" << true;
+    // (An input that is no video: tst_frontfaults.)
+    QTest::newRow("encoder refuses") << "12345";
 }
 
 void TestEncoderFront::failedRunLeavesNoOutput()
 {
-    QFETCH(bool, notAVideo);
     QFETCH(QString, replaceOption);
-    QFETCH(bool, createdByFfmpeg);
 
     const QString folder = freshFolder("failed");
     const QString output = QDir(folder).filePath("output.avi");
-    QString input = m_clip;
-    if (notAVideo) {
-        input = QDir(folder).filePath("notes.avi");
-        writeFile(input, "these are notes, not a video\n");
-    }
-    QStringList arguments = conversion(3, input, output);
-    if (!replaceOption.isEmpty())
-        arguments[arguments.indexOf("48000")] = replaceOption;
+    QStringList arguments = conversion(3, m_clip, output);
+    arguments[arguments.indexOf("48000")] = replaceOption;
 
     const FrontRun run = runFront(arguments, environment("{front}:{real}"));
     QVERIFY(run.exitCode != 0);
     QVERIFY(lastLine(run.err).startsWith("Failed: FFmpeg exited with status"));
-    QCOMPARE(lastLine(run.err).contains("The unfinished " + output + " was removed."), createdByFfmpeg);
+    QVERIFY(lastLine(run.err).contains("The unfinished " + output + " was removed."));
     QVERIFY(!QFile::exists(output));
-}
-
-void TestEncoderFront::hangUpLeavesNoOutput()
-{
-#ifdef Q_OS_UNIX
-    // The console window closes mid-run: only the front is told, as when its
-    // terminal hangs up; FFmpeg must stop and its half-written file go.
-    const QString output = QDir(freshFolder("hang-up")).filePath("output.avi");
-    QProcess process;
-    process.setProcessEnvironment(environment("{front}:{real}"));
-    // Half a minute of picture, read in real time: far from done when the
-    // window goes.
-    QStringList arguments = conversion(3, "testsrc2=s=640x480:r=25:d=30", output);
-    arguments = QStringList{"-re", "-f", "lavfi"} + arguments;
-    process.start(m_front, arguments);
-    QVERIFY(process.waitForStarted());
-    process.closeWriteChannel();
-    // FFmpeg writes a partial of the front's beside output.avi.
-    const auto writing = [&] {
-        return !QDir(QFileInfo(output).path()).entryList({"output.part-*.avi"}).isEmpty();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(writing(), 5000);
-    QTest::qWait(1000);
-    QVERIFY(process.state() == QProcess::Running);
-    QCOMPARE(::kill(pid_t(process.processId()), SIGHUP), 0);
-    QVERIFY(process.waitForFinished(10000));
-
-    const QByteArray err = process.readAllStandardError();
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 128 + SIGHUP);
-    QVERIFY2(lastLine(err).contains("The unfinished " + output + " was removed."), err.constData());
-    QVERIFY(!QFile::exists(output));
-    QVERIFY(!writing());
-#else
-    QSKIP("hang-up is a POSIX signal");
-#endif
 }
 
 QTEST_GUILESS_MAIN(TestEncoderFront)

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <fcntl.h>
@@ -246,25 +247,26 @@ QByteArray TestFrontFaults::probe(const QByteArray &file)
 void TestFrontFaults::faultsAreAnsweredAndNothingIsLost_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<QByteArray>("answer");  // in the front's last line
-    QTest::addColumn<QByteArray>("cause");   // in what FFmpeg said before it
+    QTest::addColumn<QString>("answer");     // the front's last line, as a pattern
+    QTest::addColumn<QByteArray>("cause");   // in what was said before it
 
-    QTest::newRow("input is not a video") << "not a video" << QByteArray("Failed: FFmpeg exited with status 1.")
+    const QString failed = "^Failed: FFmpeg exited with status 1\\.$";
+    QTest::newRow("input is not a video") << "not a video" << failed
                                           << QByteArray("notes.avi: Invalid data found when processing input");
-    QTest::newRow("input vanished") << "vanished" << QByteArray("Failed: FFmpeg exited with status 1.")
-                                    << QByteArray("gone.mp4: No such file or directory");
-    QTest::newRow("output.avi is a folder") << "output folder" << QByteArray("was there before this run and is left in place.")
-                                            << QByteArray();
-    QTest::newRow("output.avi is the user's file") << "output file" << QByteArray("was there before this run and is left in place.")
-                                                   << QByteArray();
-    QTest::newRow("work folder not writable") << "read-only folder" << QByteArray("Failed: FFmpeg exited with status 1.")
+    QTest::newRow("input vanished") << "vanished" << failed << QByteArray("gone.mp4: No such file or directory");
+    // The front's own answer: FFmpeg is not even started.
+    QTest::newRow("output.avi is a folder")
+        << "output folder" << "^\\S+/output.avi is not a file a video can replace \\(a folder, or a link to "
+                              "nothing\\)\\. It was there before this run and is left in place\\.$"
+        << QByteArray("is not a file a video can replace");
+    QTest::newRow("work folder not writable") << "read-only folder" << failed
                                               << QByteArray(".avi: Permission denied");
 }
 
 void TestFrontFaults::faultsAreAnsweredAndNothingIsLost()
 {
     QFETCH(QString, fault);
-    QFETCH(QByteArray, answer);
+    QFETCH(QString, answer);
     QFETCH(QByteArray, cause);
 
     const QByteArray work = makeFolder(m_root + "/" + QFile::encodeName(fault).replace(' ', '-'));
@@ -283,10 +285,6 @@ void TestFrontFaults::faultsAreAnsweredAndNothingIsLost()
         makeFolder(output);
         QFile mine(QFile::decodeName(output + "/mine.txt"));
         QVERIFY(mine.open(QIODevice::WriteOnly));
-    } else if (fault == "output file") {
-        QFile mine(QFile::decodeName(output));
-        QVERIFY(mine.open(QIODevice::WriteOnly));
-        mine.write("the user's own file");
     } else if (fault == "read-only folder") {
         chmod(work.constData(), 0555);
         // Root writes anywhere; the user this guards is anyone else.
@@ -296,16 +294,13 @@ void TestFrontFaults::faultsAreAnsweredAndNothingIsLost()
 
     const Run front = run(runAs + conversion(input, work), m_root + "/front");
     QVERIFY2(front.exitCode != 0, front.said.constData());
-    QVERIFY2(lastLine(front.said).contains(answer), front.said.constData());
+    QVERIFY2(QRegularExpression(answer).match(QString::fromLocal8Bit(lastLine(front.said))).hasMatch(),
+             front.said.constData());
     QVERIFY2(front.said.contains(cause), front.said.constData());
 
     if (fault == "output folder") {
         QVERIFY(QFileInfo(QFile::decodeName(output)).isDir());
         QVERIFY(exists(output + "/mine.txt"));
-    } else if (fault == "output file") {
-        QFile mine(QFile::decodeName(output));
-        QVERIFY(mine.open(QIODevice::ReadOnly));
-        QCOMPARE(mine.readAll(), QByteArray("the user's own file"));
     } else {
         QVERIFY2(!exists(output), "a failed run left an output.avi of its own");
     }

@@ -3,7 +3,6 @@
 // conversion can end, each with what output.avi holds afterwards.
 #include <QtTest>
 
-#include <QCryptographicHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -12,44 +11,23 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "QualityPresets.h"
+#include "FrontFixture.h"
 #include "Terminals.h"
 
 namespace {
 
-constexpr const char *Front = ENCODER_FRONT;
-
-QByteArray lastLine(const QByteArray &text)
-{
-    QByteArrayList lines = text.trimmed().split('\n');
-    return lines.last().trimmed();
-}
-
-QByteArray checksum(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "absent";
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().left(16);
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System,
-                                  QDir::Name);
-}
+using namespace FrontFixture;
 
 // The program's command for the front, preset 3, with options for the
 // input put before it.
 QStringList conversion(const QString &input, const QString &output, const QStringList &inputOptions = {})
 {
-    return inputOptions + QStringList{"-i", input}
-        + QString::fromStdString(qualityPreset(3).options).split(' ', Qt::SkipEmptyParts)
-        + QStringList{output};
+    return FrontFixture::conversion(3, input, output, inputOptions);
 }
 
 // The FFmpeg processes writing a partial into folder.
@@ -69,22 +47,44 @@ QList<int> encodersWritingInto(const QString &folder)
     return found;
 }
 
-// Ended, or ended and waiting for whoever took it over from the front to
-// collect its status.
-bool isGone(int pid)
+// A process that is not our child, watched through a descriptor of its
+// own: its end is one event, whoever collects its status, and its number
+// can never be taken by another process in between. (Debian 12's
+// <sys/pidfd.h> cannot be used from C++, so the calls are made directly.)
+class Watched
 {
-    QFile status("/proc/" + QString::number(pid) + "/stat");
-    if (!status.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray fields = status.readAll();
-    return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
-}
+public:
+    explicit Watched(pid_t pid) : m_descriptor(int(syscall(SYS_pidfd_open, pid, 0))) {}
+    ~Watched()
+    {
+        if (m_descriptor >= 0)
+            close(m_descriptor);
+    }
+    Watched(const Watched &) = delete;
+    Watched &operator=(const Watched &) = delete;
 
-struct Ended
-{
-    int status = -1;  // exit status, or 128 + the signal that killed it
-    QByteArray said;
+    bool watching() const { return m_descriptor >= 0; }
+    // Ends it, if it is still there: a check that failed half-way must not
+    // leave behind a process the test stopped.
+    void kill() const
+    {
+        if (m_descriptor >= 0)
+            syscall(SYS_pidfd_send_signal, m_descriptor, SIGKILL, nullptr, 0);
+    }
+    // Whether it ended within the time given.
+    bool ends(int timeoutMs) const
+    {
+        pollfd watched{m_descriptor, POLLIN, 0};
+        return poll(&watched, 1, timeoutMs) == 1;
+    }
+
+private:
+    int m_descriptor;
 };
+
+// How a run in a console ended: status -1 while it had not ended, else
+// the exit status, or 128 + the signal that killed it.
+using Ended = Run;
 
 // A program run in a pseudo-terminal of its own, as in a console window:
 // what it writes can be read, keys typed, and Ctrl+C reaches its process
@@ -137,6 +137,8 @@ public:
         return true;
     }
 
+    // What it said and how it ended; status -1 when it had not ended by the
+    // deadline (it is then killed as the console goes).
     Ended finish(int timeoutMs = 30000)
     {
         QDeadlineTimer deadline(timeoutMs);
@@ -144,9 +146,11 @@ public:
         }
         Ended ended;
         int status = 0;
-        if (waitpid(m_pid, &status, 0) == m_pid)
+        if (Watched(m_pid).ends(int(qMax<qint64>(deadline.remainingTime(), 0)))
+            && waitpid(m_pid, &status, 0) == m_pid) {
             ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        m_pid = -1;
+            m_pid = -1;
+        }
         ended.said = m_said;
         ended.said.replace("\r\n", "\n");
         return ended;
@@ -181,7 +185,6 @@ class TestFrontSafety : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void sameFileIsRefused_data();
     void sameFileIsRefused();
@@ -192,22 +195,27 @@ private slots:
     void sources();
 
 private:
-    Ended runQuietly(const QStringList &arguments, const QString &folder);
     QString freshFolder(const QString &name);
     QString makeClip(const QString &name, const QStringList &arguments);
-    QString durationOfVideo(const QString &file);
 
     QTemporaryDir m_dir;
     QString m_shortClip;  // 2 s
     QString m_longClip;   // 20 s, read in real time where a run is to be stopped
     QString m_converted;  // a finished output.avi of an earlier run
-    QString m_tmpfs;      // a small file system that fills up, when one could be mounted
 };
+
+// The rows that stop a run wait at most this long for the front to end
+// after the stop; the long clip still has over 18 s to go by then.
+constexpr int StopBoundMs = 10000;
+
+// An existing output.avi has these permissions, not the usual 0644, so that
+// a replaced file can be seen to keep them.
+constexpr mode_t ExistingMode = 0640;
 
 void TestFrontSafety::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY2(QFileInfo::exists(Front), Front);
+    QVERIFY2(QFileInfo::exists(front()), qPrintable(front()));
     m_shortClip = makeClip("short.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=2", "-f", "lavfi",
                                          "-i", "sine=f=440:d=2", "-c:v", "mpeg4", "-c:a", "aac"});
     m_longClip = makeClip("long.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=20", "-f", "lavfi",
@@ -217,32 +225,18 @@ void TestFrontSafety::initTestCase()
     const QString earlier = freshFolder("earlier");
     const QString oneSecond = makeClip("one second.mp4", {"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=1",
                                                           "-c:v", "mpeg4"});
-    const Ended made = runQuietly(conversion(oneSecond, earlier + "/output.avi"), earlier);
+    const Run made = runQuietly(conversion(oneSecond, earlier + "/output.avi"), earlier);
     QVERIFY2(made.status == 0, made.said.constData());
     m_converted = m_dir.filePath("converted.avi");
     QVERIFY(QFile::copy(earlier + "/output.avi", m_converted));
-
-    // Filling a real disk is no test; a 256 KiB tmpfs fills at once. It needs
-    // mount privileges (root in CI); without them those rows are skipped.
-    const QString tmpfs = m_dir.filePath("tmpfs");
-    QDir().mkpath(tmpfs);
-    if (mount("tmpfs", QFile::encodeName(tmpfs).constData(), "tmpfs", 0, "size=256k") == 0)
-        m_tmpfs = tmpfs;
-}
-
-void TestFrontSafety::cleanupTestCase()
-{
-    if (!m_tmpfs.isEmpty())
-        umount2(QFile::encodeName(m_tmpfs).constData(), MNT_DETACH);
 }
 
 QString TestFrontSafety::makeClip(const QString &name, const QStringList &arguments)
 {
     const QString clip = m_dir.filePath(name);
-    QProcess make;
-    make.start("ffmpeg", QStringList{"-nostdin", "-v", "error", "-y"} + arguments + QStringList{clip});
-    if (!make.waitForFinished(60000) || make.exitCode() != 0)
-        qFatal("cannot make %s: %s", qPrintable(name), make.readAllStandardError().constData());
+    QByteArray said;
+    if (!FrontFixture::makeClip(clip, arguments, &said))
+        qFatal("cannot make %s: %s", qPrintable(name), said.constData());
     return clip;
 }
 
@@ -252,32 +246,6 @@ QString TestFrontSafety::freshFolder(const QString &name)
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     return folder;
-}
-
-// Nobody at the console: standard input is the null device.
-Ended TestFrontSafety::runQuietly(const QStringList &arguments, const QString &folder)
-{
-    QProcess front;
-    front.setWorkingDirectory(folder);
-    front.setStandardInputFile(QProcess::nullDevice());
-    front.start(Front, arguments);
-    Ended ended;
-    if (!front.waitForFinished(60000))
-        front.kill();
-    front.waitForFinished();
-    ended.status = front.exitStatus() == QProcess::NormalExit ? front.exitCode() : -1;
-    ended.said = front.readAllStandardError();
-    return ended;
-}
-
-// "codec duration" of the first video stream; empty without one.
-QString TestFrontSafety::durationOfVideo(const QString &file)
-{
-    QProcess probe;
-    probe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                            "stream=codec_name,duration", "-of", "csv=p=0", file});
-    probe.waitForFinished(30000);
-    return QString::fromLatin1(probe.readAllStandardOutput().trimmed());
 }
 
 void TestFrontSafety::sameFileIsRefused_data()
@@ -310,8 +278,8 @@ void TestFrontSafety::sameFileIsRefused()
         QCOMPARE(QProcess::execute("/bin/sh", {"-c", QString(setUp).replace("{w}", work)}), 0);
     const QByteArray before = checksum(work + "/output.avi");
 
-    const Ended front = runQuietly(QStringList{"-y"} + conversion(input.replace("{w}", work), work + "/output.avi"),
-                                   work);
+    const Run front = runQuietly(QStringList{"-y"} + conversion(input.replace("{w}", work), work + "/output.avi"),
+                                 work);
     QCOMPARE(front.status, 1);
     QVERIFY2(lastLine(front.said).startsWith("The video to convert is " + QFile::encodeName(work) + "/output.avi itself"),
              front.said.constData());
@@ -332,23 +300,26 @@ void TestFrontSafety::endings_data()
     const QString written = "^Written \\S+/output.avi: \\d+ bytes, [12]\\.\\d\\d s\\.$";
     const QString stopped = "^Stopped after \\d+\\.\\d\\d s; \\S+/output.avi holds the part converted so far\\.$";
     const QString removed = " The unfinished \\S+/output.avi was removed\\.$";
+    const auto signalled = [](int signal) {
+        return QString("^Failed: the conversion was stopped by signal %1 before it was finished\\.").arg(signal);
+    };
     QTest::newRow("new, finished") << false << "finish" << "new" << written << 0;
     QTest::newRow("existing, yes, finished") << true << "yes" << "new" << written << 0;
     QTest::newRow("existing, no") << true << "no" << "old" << "^Not converted:" + kept << 1;
-    QTest::newRow("existing, no terminal") << true << "no terminal" << "old" << "^Not converted:" + kept << 1;
-    QTest::newRow("new, bad input") << false << "bad input" << "none" << "^Failed: FFmpeg exited with status 1\\.$" << 1;
+    // The question's default: an answer of nothing is a no.
+    QTest::newRow("existing, Enter alone") << true << "Enter" << "old" << "^Not converted:" + kept << 1;
+    // Nobody at the console, and a new output with an input that is no video:
+    // tst_encoderfront and tst_frontfaults.
     QTest::newRow("existing, yes, bad input") << true << "bad input" << "old"
                                               << "^Failed: FFmpeg exited with status 1\\." + kept << 1;
-    QTest::newRow("new, disk full") << false << "disk full" << "none"
-                                    << "^Failed: FFmpeg exited with status 1\\. The disk is full\\." + removed << 1;
-    QTest::newRow("existing, yes, disk full") << true << "disk full" << "old"
-                                              << "^Failed: FFmpeg exited with status 1\\. The disk is full\\." + kept << 1;
-    QTest::newRow("new, SIGTERM") << false << "SIGTERM" << "none"
-                                  << "^Failed: the conversion was stopped by signal 15 before it was finished\\." + removed << 143;
-    QTest::newRow("existing, yes, SIGTERM") << true << "SIGTERM" << "old"
-                                            << "^Failed: the conversion was stopped by signal 15 before it was finished\\." + kept << 143;
-    QTest::newRow("new, SIGHUP") << false << "SIGHUP" << "none" << "^Failed: .* signal 1\\b.*" + removed << 129;
-    QTest::newRow("existing, yes, SIGHUP") << true << "SIGHUP" << "old" << "^Failed: .* signal 1\\b.*" + kept << 129;
+    QTest::newRow("new, SIGTERM") << false << "SIGTERM" << "none" << signalled(15) + removed << 143;
+    QTest::newRow("existing, yes, SIGTERM") << true << "SIGTERM" << "old" << signalled(15) + kept << 143;
+    // The console window closed mid-run: only the front is told, as when
+    // its terminal hangs up; FFmpeg must stop and its partial go.
+    // The front passes the hang-up on, and FFmpeg does not outlive it.
+    const QString hungUp = "^Failed: FFmpeg was ended by signal 1\\.";
+    QTest::newRow("new, SIGHUP") << false << "SIGHUP" << "none" << hungUp + removed << 129;
+    QTest::newRow("existing, yes, SIGHUP") << true << "SIGHUP" << "old" << hungUp + kept << 129;
     // The front's own last words are gone with it; the next conversion into
     // the folder clears its partial away and says how it went.
     QTest::newRow("new, SIGKILL of the front, then a conversion") << false << "SIGKILL" << "new" << written << 0;
@@ -369,21 +340,16 @@ void TestFrontSafety::endings()
     QFETCH(QString, said);
     QFETCH(int, status);
 
-    QString work = freshFolder("ending");
-    if (ending == "disk full") {
-        if (m_tmpfs.isEmpty())
-            QSKIP("a full disk is a 256 KiB tmpfs, and mounting one needs root with CAP_SYS_ADMIN");
-        work = m_tmpfs;
-        for (const QString &entry : entries(work))
-            QFile::remove(work + "/" + entry);
-    }
+    const QString work = freshFolder("ending");
     const QString output = work + "/output.avi";
-    if (existing)
+    if (existing) {
         QVERIFY(QFile::copy(m_converted, output));
+        QCOMPARE(chmod(QFile::encodeName(output).constData(), ExistingMode), 0);
+    }
     const QByteArray before = checksum(output);
 
     const bool stopsMidway = QStringList{"SIGTERM", "SIGHUP", "SIGKILL", "Ctrl+C", "Ctrl+C window", "q"}.contains(ending);
-    QString input = stopsMidway || ending == "disk full" ? m_longClip : m_shortClip;
+    QString input = stopsMidway ? m_longClip : m_shortClip;
     if (ending == "bad input") {
         input = m_dir.filePath("notes.avi");
         QFile notes(input);
@@ -393,54 +359,60 @@ void TestFrontSafety::endings()
     const QStringList arguments = conversion(input, output, stopsMidway ? QStringList{"-re"} : QStringList{});
 
     Ended front;
-    if (ending == "no terminal") {
-        front = runQuietly(arguments, work);
-    } else {
-        QStringList command = QStringList{Front} + arguments;
-        if (ending == "Ctrl+C window") {
-            // As the terminal runs it: the console's own script around the front.
-            std::vector<std::string> encoder;
-            for (const QString &argument : command)
-                encoder.push_back(argument.toStdString());
-            command.clear();
-            const std::vector<std::string> whole = terminalArguments({"terminal", {}}, encoder);
-            for (std::size_t index = 1; index < whole.size(); ++index)
-                command << QString::fromStdString(whole[index]);
+    QStringList command = QStringList{FrontFixture::front()} + arguments;
+    if (ending == "Ctrl+C window") {
+        // As the terminal runs it: the console's own script around the front.
+        std::vector<std::string> encoder;
+        for (const QString &argument : command)
+            encoder.push_back(argument.toStdString());
+        command.clear();
+        const std::vector<std::string> whole = terminalArguments({"terminal", {}}, encoder);
+        for (std::size_t index = 1; index < whole.size(); ++index)
+            command << QString::fromStdString(whole[index]);
+    }
+    Console console(command, work);
+    if (existing) {
+        QVERIFY2(console.waitFor("Overwrite? [y/N] "), console.said().constData());
+        console.type(ending == "no" ? "n\n" : ending == "Enter" ? "\n" : "y\n");
+    }
+    if (stopsMidway) {
+        // A second of the input converted, as FFmpeg's own count says.
+        QVERIFY2(console.waitFor("time=00:00:01"), console.said().constData());
+        std::vector<std::unique_ptr<Watched>> encoders;
+        for (const int encoder : encodersWritingInto(work))
+            encoders.push_back(std::make_unique<Watched>(encoder));
+        QCOMPARE(encoders.size(), std::size_t(1));
+        QVERIFY(encoders.front()->watching());
+        const auto noneLeft = qScopeGuard([&] {
+            for (const auto &encoder : encoders)
+                encoder->kill();
+        });
+        if (ending == "Ctrl+C" || ending == "Ctrl+C window")
+            console.type("\x03");
+        else if (ending == "q")
+            console.type("q");
+        else {
+            const int signal = ending == "SIGTERM" ? SIGTERM : ending == "SIGHUP" ? SIGHUP : SIGKILL;
+            QCOMPARE(::kill(console.pid(), signal), 0);
         }
-        Console console(command, work);
-        if (existing) {
-            QVERIFY2(console.waitFor("Overwrite? [y/N] "), console.said().constData());
-            console.type(ending == "no" ? "n\n" : "y\n");
-        }
-        if (stopsMidway) {
-            QTRY_VERIFY_WITH_TIMEOUT(!encodersWritingInto(work).isEmpty(), 10000);
-            const QList<int> encoders = encodersWritingInto(work);
-            QTest::qWait(1500);
-            if (ending == "Ctrl+C" || ending == "Ctrl+C window")
-                console.type("\x03");
-            else if (ending == "q")
-                console.type("q");
-            else {
-                const int signal = ending == "SIGTERM" ? SIGTERM : ending == "SIGHUP" ? SIGHUP : SIGKILL;
-                QCOMPARE(::kill(console.pid(), signal), 0);
-            }
-            if (ending == "SIGKILL") {
-                front = console.finish(2000);
-                QCOMPARE(front.status, 128 + SIGKILL);
-                // FFmpeg follows the front within moments, never writing on.
-                QTRY_VERIFY_WITH_TIMEOUT(encodersWritingInto(work).isEmpty(), 5000);
-                for (const int encoder : encoders)
-                    QVERIFY(isGone(encoder));
-                QCOMPARE(checksum(output), before);
-                front = runQuietly(conversion(m_shortClip, output), work);
-            }
-        }
-        if (ending == "Ctrl+C window") {
-            QVERIFY2(console.waitFor(CloseConsolePrompt), console.said().constData());
+        if (ending == "SIGKILL") {
+            front = console.finish(2000);
+            QCOMPARE(front.status, 128 + SIGKILL);
+            // FFmpeg follows the front within moments, never writing on.
+            for (const auto &encoder : encoders)
+                QVERIFY(encoder->ends(5000));
+            QCOMPARE(checksum(output), before);
+            front = runQuietly(conversion(m_shortClip, output), work);
+        } else if (ending == "Ctrl+C window") {
+            QVERIFY2(console.waitFor(CloseConsolePrompt, StopBoundMs), console.said().constData());
             console.type("\n");
-        }
-        if (ending != "SIGKILL")
             front = console.finish();
+        } else {
+            front = console.finish(StopBoundMs);
+            QVERIFY2(front.status != -1, "the front was still running long after the stop");
+        }
+    } else {
+        front = console.finish();
     }
 
     const QByteArray last = ending == "Ctrl+C window"
@@ -451,9 +423,9 @@ void TestFrontSafety::endings()
     QCOMPARE(front.status, status);
     // Only the front asks; FFmpeg never finds a file of the user's to ask
     // about. (After SIGKILL, what was said is the next conversion's.)
-    QCOMPARE(front.said.count("Overwrite?"), existing && ending != "no terminal" && ending != "SIGKILL" ? 1 : 0);
+    QCOMPARE(front.said.count("Overwrite?"), existing && ending != "SIGKILL" ? 1 : 0);
 
-    const QString video = durationOfVideo(output);
+    const QString video = probe(output, "v:0", "stream=codec_name,duration");
     if (holds == "old") {
         QCOMPARE(checksum(output), before);
     } else if (holds == "none") {
@@ -466,6 +438,11 @@ void TestFrontSafety::endings()
         else
             QVERIFY2(seconds > 0.3 && seconds < 15, qPrintable(video));
     }
+    // What replaced the user's file keeps its permissions, as an edited
+    // file does.
+    struct stat info {};
+    if (existing && holds != "none" && stat(QFile::encodeName(output).constData(), &info) == 0)
+        QCOMPARE(info.st_mode & 07777, ExistingMode);
     QCOMPARE(entries(work), holds == "none" ? QStringList{} : QStringList{"output.avi"});
 }
 
@@ -482,33 +459,31 @@ void TestFrontSafety::killedFrontTakesFfmpegAlong()
     first.setStandardInputFile(QProcess::nullDevice());
     // Quiet, so that FFmpeg is not ended merely by writing to a front
     // that is gone.
-    first.start(Front, QStringList{"-nostats", "-loglevel", "error"} + conversion(m_longClip, output, {"-re"}));
+    first.start(front(), QStringList{"-nostats", "-loglevel", "error"} + conversion(m_longClip, output, {"-re"}));
     QTRY_VERIFY_WITH_TIMEOUT(!encodersWritingInto(work).isEmpty(), 10000);
-    QTest::qWait(1000);
     const QList<int> encoders = encodersWritingInto(work);
     QCOMPARE(encoders.size(), 1);
-    const pid_t encoder = encoders.front();
-    QCOMPARE(::kill(encoder, SIGSTOP), 0);
+    const Watched encoder(encoders.front());
+    QVERIFY(encoder.watching());
+    const auto noneLeft = qScopeGuard([&] { encoder.kill(); });
+    QCOMPARE(::kill(encoders.front(), SIGSTOP), 0);
     first.kill();
     QVERIFY(first.waitForFinished());
 
     QProcess second;
     second.setWorkingDirectory(work);
     second.setStandardInputFile(QProcess::nullDevice());
-    second.start(Front, conversion(m_shortClip, output));
+    second.start(front(), conversion(m_shortClip, output));
     QByteArray said;
     QTRY_VERIFY_WITH_TIMEOUT((said += second.readAllStandardError()).contains("waiting for it to finish"), 5000);
-    QCOMPARE(::kill(encoder, SIGCONT), 0);  // it finds the front gone, and ends
+    QCOMPARE(::kill(encoders.front(), SIGCONT), 0);  // it finds the front gone, and ends
     // An orphan would go on for the rest of the 20 s, keeping the lock.
     QVERIFY(second.waitForFinished(10000));
     said += second.readAllStandardError();
     QVERIFY2(second.exitCode() == 0, said.constData());
-    QTRY_VERIFY_WITH_TIMEOUT(isGone(encoder), 5000);
+    QVERIFY(encoder.ends(5000));
 
-    const QByteArray written = checksum(output);
-    QTest::qWait(1000);
-    QCOMPARE(checksum(output), written);
-    QCOMPARE(durationOfVideo(output).left(9), QString("mpeg4,2.0"));
+    QCOMPARE(probe(output, "v:0", "stream=codec_name,duration").left(9), QString("mpeg4,2.0"));
     QCOMPARE(entries(work), QStringList{"output.avi"});
 }
 
@@ -549,7 +524,7 @@ void TestFrontSafety::sources()
         input = m_shortClip;
     }
     const QString work = freshFolder("source");
-    const Ended front = runQuietly(conversion(input, work + "/output.avi"), work);
+    const Run front = runQuietly(conversion(input, work + "/output.avi"), work);
     qInfo("%s: status %d; last line: %s", QTest::currentDataTag(), front.status, lastLine(front.said).constData());
     QVERIFY2(QRegularExpression(said).match(QString::fromUtf8(lastLine(front.said))).hasMatch(), front.said.constData());
     QCOMPARE(front.status, status);

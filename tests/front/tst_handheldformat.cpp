@@ -4,12 +4,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <optional>
 
 #include "BrokenEncoder.h"
+#include "FrontFixture.h"
 #include "QualityPresets.h"
 
 // What the encoder front writes for every preset is a file the handheld
@@ -154,7 +154,7 @@ private:
     QString makeClip(const QString &name, int framesPerSecond, int leadMs);
 
     QTemporaryDir m_dir;
-    QString m_front = QStringLiteral(ENCODER_FRONT);
+    QString m_front = FrontFixture::front();
     QString m_ffmpeg;
     QString m_ffprobe;
     QString m_withoutLibxvid;
@@ -188,15 +188,9 @@ void TestHandheldFormat::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY2(QFileInfo::exists(m_front), qPrintable("the front is not built: " + m_front));
-    const QString front = QFileInfo(m_front).canonicalFilePath();
-    QStringList folders = qEnvironmentVariable("PATH").split(':', Qt::SkipEmptyParts);
-    folders.removeIf([&](const QString &folder) {
-        return QFileInfo(QDir(folder).filePath("ffmpeg")).canonicalFilePath() == front;
-    });
-    m_ffmpeg = QStandardPaths::findExecutable("ffmpeg", folders);
-    m_ffprobe = QStandardPaths::findExecutable("ffprobe", folders);
+    m_ffmpeg = FrontFixture::installed("ffmpeg");
+    m_ffprobe = FrontFixture::installed("ffprobe");
     QVERIFY2(!m_ffmpeg.isEmpty() && !m_ffprobe.isEmpty(), "these tests need FFmpeg and ffprobe installed");
-
 
     // An FFmpeg built without libxvid, for the front's fallback to mpeg4.
     m_withoutLibxvid = m_dir.filePath("ffmpeg-without-libxvid");

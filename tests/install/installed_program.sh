@@ -117,12 +117,8 @@ EVENTUALLY_SECONDS=60 eventually '! pgrep -f "^$folder/ffmpeg" >/dev/null' || fa
 import -window root "$shots/installed-conversion.png"
 close_program
 
-probe() { ffprobe -v error -select_streams "$1" -show_entries "$2" -of default=nw=1:nk=1 "$folder/output.avi"; }
-[ "$(probe v:0 stream=codec_name,codec_tag_string,width,height | tr '\n' ' ')" = "mpeg4 XVID 320 240 " ] \
-    || fail "video stream: $(probe v:0 stream=codec_name,codec_tag_string,width,height | tr '\n' ' ')"
-[ "$(probe v:0 stream=avg_frame_rate)" = "30/1" ] || fail "frame rate $(probe v:0 stream=avg_frame_rate)"
-[ "$(probe a:0 stream=codec_name,sample_rate | tr '\n' ' ')" = "mp3 48000 " ] \
-    || fail "audio stream: $(probe a:0 stream=codec_name,sample_rate | tr '\n' ' ')"
+format=$(handheld_format "$folder/output.avi")
+[ "$format" = "$HANDHELD_FORMAT" ] || fail "output.avi is $format, not $HANDHELD_FORMAT"
 pass "a conversion through the windows leaves a valid output.avi in the work folder"
 
 echo "my notes" >"$folder/notes.txt"
@@ -187,6 +183,25 @@ runs_in "$portable"
 [ ! -e "$home/Videos" ] || fail "started from a folder with an encoder, it still made $home/Videos"
 close_program
 pass "started from a folder that holds an ffmpeg, it works there and makes nothing"
+
+# Only a program named ffmpeg makes the start folder a work folder: a folder
+# or a plain file of that name is no encoder, and the program works among
+# the videos as from anywhere else.
+for not_an_encoder in "folder" "plain file"; do
+    fresh_home "start folder with an ffmpeg $not_an_encoder"
+    start_folder="$home/start folder"
+    mkdir -p "$start_folder"
+    if [ "$not_an_encoder" = folder ]; then
+        mkdir "$start_folder/ffmpeg"
+    else
+        printf '#!/bin/sh\n' >"$start_folder/ffmpeg" && chmod 644 "$start_folder/ffmpeg"
+    fi
+    start_command "$home" "$start_folder"
+    runs_in "$folder"
+    links_to_front "$folder/ffmpeg" || fail "no link in $folder: $(ls -la "$folder")"
+    close_program
+    pass "an ffmpeg $not_an_encoder in the start folder is no encoder: it works in $folder"
+done
 
 # The failures end before any window, so they run without a display: the
 # message goes to the standard error only.

@@ -74,6 +74,12 @@ void TestWorkFolder::keepsTheFoldersBytes()
 
     const QByteArray folder = QFile::encodeName(m_dir.path()) + '/' + name;
     makeEncoder(folder);
+    // Removed by its bytes: QTemporaryDir would decode the name, and miss
+    // a folder whose name is not UTF-8.
+    const auto removeFolder = qScopeGuard([&] {
+        unlink((folder + "/ffmpeg").constData());
+        rmdir(folder.constData());
+    });
     QVERIFY(chdir(folder.constData()) == 0);
 
     TForm1 form;
@@ -81,7 +87,7 @@ void TestWorkFolder::keepsTheFoldersBytes()
     QCOMPARE(QByteArray::fromStdString(Job().WorkFolder), folder);
 
     RecordingLauncher launcher;
-    const LaunchResult result = Convert(launcher);
+    const LaunchResult result = Convert(Job(), launcher);
     QVERIFY2(result.started(), result.encoderPath.c_str());
     QCOMPARE(QByteArray::fromStdString(launcher.commands.at(0).encoderPath()), folder + "/ffmpeg");
 }

@@ -92,7 +92,7 @@ void startsTheEncoder(const StartRow &row, Row &result)
     SetCurrentDirectoryW(wide(folder).c_str());
     Job() = ConversionJob{*folderText, *inputText, row.options};
     ConsoleLauncher launcher;
-    const LaunchResult launched = Convert(launcher);
+    const LaunchResult launched = Convert(Job(), launcher);
     SetCurrentDirectoryW(wide(g_base).c_str());
 
     result.expect(launched.started(), "not started: status " + std::to_string(launched.status) + " " + launched.detail);
@@ -153,7 +153,7 @@ void reachesFfmpegThroughTheFront(const ThroughFrontRow &row, Row &result)
     SetCurrentDirectoryW(wide(folder).c_str());
     Job() = ConversionJob{*folderText, *inputText, Preset3};
     ConsoleLauncher launcher;
-    const LaunchResult launched = Convert(launcher);
+    const LaunchResult launched = Convert(Job(), launcher);
     SetCurrentDirectoryW(wide(g_base).c_str());
     result.expect(launched.started(), "not started: status " + std::to_string(launched.status) + " " + launched.detail);
 
@@ -216,7 +216,7 @@ void reportsTheMissingEncoder(const MissingRow &row, Row &result)
     SetCurrentDirectoryW(wide(folder).c_str());
     Job() = ConversionJob{folder, joined(g_base, "clip.mp4"), Preset3};
     ConsoleLauncher launcher;
-    const LaunchResult launched = row.throughConvert ? Convert(launcher) : launcher.launch(encoderCommand(Job()));
+    const LaunchResult launched = row.throughConvert ? Convert(Job(), launcher) : launcher.launch(encoderCommand(Job()));
     SetCurrentDirectoryW(wide(g_base).c_str());
 
     result.same(std::to_string(launched.status), std::to_string(row.expected), "the status");

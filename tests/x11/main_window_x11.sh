@@ -115,4 +115,3 @@ xdotool search --onlyvisible --class xterm >/dev/null || fail "the console close
 pass "the close cross ends the program and leaves the encoder's console"
 
 echo "Screenshots: $shots"
-echo "7 passed, 0 failed"

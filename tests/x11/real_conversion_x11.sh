@@ -75,12 +75,8 @@ sleep 0.5
 import -window root "$shots/real-conversion.png"
 [ -s "$work/output.avi" ] || fail "no output.avi: $(ls -la "$work")"
 
-probe() { ffprobe -v error -select_streams "$1" -show_entries "$2" -of default=nw=1:nk=1 "$work/output.avi"; }
-[ "$(probe v:0 stream=codec_name,codec_tag_string,width,height | tr '\n' ' ')" = "mpeg4 XVID 320 240 " ] \
-    || fail "video stream: $(probe v:0 stream=codec_name,codec_tag_string,width,height | tr '\n' ' ')"
-[ "$(probe v:0 stream=avg_frame_rate)" = "30/1" ] || fail "frame rate $(probe v:0 stream=avg_frame_rate)"
-[ "$(probe a:0 stream=codec_name,sample_rate | tr '\n' ' ')" = "mp3 48000 " ] \
-    || fail "audio stream: $(probe a:0 stream=codec_name,sample_rate | tr '\n' ' ')"
+format=$(handheld_format "$work/output.avi")
+[ "$format" = "$HANDHELD_FORMAT" ] || fail "output.avi is $format, not $HANDHELD_FORMAT"
 pass "output.avi is Xvid 320x240 at 30 fps with MP3 at 48000 Hz"
 
 # The whole 4-second clip, at 30 frames a second.
@@ -92,4 +88,3 @@ awk -v d="$duration" 'BEGIN { exit !(d >= 3.9 && d <= 4.1) }' || fail "output.av
 pass "output.avi holds the whole clip: 120 frames, 4 seconds"
 
 echo "Screenshots: $shots"
-echo "5 passed, 0 failed"

@@ -5,16 +5,35 @@
 
 work=$(mktemp -d)
 pids=()
+passed=0
+
+# Every process started from the test carries this mark in its environment,
+# also the terminals and encoders the program starts in sessions of their
+# own, which the test never learns the ids of from a start of its own.
+export VEXOR_TEST_SESSION=$work
+
+# The ids of the processes that carry this test's mark, this shell excepted.
+marked_processes() {
+    local entry pid
+    for entry in /proc/[0-9]*/environ; do
+        pid=${entry#/proc/}
+        pid=${pid%/environ}
+        [ "$pid" != $$ ] && [ "$pid" != "$BASHPID" ] || continue
+        { tr '\0' '\n' <"$entry"; } 2>/dev/null | grep -qxF "VEXOR_TEST_SESSION=$work" && echo "$pid"
+    done
+}
 
 cleanup() {
+    local status=$?
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    pkill -f "$work" 2>/dev/null || true
+    for pid in $(marked_processes); do kill "$pid" 2>/dev/null || true; done
     rm -rf "$work"
+    echo "$passed passed, $([ "$status" = 0 ] && echo 0 || echo 1) failed"
 }
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
-pass() { echo "PASS: $*"; }
+pass() { echo "PASS: $*"; passed=$((passed + 1)); }
 
 # Polls a condition, one shell text evaluated afresh each time, for up to
 # $EVENTUALLY_SECONDS (default 5) seconds.
@@ -25,6 +44,18 @@ eventually() {
         sleep 0.1
     done
     return 1
+}
+
+# What the handheld needs of a video file, on one line: the picture's codec,
+# tag, size and rate, then the sound's codec and rate. A good output.avi
+# reads "mpeg4 XVID 320 240 30/1 mp3 48000".
+HANDHELD_FORMAT="mpeg4 XVID 320 240 30/1 mp3 48000"
+handheld_format() {
+    {
+        ffprobe -v error -select_streams v:0 -of default=nw=1:nk=1 \
+            -show_entries stream=codec_name,codec_tag_string,width,height,avg_frame_rate "$1"
+        ffprobe -v error -select_streams a:0 -of default=nw=1:nk=1 -show_entries stream=codec_name,sample_rate "$1"
+    } | paste -s -d ' '
 }
 
 # Starts Xvfb on a free display, 1024x768 unless $X_SCREEN says otherwise,

@@ -1,10 +1,8 @@
 #include "Launcher.h"
 
-#include "ConversionJob.h"
-
-LaunchResult Convert(Launcher &launcher)
+LaunchResult Convert(const ConversionJob &job, Launcher &launcher)
 {
-    const EncoderCommand command = encoderCommand(Job());
+    const EncoderCommand command = encoderCommand(job);
     const LaunchResult check = checkEncoder(command.encoderPath());
     if (check.status != LaunchResult::EncoderReady)
         return check;
