@@ -163,3 +163,14 @@ bool consoleCanAnswer()
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
+
+// The console's Ctrl+C is taken only while FFmpeg runs (see startAndWait);
+// before that it ends the front as it always did.
+void catchStopSignals()
+{
+}
+
+int stopSignalReceived()
+{
+    return 0;
+}
