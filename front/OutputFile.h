@@ -45,6 +45,8 @@ public:
     // What FFmpeg is told to write; empty before createPartial().
     const std::string &partialPath() const { return m_partialPath; }
     std::optional<std::uintmax_t> partialSize() const;
+    // FFmpeg opened the partial to write it (or wrote into it).
+    bool partialWasOpened() const;
     // Drops the partial; true when there was one.
     bool removePartial() const;
     // Puts the partial in place of the target, as far as that is safe.
@@ -75,6 +77,8 @@ private:
     std::string m_partialName;  // empty for an unnamed partial
     // What the user agreed to replace: device, inode, size, change time.
     unsigned long long m_agreed[5] = {};
+    // The partial's change time when the front made it.
+    long long m_partialMadeAt[2] = {};
     unsigned m_permissions = 0;
 #endif
 };

@@ -129,6 +129,10 @@ std::string OutputFile::createPartial()
         return std::strerror(errno);
     }
     m_partialPath = descriptorPath(m_partial);
+    struct stat made {};
+    fstat(m_partial, &made);
+    m_partialMadeAt[0] = made.st_mtim.tv_sec;
+    m_partialMadeAt[1] = made.st_mtim.tv_nsec;
     return {};
 }
 
@@ -138,6 +142,16 @@ std::optional<std::uintmax_t> OutputFile::partialSize() const
     if (m_partial < 0 || fstat(m_partial, &seen) != 0)
         return std::nullopt;
     return static_cast<std::uintmax_t>(seen.st_size);
+}
+
+// FFmpeg opens its output with O_TRUNC, which sets the time even on an
+// empty file.
+bool OutputFile::partialWasOpened() const
+{
+    struct stat now {};
+    if (m_partial < 0 || fstat(m_partial, &now) != 0)
+        return false;
+    return now.st_size > 0 || now.st_mtim.tv_sec != m_partialMadeAt[0] || now.st_mtim.tv_nsec != m_partialMadeAt[1];
 }
 
 // The partial's name still leads to the partial, not to something put there

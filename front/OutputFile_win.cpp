@@ -91,6 +91,13 @@ std::optional<std::uintmax_t> OutputFile::partialSize() const
     return bytes;
 }
 
+// FFmpeg makes the partial itself here.
+bool OutputFile::partialWasOpened() const
+{
+    std::error_code error;
+    return m_partialMade && fs::exists(fs::symlink_status(nativePath(m_partialPath), error));
+}
+
 bool OutputFile::removePartial() const
 {
     if (!m_partialMade)

@@ -162,10 +162,7 @@ int finish(const RunResult &result, const OutputFile &output, const std::optiona
     facts.diskFull = result.report.diskFull;
     if (!output.partialPath().empty()) {
         facts.writtenBytes = output.partialSize();
-        // A conversion stopped midway was writing, even if FFmpeg had not
-        // yet passed anything on to the file.
-        facts.partialWritten = facts.writtenBytes.value_or(0) > 0 || facts.stop == RunStop::Finished
-            || facts.stop == RunStop::Killed || facts.stop == RunStop::StoppedFromOutside;
+        facts.partialWritten = output.partialWasOpened();
         facts.writtenSeconds = aviDurationSeconds(output.partialPath());
     }
     facts.aviEnding = hasAviEnding(output.path());

@@ -13,6 +13,7 @@
 #endif
 
 #include "BrokenEncoder.h"
+#include "EncoderProcesses.h"
 #include "QualityPresets.h"
 
 namespace {
@@ -428,10 +429,8 @@ void TestEncoderFront::hangUpLeavesNoOutput()
     process.start(m_front, arguments);
     QVERIFY(process.waitForStarted());
     process.closeWriteChannel();
-    // FFmpeg writes a partial of the front's beside output.avi.
-    const auto writing = [&] {
-        return !QDir(QFileInfo(output).path()).entryList({"output.part-*.avi"}).isEmpty();
-    };
+    // FFmpeg writes a partial of the front's in output.avi's folder.
+    const auto writing = [&] { return !encodersWritingInto(QFileInfo(output).path()).isEmpty(); };
     QTRY_VERIFY_WITH_TIMEOUT(writing(), 5000);
     QTest::qWait(1000);
     QVERIFY(process.state() == QProcess::Running);
@@ -444,6 +443,8 @@ void TestEncoderFront::hangUpLeavesNoOutput()
     QVERIFY2(lastLine(err).contains("The unfinished " + output + " was removed."), err.constData());
     QVERIFY(!QFile::exists(output));
     QVERIFY(!writing());
+    QCOMPARE(QDir(QFileInfo(output).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList());
 #else
     QSKIP("hang-up is a POSIX signal");
 #endif

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "EncoderProcesses.h"
 #include "QualityPresets.h"
 #include "Terminals.h"
 
@@ -50,33 +51,6 @@ QStringList conversion(const QString &input, const QString &output, const QStrin
     return inputOptions + QStringList{"-i", input}
         + QString::fromStdString(qualityPreset(3).options).split(' ', Qt::SkipEmptyParts)
         + QStringList{output};
-}
-
-// The FFmpeg processes writing a partial into folder: handed the front's
-// open file, they hold a file of that folder open.
-QList<int> encodersWritingInto(const QString &folder)
-{
-    QList<int> found;
-    const QString inFolder = QFileInfo(folder).canonicalFilePath() + "/";
-    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
-        bool isNumber = false;
-        const int pid = entry.toInt(&isNumber);
-        if (!isNumber)
-            continue;
-        QFile command("/proc/" + entry + "/cmdline");
-        if (!command.open(QIODevice::ReadOnly) || !command.readAll().contains("/proc/self/fd/"))
-            continue;
-        const QString descriptors = "/proc/" + entry + "/fd/";
-        for (const QString &open : QDir(descriptors).entryList(QDir::AllEntries | QDir::System)) {
-            char target[4096];
-            const ssize_t length = readlink(QFile::encodeName(descriptors + open).constData(), target, sizeof(target));
-            if (length > 0 && QFile::decodeName(QByteArray(target, int(length))).startsWith(inFolder)) {
-                found << pid;
-                break;
-            }
-        }
-    }
-    return found;
 }
 
 // Ended, or ended and waiting for whoever took it over from the front to
