@@ -59,6 +59,10 @@ int stopSignalReceived();
 // tells whether it ended with success.
 bool runsQuietly(const std::string &program, const std::vector<std::string> &arguments);
 
+// Reads a line the user types at the console; false at its end, or when a
+// stop signal (Ctrl+C) came first or comes while it waits.
+bool readAnswer(std::string &line);
+
 // Whether FFmpeg's "Overwrite? [y/N]" can reach a person: input from a
 // terminal, not a file, pipe or the null device.
 bool consoleCanAnswer();

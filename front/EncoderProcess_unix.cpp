@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,6 +188,44 @@ bool runsQuietly(const std::string &program, const std::vector<std::string> &arg
     if (child < 0)
         return false;
     return resultOf(waitForProcess(child)).succeeded();
+}
+
+bool readAnswer(std::string &line)
+{
+    line.clear();
+    // The stop signals are held back until the wait itself lets them in, so
+    // that one that comes just before cannot be missed.
+    sigset_t stopSignals;
+    sigset_t waiting;
+    sigemptyset(&stopSignals);
+    for (const int signal : StopSignals)
+        sigaddset(&stopSignals, signal);
+    sigprocmask(SIG_BLOCK, &stopSignals, &waiting);
+    for (const int signal : StopSignals)
+        sigdelset(&waiting, signal);
+    bool answered = false;
+    for (;;) {
+        if (g_signal != 0)
+            break;
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (ppoll(&input, 1, nullptr, &waiting) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        char character = 0;
+        const ssize_t count = read(STDIN_FILENO, &character, 1);
+        if (count <= 0)
+            break;
+        if (character == '\n') {
+            answered = true;
+            break;
+        }
+        if (line.size() < 256)
+            line += character;
+    }
+    sigprocmask(SIG_UNBLOCK, &stopSignals, nullptr);
+    return answered || (!line.empty() && g_signal == 0);
 }
 
 bool consoleCanAnswer()

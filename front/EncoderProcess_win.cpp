@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "CommandText.h"
 #include "OutputFile.h"
 #include "SystemStrings.h"
@@ -155,6 +157,15 @@ bool runsQuietly(const std::string &program, const std::vector<std::string> &arg
     if (nothing != INVALID_HANDLE_VALUE)
         CloseHandle(nothing);
     return result.succeeded();
+}
+
+bool readAnswer(std::string &line)
+{
+    char answer[256];
+    if (!std::fgets(answer, sizeof(answer), stdin))
+        return false;
+    line = answer;
+    return true;
 }
 
 bool consoleCanAnswer()

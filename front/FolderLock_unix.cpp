@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,13 +24,19 @@ int lockFileFor(const std::string &folder, std::string &problem)
         problem = std::strerror(errno);
         return -1;
     }
-    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string place = runtime && *runtime ? std::string(runtime) : "/tmp/vexor-front-" + std::to_string(getuid());
-    mkdir(place.c_str(), 0700);
-    struct stat placeInfo {};
     // Only a folder of the user's own that nobody else may write into.
-    if (lstat(place.c_str(), &placeInfo) != 0 || !S_ISDIR(placeInfo.st_mode) || placeInfo.st_uid != getuid()
-        || (placeInfo.st_mode & 022) != 0) {
+    const auto isPrivate = [](const std::string &place) {
+        struct stat info {};
+        return lstat(place.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid()
+            && (info.st_mode & 022) == 0;
+    };
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string place = runtime && *runtime ? std::string(runtime) : std::string();
+    if (!isPrivate(place)) {
+        place = "/tmp/vexor-front-" + std::to_string(getuid());
+        mkdir(place.c_str(), 0700);
+    }
+    if (!isPrivate(place)) {
         problem = "no private folder for a lock file";
         return -1;
     }
@@ -58,16 +65,18 @@ FolderLock::FolderLock(const std::string &filePath, const std::function<void()> 
     if (flock(m_descriptor, LOCK_EX | LOCK_NB) == 0)
         return;
     onWait();
-    while (flock(m_descriptor, LOCK_EX) != 0) {
-        // A stop signal (Ctrl+C) ends the wait; anything else is waited out.
-        if (errno != EINTR || stopSignalReceived() != 0) {
-            m_stopped = errno == EINTR;
+    // Tried again every tenth of a second rather than waited for in one
+    // call: a Ctrl+C that came just before a blocking wait would not end it.
+    while (flock(m_descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || stopSignalReceived() != 0) {
+            m_stopped = stopSignalReceived() != 0;
             if (!m_stopped)
                 m_problem = std::strerror(errno);
             close(m_descriptor);
             m_descriptor = -1;
             return;
         }
+        poll(nullptr, 0, 100);
     }
 }
 

@@ -112,10 +112,8 @@ bool userAgreesToReplace(const std::string &path)
         return false;
     std::fprintf(stderr, "File '%s' already exists. Overwrite? [y/N] ", visibleText(path).c_str());
     std::fflush(stderr);
-    char answer[256];
-    if (!std::fgets(answer, sizeof(answer), stdin))
-        return false;
-    return answer[0] == 'y' || answer[0] == 'Y';
+    std::string answer;
+    return readAnswer(answer) && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
 RunStop stopOf(const RunResult &result)
@@ -139,6 +137,9 @@ RunStop stopOf(const RunResult &result)
 // The facts of a run that ended before FFmpeg started.
 RunFacts factsBeforeRun(RunStop stop, const OutputFile &output)
 {
+    // The terminal shows a Ctrl+C as "^C" where the cursor is.
+    if (stop == RunStop::StoppedBeforeStart && consoleCanAnswer())
+        say("");
     RunFacts facts;
     facts.stop = stop;
     facts.status = stopSignalReceived();
