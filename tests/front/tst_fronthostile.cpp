@@ -9,6 +9,8 @@
 #include <QCryptographicHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -159,6 +161,7 @@ private slots:
     void usersFilesAreKept();
     void twoFoldersLinkedToOneTarget();
     void unlistableFolderIsLocked();
+    void fatFolder();
 
 private:
     QByteArray makeClip(const QByteArray &name, const QByteArrayList &arguments);
@@ -480,6 +483,32 @@ void TestFrontHostile::unlistableFolderIsLocked()
     QVERIFY2(run.secondSaid.contains("waiting for it to finish"), run.secondSaid.constData());
     chmod(folder.constData(), 0755);
     QCOMPARE(entriesOf(folder), QByteArrayList{"output.avi"});
+}
+
+// A USB stick or the handheld itself: FAT has no unnamed files and no
+// links, so the partial gets a name, made new; the user's files that look
+// like it stay as they are.
+void TestFrontHostile::fatFolder()
+{
+    if (geteuid() != 0 || QStandardPaths::findExecutable("mkfs.vfat", {"/usr/sbin", "/sbin"}).isEmpty())
+        QSKIP("a FAT folder is a loop mount, which needs root and mkfs.vfat (dosfstools)");
+    const QByteArray image = m_root + "/fat.img";
+    const QByteArray fat = freshFolder("fat");
+    QCOMPARE(shell("truncate -s 16M " + image + " && /usr/sbin/mkfs.vfat " + image + " >/dev/null"), 0);
+    if (shell("mount -o loop " + image + " " + fat + " 2>/dev/null") != 0)
+        QSKIP("no loop device to mount a FAT image on here");
+    const auto unmount = qScopeGuard([&] { shell("umount " + fat); });
+    QCOMPARE(shell("printf mine > " + fat + "/output.part-1.avi"), 0);
+    const QByteArray mine = fingerprint(fat + "/output.part-1.avi");
+
+    for (const QByteArrayList &options : {QByteArrayList{}, QByteArrayList{"-y"}}) {
+        Console console(conversion(m_shortClip, fat + "/output.avi", options), fat);
+        const int ended = console.finish();
+        QVERIFY2(ended == 0, console.said().constData());
+        QVERIFY2(lastLine(console.said()).startsWith("Written " + fat + "/output.avi: "), console.said().constData());
+        QCOMPARE(entriesOf(fat), (QByteArrayList{"output.avi", "output.part-1.avi"}));
+        QCOMPARE(fingerprint(fat + "/output.part-1.avi"), mine);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFrontHostile)
