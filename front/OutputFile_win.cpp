@@ -62,6 +62,12 @@ OutputFile::~OutputFile()
         removePartial();
 }
 
+bool OutputFile::isSameFileAs(const std::string &input) const
+{
+    std::error_code error;
+    return !input.empty() && fs::equivalent(nativePath(input), nativePath(m_path), error) && !error;
+}
+
 // A name nothing has. FFmpeg makes the file itself there, as it would ask
 // about one the front made first.
 std::string OutputFile::createPartial()
