@@ -327,3 +327,70 @@ std::string outputFileOf(const std::vector<std::string> &arguments)
         return {};
     return command.items[command.output].option;
 }
+
+std::vector<std::string> inputFilesOf(const std::vector<std::string> &arguments)
+{
+    std::vector<std::string> inputs;
+    for (const Item &item : Command(arguments).items) {
+        if (item.option == "-i" && item.value)
+            inputs.push_back(*item.value);
+    }
+    return inputs;
+}
+
+std::string firstInputOf(const std::vector<std::string> &arguments)
+{
+    const std::vector<std::string> inputs = inputFilesOf(arguments);
+    return inputs.empty() ? std::string() : inputs.front();
+}
+
+bool hasOption(const std::vector<std::string> &arguments, const std::string &option)
+{
+    return Command(arguments).has(option);
+}
+
+std::vector<std::string> withoutOption(const std::vector<std::string> &arguments, const std::string &option)
+{
+    Arguments kept;
+    for (const Item &item : Command(arguments).items) {
+        if (item.option == option && !item.value)
+            continue;
+        kept.push_back(item.option);
+        if (item.value)
+            kept.push_back(*item.value);
+    }
+    return kept;
+}
+
+std::string outputFormatOf(const std::vector<std::string> &arguments)
+{
+    std::string format;
+    for (const Item &item : Command(arguments).items) {
+        if (item.option == "-i")
+            format.clear();
+        else if (item.option == "-f" && item.value)
+            format = *item.value;
+    }
+    return format;
+}
+
+std::string formatForName(const std::string &name)
+{
+    static const std::vector<std::pair<const char *, const char *>> formats = {
+        {".avi", "avi"}, {".mp4", "mp4"}, {".m4v", "mp4"}, {".mkv", "matroska"}, {".mov", "mov"},
+        {".webm", "webm"}, {".mp3", "mp3"}, {".wav", "wav"}, {".ogg", "ogg"}, {".flv", "flv"},
+        {".mpg", "mpeg"}, {".mpeg", "mpeg"}, {".ts", "mpegts"}, {".m4a", "ipod"}, {".3gp", "3gp"},
+        {".gif", "gif"}, {".asf", "asf"}, {".wmv", "asf"}, {".flac", "flac"}, {".nut", "nut"},
+    };
+    const std::string::size_type dot = name.find_last_of("./\\");
+    if (dot == std::string::npos || name[dot] != '.')
+        return {};
+    std::string ending = name.substr(dot);
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const auto &[known, format] : formats) {
+        if (ending == known)
+            return format;
+    }
+    return {};
+}

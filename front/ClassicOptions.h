@@ -48,4 +48,23 @@ std::vector<std::string> translateClassicOptions(const std::vector<std::string> 
 // when the output is "-", FFmpeg's standard output.
 std::string outputFileOf(const std::vector<std::string> &arguments);
 
+// The rest read a command line by the same table of options that take a
+// value, as FFmpeg reads it: in "-i a -vf -y o.avi", "-y" is -vf's value.
+
+// The names of the inputs a command reads: the values of its -i options.
+// An empty one means the user chose no video.
+std::vector<std::string> inputFilesOf(const std::vector<std::string> &arguments);
+// The first of them, or empty.
+std::string firstInputOf(const std::vector<std::string> &arguments);
+// Whether option (such as -y or -n) is given as an option, not as a value.
+bool hasOption(const std::vector<std::string> &arguments, const std::string &option);
+// The format given for the output: the last -f after the last -i; empty
+// when FFmpeg is left to tell it from the file's name.
+std::string outputFormatOf(const std::vector<std::string> &arguments);
+// The format FFmpeg would tell from a file name's ending, for when it is
+// handed the file without its name; empty for an ending not known here.
+std::string formatForName(const std::string &name);
+// The arguments with every use of option (one that takes no value) left out.
+std::vector<std::string> withoutOption(const std::vector<std::string> &arguments, const std::string &option);
+
 #endif

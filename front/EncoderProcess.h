@@ -45,9 +45,23 @@ struct RunResult
 RunResult runInConsole(const std::string &program, const std::vector<std::string> &arguments,
                        const OutputFile &output, int lockDescriptor);
 
+// Takes the stop signals (Ctrl+C, Ctrl+\\, a closed window, a request to
+// end) from now until the front ends, so that every way of stopping, also
+// at the question or while waiting for the folder, ends with a last line.
+// A signal the front was told to ignore stays ignored. Call once, first.
+void catchStopSignals();
+
+// The stop signal received so far (POSIX numbers; Ctrl+C is 2 everywhere),
+// 0 for none.
+int stopSignalReceived();
+
 // Runs program with arguments, showing nothing and reading nothing, and
 // tells whether it ended with success.
 bool runsQuietly(const std::string &program, const std::vector<std::string> &arguments);
+
+// Reads a line the user types at the console; false at its end, or when a
+// stop signal (Ctrl+C) came first or comes while it waits.
+bool readAnswer(std::string &line);
 
 // Whether FFmpeg's "Overwrite? [y/N]" can reach a person: input from a
 // terminal, not a file, pipe or the null device.

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,13 +23,20 @@ volatile sig_atomic_t g_signal = 0;
 // and a request to end. The front stays to report and clean up.
 constexpr int StopSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
-void onStopSignal(int signal)
+// The stop signals the front takes (not ignored when it started); FFmpeg
+// gets their default action back.
+std::vector<int> g_caught;
+
+void onStopSignal(int signal, siginfo_t *info, void *)
 {
     g_signal = signal;
     // The terminal sends Ctrl+C and Ctrl+\ to FFmpeg as well, and FFmpeg
-    // ends cleanly on them. A hang-up may reach only the front, and FFmpeg
-    // would go on encoding for a console that is no longer there.
-    if ((signal == SIGHUP || signal == SIGTERM) && g_encoder > 0)
+    // ends cleanly on them; the same signal sent to the front alone (kill)
+    // is passed on, as the terminal would have. A hang-up may reach only
+    // the front, and FFmpeg would go on encoding for a console that is no
+    // longer there.
+    const bool fromTerminal = info && info->si_code == SI_KERNEL;
+    if (g_encoder > 0 && (signal == SIGHUP || signal == SIGTERM || !fromTerminal))
         kill(pid_t(g_encoder), signal);
 }
 
@@ -112,18 +121,8 @@ RunResult runInConsole(const std::string &program, const std::vector<std::string
     // The front ignores SIGPIPE, and an ignored signal outlives exec.
     options.defaultSignals = {SIGPIPE};
 
-    struct sigaction handler {};
-    handler.sa_handler = onStopSignal;
-    sigemptyset(&handler.sa_mask);
-    struct sigaction previous[std::size(StopSignals)] {};
-    for (std::size_t index = 0; index < std::size(StopSignals); ++index) {
-        sigaction(StopSignals[index], nullptr, &previous[index]);
-        // A signal the front was told to ignore (nohup) stays ignored.
-        if (previous[index].sa_handler != SIG_IGN) {
-            sigaction(StopSignals[index], &handler, nullptr);
-            options.defaultSignals.push_back(StopSignals[index]);
-        }
-    }
+    catchStopSignals();
+    options.defaultSignals.insert(options.defaultSignals.end(), g_caught.begin(), g_caught.end());
 
     int error = 0;
     const pid_t child = startProcess(all, options, error);
@@ -144,14 +143,38 @@ RunResult runInConsole(const std::string &program, const std::vector<std::string
     }
     close(messages[0]);
     sigprocmask(SIG_SETMASK, &previousMask, nullptr);
-    for (std::size_t index = 0; index < std::size(StopSignals); ++index)
-        sigaction(StopSignals[index], &previous[index], nullptr);
 
     result.interrupted = g_signal != 0;
     result.interruptedByUser = g_signal == SIGINT;
     result.stopSignal = g_signal;
-    g_signal = 0;
     return result;
+}
+
+void catchStopSignals()
+{
+    static bool caught = false;
+    if (caught)
+        return;
+    caught = true;
+    struct sigaction handler {};
+    handler.sa_sigaction = onStopSignal;
+    // No SA_RESTART: a wait for the folder or an answer ends on the signal.
+    handler.sa_flags = SA_SIGINFO;
+    sigemptyset(&handler.sa_mask);
+    for (const int signal : StopSignals) {
+        struct sigaction previous {};
+        sigaction(signal, nullptr, &previous);
+        // A signal the front was told to ignore (nohup) stays ignored.
+        if (previous.sa_handler != SIG_IGN) {
+            sigaction(signal, &handler, nullptr);
+            g_caught.push_back(signal);
+        }
+    }
+}
+
+int stopSignalReceived()
+{
+    return g_signal;
 }
 
 bool runsQuietly(const std::string &program, const std::vector<std::string> &arguments)
@@ -165,6 +188,44 @@ bool runsQuietly(const std::string &program, const std::vector<std::string> &arg
     if (child < 0)
         return false;
     return resultOf(waitForProcess(child)).succeeded();
+}
+
+bool readAnswer(std::string &line)
+{
+    line.clear();
+    // The stop signals are held back until the wait itself lets them in, so
+    // that one that comes just before cannot be missed.
+    sigset_t stopSignals;
+    sigset_t waiting;
+    sigemptyset(&stopSignals);
+    for (const int signal : StopSignals)
+        sigaddset(&stopSignals, signal);
+    sigprocmask(SIG_BLOCK, &stopSignals, &waiting);
+    for (const int signal : StopSignals)
+        sigdelset(&waiting, signal);
+    bool answered = false;
+    for (;;) {
+        if (g_signal != 0)
+            break;
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (ppoll(&input, 1, nullptr, &waiting) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        char character = 0;
+        const ssize_t count = read(STDIN_FILENO, &character, 1);
+        if (count <= 0)
+            break;
+        if (character == '\n') {
+            answered = true;
+            break;
+        }
+        if (line.size() < 256)
+            line += character;
+    }
+    sigprocmask(SIG_UNBLOCK, &stopSignals, nullptr);
+    return answered || (!line.empty() && g_signal == 0);
 }
 
 bool consoleCanAnswer()

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "CommandText.h"
 #include "OutputFile.h"
 #include "SystemStrings.h"
@@ -157,9 +159,29 @@ bool runsQuietly(const std::string &program, const std::vector<std::string> &arg
     return result.succeeded();
 }
 
+bool readAnswer(std::string &line)
+{
+    char answer[256];
+    if (!std::fgets(answer, sizeof(answer), stdin))
+        return false;
+    line = answer;
+    return true;
+}
+
 bool consoleCanAnswer()
 {
     // _isatty() would also say yes for NUL; only a console has a mode.
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+// The console's Ctrl+C is taken only while FFmpeg runs (see startAndWait);
+// before that it ends the front as it always did.
+void catchStopSignals()
+{
+}
+
+int stopSignalReceived()
+{
+    return 0;
 }

@@ -1,15 +1,22 @@
 #include "EncoderReport.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
+
+// Every marker is read only at the start of a line, where FFmpeg puts its
+// own: a source's tags are shown indented, each line of them, so a tag that
+// holds the same text cannot pass for FFmpeg's word.
+bool startsWith(const std::string &line, const char *text)
+{
+    return line.compare(0, std::char_traits<char>::length(text), text) == 0;
+}
 
 // "  Duration: 00:02:45.03, start: 0.000000, bitrate: 1205 kb/s"
 std::optional<double> durationOf(const std::string &line)
 {
-    const std::string::size_type at = line.find("Duration: ");
-    if (at == std::string::npos)
-        return std::nullopt;
+    const std::string::size_type at = 2;
     int hours = 0;
     int minutes = 0;
     double seconds = 0;
@@ -27,11 +34,11 @@ bool contains(const std::string &line, const char *text)
 
 void EncoderReport::read(const std::string &line)
 {
-    if (!sourceSeconds && contains(line, "Duration: "))
+    if (!sourceSeconds && startsWith(line, "  Duration: "))
         sourceSeconds = durationOf(line);
-    if (contains(line, "[q] command received."))
+    if (startsWith(line, "[q] command received."))
         stoppedByKey = true;
-    if (contains(line, "Exiting normally, received signal"))
+    if (startsWith(line, "Exiting normally, received signal"))
         closedOnSignal = true;
     if (contains(line, "No space left on device"))
         diskFull = true;
@@ -54,25 +61,4 @@ void EncoderReport::finish()
 {
     read(m_line);
     m_line.clear();
-}
-
-std::vector<std::string> inputFilesOf(const std::vector<std::string> &arguments)
-{
-    std::vector<std::string> inputs;
-    for (std::size_t index = 0; index + 1 < arguments.size(); ++index) {
-        if (arguments[index] == "-i")
-            inputs.push_back(arguments[++index]);
-    }
-    return inputs;
-}
-
-bool hasFlag(const std::vector<std::string> &arguments, const std::string &option)
-{
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        if (arguments[index] == "-i")
-            ++index;
-        else if (arguments[index] == option)
-            return true;
-    }
-    return false;
 }

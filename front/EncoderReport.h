@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <vector>
 
 // What FFmpeg's own messages tell about a run, read line by line as they
 // pass through the front on their way to the console.
@@ -32,12 +31,5 @@ struct EncoderReport
 private:
     std::string m_line;
 };
-
-// The names of the inputs a command reads: the values of its -i options.
-// An empty one means the user chose no video.
-std::vector<std::string> inputFilesOf(const std::vector<std::string> &arguments);
-
-// Whether option (such as -y or -n) is given, not merely as a file name.
-bool hasFlag(const std::vector<std::string> &arguments, const std::string &option);
 
 #endif

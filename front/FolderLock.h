@@ -13,14 +13,20 @@ class FolderLock
 {
 public:
     // Takes the lock on the folder that holds the file, calling onWait once
-    // if another conversion holds it and this one has to wait. A folder that
-    // cannot be opened is not locked: FFmpeg will say what is wrong with it.
+    // if another conversion holds it and this one has to wait. A folder the
+    // user may write into but not list is locked too, by a lock file of the
+    // user's own named after the folder's device and number.
     FolderLock(const std::string &filePath, const std::function<void()> &onWait);
     ~FolderLock();
 
     // The lock as a descriptor FFmpeg can inherit, so that the folder stays
     // locked for as long as FFmpeg runs, even past the front; -1 if none.
     int descriptor() const;
+    // Why the folder could not be locked; empty when it is, or when there
+    // was no file to lock for.
+    const std::string &problem() const { return m_problem; }
+    // The wait was ended by a stop signal (Ctrl+C): the lock is not held.
+    bool stopped() const { return m_stopped; }
 
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
@@ -28,6 +34,9 @@ public:
 private:
     // The folder that holds filePath, "." for a bare name.
     static std::string folderOf(const std::string &filePath);
+
+    std::string m_problem;
+    bool m_stopped = false;
 
 #ifdef _WIN32
     void *m_mutex = nullptr;

@@ -5,19 +5,33 @@
 #include <optional>
 #include <string>
 
-// The file a conversion writes, handled the way a careful editor saves:
-// FFmpeg writes into a fresh file of the front's own beside it (the
-// partial), and only a conversion that ended well puts that file in place,
-// in one rename. Whatever was there before is never opened for writing, so
-// a failed, killed or disk-full run leaves it exactly as it was.
+#include "RunEnding.h"
+
+// The file a conversion writes, handled the way a careful editor saves, and
+// touching nothing the front did not make: FFmpeg writes into a new file the
+// front created itself (the partial), and only a conversion that ended well
+// puts it in place. Whatever was there before is never opened for writing,
+// and is replaced only when it is still the very file the user agreed to
+// replace; anything else keeps the new video under a free name beside it.
+//
+// On Linux the partial is an unnamed file in the target's folder where the
+// file system allows (a killed front leaves nothing), else a name created
+// new; either way FFmpeg is handed the open file itself (/proc/self/fd/N),
+// so no name is looked up again between the front and FFmpeg.
 class OutputFile
 {
 public:
     // Looks at what is at path now, before anything is started.
     explicit OutputFile(std::string path);
+    ~OutputFile();
 
-    // As the command gives it, for the user's eyes.
+    // The file a new video replaces: path, or the file a link at path leads
+    // to. Its folder is the one to lock.
+    static std::string targetOf(const std::string &path);
+
+    // As the command gives it.
     const std::string &path() const { return m_path; }
+    const std::string &target() const { return m_target; }
     bool existedBefore() const { return m_existedBefore; }
     // Something is there that a video cannot replace: a folder, or a link
     // that leads nowhere or to something other than a file.
@@ -26,26 +40,47 @@ public:
     // another name of the same folder, a hard link.
     bool isSameFileAs(const std::string &input) const;
 
-    // The file FFmpeg is told to write: beside the real target, with the
-    // same ending, so FFmpeg picks the same format.
-    const std::string &partialPath() const { return m_partial; }
-    bool partialExists() const;
-    // True when there was a partial and it is gone.
+    // Makes the partial, new and the front's own; empty on success, else why not.
+    std::string createPartial();
+    // What FFmpeg is told to write; empty before createPartial().
+    const std::string &partialPath() const { return m_partialPath; }
+    std::optional<std::uintmax_t> partialSize() const;
+    // FFmpeg opened the partial to write it (or wrote into it).
+    bool partialWasOpened() const;
+    // Drops the partial; true when there was one.
     bool removePartial() const;
-    // Partials of conversions that died without cleaning up. Only call
-    // while holding the folder lock: no live conversion then owns one.
-    void removeStalePartials() const;
-    // Puts the partial in place of the target; empty on success, else why not.
-    std::string commit() const;
+    // Puts the partial in place of the target, as far as that is safe.
+    Placement commit() const;
 
-    std::optional<std::uintmax_t> size() const;
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
 
 private:
     std::string m_path;
-    std::string m_target;  // path, or the file a link at path leads to
-    std::string m_partial;
+    std::string m_target;
+    std::string m_partialPath;
     bool m_existedBefore = false;
     bool m_isFile = false;
+#ifdef _WIN32
+    mutable bool m_partialMade = false;
+    unsigned m_permissions = 0;
+#else
+    bool sameAsAgreed() const;
+    int placeWithoutReplacing(const std::string &name) const;
+    int replaceAgreed() const;
+    bool partialNameIsOurs() const;
+    std::string folderNow() const;
+
+    int m_folder = -1;          // the target's folder, looked up once
+    std::string m_name;         // the target's name in it
+    mutable int m_partial = -1; // the partial, open
+    std::string m_partialName;  // empty for an unnamed partial
+    // What the user agreed to replace: device, inode, size, change time.
+    unsigned long long m_agreed[5] = {};
+    // The partial's change time when the front made it.
+    long long m_partialMadeAt[2] = {};
+    unsigned m_permissions = 0;
+#endif
 };
 
 #endif

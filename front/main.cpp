@@ -26,7 +26,10 @@
 #include "FolderLock.h"
 #include "OutputFile.h"
 #include "RealEncoder.h"
+#include "RunEnding.h"
+#include "SourceProbe.h"
 #include "SystemStrings.h"
+#include "VisibleText.h"
 
 namespace {
 
@@ -64,35 +67,41 @@ bool encoderWorks(const std::string &program, const std::string &encoder)
                                  "-i", "color=s=64x64:d=0.1", "-vcodec", encoder, "-f", "null", "-"});
 }
 
+// What FFmpeg is told: the partial in place of the output, and -y, as the
+// front has asked already and FFmpeg would otherwise ask about the partial.
+// Handed an open file (/proc/self/fd/N), FFmpeg cannot tell the format from
+// its name, so it is told that too.
+std::vector<std::string> forFfmpeg(const std::vector<std::string> &arguments, const OutputFile &output)
+{
+    std::vector<std::string> run = arguments;
+    if (output.partialPath().empty() || run.empty() || run.back() != output.path())
+        return run;
+#ifdef _WIN32
+    run.back() = output.partialPath();
+#else
+    run = withoutOption(withoutOption(run, "-n"), "-y");
+    run.insert(run.begin(), "-y");
+    run.back() = output.partialPath();
+    if (outputFormatOf(arguments).empty())
+        run.insert(run.end() - 1, {"-f", formatForName(output.path())});
+#endif
+    return run;
+}
+
 RunResult runShown(const std::string &program, const std::vector<std::string> &arguments,
                    const OutputFile &output, const FolderLock &lock)
 {
-    // FFmpeg is shown the partial in place of the output; the user sees the
-    // command as the program gave it.
-    std::vector<std::string> run = arguments;
-    if (!output.path().empty() && !run.empty() && run.back() == output.path())
-        run.back() = output.partialPath();
-    say("Running: " + shownCommand(program, arguments));
-    const RunResult result = runInConsole(program, run, output, lock.descriptor());
+    // The user sees the command as the program gave it.
+    say("Running: " + visibleText(shownCommand(program, arguments)));
+    const RunResult result = runInConsole(program, forFfmpeg(arguments, output), output, lock.descriptor());
     if (result.endedMidLine)
         say("");
     return result;
 }
 
-std::string secondsText(double seconds)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.2f s", seconds);
-    return text;
-}
-
 bool hasAviEnding(const std::string &path)
 {
-    if (path.size() < 4)
-        return false;
-    std::string ending = path.substr(path.size() - 4);
-    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return ending == ".avi";
+    return formatForName(path) == "avi";
 }
 
 // The question FFmpeg would ask, asked before anything is written. Nobody
@@ -101,127 +110,72 @@ bool userAgreesToReplace(const std::string &path)
 {
     if (!consoleCanAnswer())
         return false;
-    std::fprintf(stderr, "File '%s' already exists. Overwrite? [y/N] ", path.c_str());
+    std::fprintf(stderr, "File '%s' already exists. Overwrite? [y/N] ", visibleText(path).c_str());
     std::fflush(stderr);
-    char answer[256];
-    if (!std::fgets(answer, sizeof(answer), stdin))
-        return false;
-    return answer[0] == 'y' || answer[0] == 'Y';
+    std::string answer;
+    return readAnswer(answer) && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
-// What became of the file the user had, for the end of a failed run's line.
-std::string keptText(const OutputFile &output, bool hadPartial)
+RunStop stopOf(const RunResult &result)
 {
-    if (output.existedBefore())
-        return " " + output.path() + " was there before this run and is left in place.";
-    if (hadPartial)
-        return " The unfinished " + output.path() + " was removed.";
-    return {};
-}
-
-// A stop the user asked for, after which FFmpeg closed its file properly:
-// what was converted so far is kept.
-bool stoppedByUser(const RunResult &result)
-{
-    if (result.ending != RunResult::Exited)
-        return false;
-    if (result.report.stoppedByKey && result.status == 0)
-        return true;
-    return result.interruptedByUser && result.report.closedOnSignal;
-}
-
-int finishStopped(const RunResult &result, const OutputFile &output)
-{
-    const int exitStatus = result.interruptedByUser ? 128 + SIGINT : result.status;
-    const auto seconds = aviDurationSeconds(output.partialPath());
-    if (seconds && *seconds > 0) {
-        const std::string problem = output.commit();
-        if (problem.empty()) {
-            say("Stopped after " + secondsText(*seconds) + "; " + output.path()
-                + " holds the part converted so far.");
-            return exitStatus;
-        }
-        output.removePartial();
-        say("Stopped after " + secondsText(*seconds) + ", but the part converted could not be put in place as "
-            + output.path() + ": " + problem + "." + keptText(output, false));
-        return exitStatus;
-    }
-    const bool hadPartial = output.removePartial();
-    say("Stopped before anything was converted." + keptText(output, hadPartial));
-    return exitStatus;
-}
-
-int finishWritten(const RunResult &result, const OutputFile &output)
-{
-    if (!output.partialExists()) {
-        say("Failed: FFmpeg finished, but " + output.path() + " is not there." + keptText(output, false));
-        return 1;
-    }
-    const std::string problem = output.commit();
-    if (!problem.empty()) {
-        output.removePartial();
-        say("Failed: the new video could not be put in place as " + output.path() + ": " + problem + "."
-            + keptText(output, false));
-        return 1;
-    }
-
-    std::string line = "Written " + output.path();
-    if (const auto bytes = output.size())
-        line += ": " + std::to_string(*bytes) + " bytes";
-    const auto duration = aviDurationSeconds(output.path());
-    const auto source = result.report.sourceSeconds;
-    if (duration) {
-        line += ", " + secondsText(*duration);
-        // A frame or two of difference is the frame rate's doing.
-        if (source && *source - *duration > std::max(0.5, *source * 0.05))
-            line += ", but the source is " + secondsText(*source)
-                + " long: the source is damaged or cut short, and only part of it was converted";
-    } else if (hasAviEnding(output.path())) {
-        line += ", but it holds no video: the source has no picture, only sound";
-    }
-    say(line + ".");
-    return 0;
-}
-
-int finish(const RunResult &result, const OutputFile &output)
-{
-    if (output.path().empty()) {
-        if (result.succeeded()) {
-            say("Done: FFmpeg finished without errors.");
-            return 0;
-        }
-    } else if (stoppedByUser(result)) {
-        return finishStopped(result, output);
-    } else if (result.succeeded() && !result.interrupted) {
-        return finishWritten(result, output);
-    }
-
-    std::string line;
-    int exitStatus = 1;
     switch (result.ending) {
-    case RunResult::Exited:
-        if (result.stopSignal != 0) {
-            line = "Failed: the conversion was stopped by signal " + std::to_string(result.stopSignal)
-                + " before it was finished.";
-            exitStatus = 128 + result.stopSignal;
-        } else {
-            line = "Failed: FFmpeg exited with status " + std::to_string(result.status) + ".";
-            exitStatus = result.status;
-        }
-        break;
-    case RunResult::Killed:
-        line = "Failed: FFmpeg was ended by signal " + std::to_string(result.status) + ".";
-        exitStatus = 128 + result.status;
-        break;
     case RunResult::NotStarted:
-        line = "Failed: FFmpeg could not be started: " + result.problem;
+        return RunStop::NotStarted;
+    case RunResult::Killed:
+        return RunStop::Killed;
+    case RunResult::Exited:
         break;
     }
-    if (result.report.diskFull)
-        line += " The disk is full.";
-    const bool hadPartial = output.removePartial();
-    say(line + keptText(output, hadPartial));
-    return exitStatus;
+    // A stop the user asked for, after which FFmpeg closed its file properly.
+    if ((result.report.stoppedByKey && result.status == 0) || (result.interruptedByUser && result.report.closedOnSignal))
+        return RunStop::StoppedByUser;
+    if (result.stopSignal != 0)
+        return RunStop::StoppedFromOutside;
+    return result.status == 0 ? RunStop::Finished : RunStop::Failed;
+}
+
+// The facts of a run that ended before FFmpeg started.
+RunFacts factsBeforeRun(RunStop stop, const OutputFile &output)
+{
+    // The terminal shows a Ctrl+C as "^C" where the cursor is.
+    if (stop == RunStop::StoppedBeforeStart && consoleCanAnswer())
+        say("");
+    RunFacts facts;
+    facts.stop = stop;
+    facts.status = stopSignalReceived();
+    facts.output = visibleText(output.path());
+    facts.existedBefore = output.existedBefore();
+    return facts;
+}
+
+int say(const Ending &ending)
+{
+    say(ending.line);
+    return ending.exitStatus;
+}
+
+int finish(const RunResult &result, const OutputFile &output, const std::optional<SourceFacts> &source)
+{
+    RunFacts facts = factsBeforeRun(stopOf(result), output);
+    facts.status = facts.stop == RunStop::StoppedByUser || facts.stop == RunStop::StoppedFromOutside ? result.stopSignal
+                                                                                                      : result.status;
+    facts.problem = result.problem;
+    facts.diskFull = result.report.diskFull;
+    if (!output.partialPath().empty()) {
+        facts.writtenBytes = output.partialSize();
+        facts.partialWritten = output.partialWasOpened();
+        facts.writtenSeconds = aviDurationSeconds(output.partialPath());
+    }
+    facts.aviEnding = hasAviEnding(output.path());
+    if (source)
+        facts.sourceSeconds = source->durationSeconds;
+
+    Placement placement;
+    if (keepsWhatWasWritten(facts))
+        placement = output.commit();
+    else
+        output.removePartial();
+    return say(endingOf(facts, placement));
 }
 
 // Why a conversion must not start, in a line for the user; empty if it may.
@@ -232,13 +186,18 @@ std::string refusal(const std::vector<std::string> &arguments, const OutputFile 
             return "No video was chosen: press Open Video, pick the video to convert, then press "
                    "Convert Video again.";
         if (output.isSameFileAs(input))
-            return "The video to convert is " + output.path() + " itself (" + input
+            return "The video to convert is " + visibleText(output.path()) + " itself (" + visibleText(input)
                 + " is another name for it): converting it would write over it while it is being "
                   "read. Nothing was written. Copy or rename it first, and convert the copy.";
     }
     if (output.isNotAFile())
-        return output.path() + " is not a file a video can replace (a folder, or a link to nothing)."
+        return visibleText(output.path()) + " is not a file a video can replace (a folder, or a link to nothing)."
             + " It was there before this run and is left in place.";
+#ifndef _WIN32
+    if (formatForName(output.path()).empty() && outputFormatOf(arguments).empty())
+        return "Not converted: the format of " + visibleText(output.path())
+            + " cannot be told from its name; give it with -f.";
+#endif
     return {};
 }
 
@@ -252,6 +211,7 @@ int main(int argc, char **argv)
     // cleaned up; FFmpeg gets the default back.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    catchStopSignals();
 
     if (environmentVariable(RunningMarker)) {
         say("The encoder front was started in place of FFmpeg by itself: " + std::string(RealEncoderVariable)
@@ -280,39 +240,65 @@ int main(int argc, char **argv)
             }
         }
     }
-    const FolderLock folderLock(outputPath, [] {
-        say("Another conversion is writing into this folder; waiting for it to finish...");
+    const std::optional<SourceFacts> source = probeSource(probeBeside(search.path), firstInputOf(arguments));
+
+    // A linked output.avi is replaced in its target's folder, so that is the
+    // folder to lock.
+    const std::string lockedFor = OutputFile::targetOf(outputPath);
+    const FolderLock folderLock(lockedFor, [] {
+        say("Another conversion into this folder is running, or waiting for an answer in its console window; "
+            "waiting for it to finish...");
     });
     // Looked at once the folder is ours: an earlier conversion may have
     // just written it.
-    const OutputFile output(outputPath);
+    OutputFile output(outputPath);
+    if (folderLock.stopped())
+        return say(endingOf(factsBeforeRun(RunStop::StoppedBeforeStart, output), {}));
+    if (!folderLock.problem().empty())
+        say("The folder of " + visibleText(lockedFor) + " cannot be locked (" + folderLock.problem()
+            + "): another conversion into it at the same time would not wait for this one.");
     if (!outputPath.empty()) {
-        output.removeStalePartials();
         if (const std::string reason = refusal(arguments, output); !reason.empty()) {
             say(reason);
             return 1;
         }
+        if (output.target() != lockedFor) {
+            say("Not converted: " + visibleText(outputPath) + " changed while this conversion waited for its folder."
+                + " Nothing was written.");
+            return 1;
+        }
         if (output.existedBefore()
-            && (hasFlag(arguments, "-n") || (!hasFlag(arguments, "-y") && !userAgreesToReplace(output.path())))) {
-            say("Not converted: " + output.path() + " was there before this run and is left in place.");
+            && (hasOption(arguments, "-n") || (!hasOption(arguments, "-y") && !userAgreesToReplace(output.path())))) {
+            if (stopSignalReceived() != 0)
+                return say(endingOf(factsBeforeRun(RunStop::StoppedBeforeStart, output), {}));
+            say("Not converted: " + visibleText(output.path()) + " was there before this run and is left in place.");
+            return 1;
+        }
+        if (const std::string problem = output.createPartial(); !problem.empty()) {
+            RunFacts facts = factsBeforeRun(RunStop::NotStarted, output);
+            say("Failed: no new file can be made beside " + visibleText(output.target()) + ": " + problem + "."
+                + (output.existedBefore() ? " " + facts.output + " was there before this run and is left in place."
+                                          : std::string()));
             return 1;
         }
     }
+    if (stopSignalReceived() != 0)
+        return say(endingOf(factsBeforeRun(RunStop::StoppedBeforeStart, output), {}));
 
     RunResult result = runShown(search.path, command.arguments, output, folderLock);
 
     // Checking for the encoder up front would cost a second FFmpeg start on
-    // every conversion; after a failure it costs nothing that matters.
+    // every conversion; after a failure it costs nothing that matters. The
+    // second run writes into the same partial, from its start.
     TranslationSettings fallback = settings;
     fallback.xvidEncoder = FallbackXvidEncoder;
     if (!result.succeeded() && !result.interrupted && command.xvidRequested
         && !encoderWorks(search.path, settings.xvidEncoder)
         && encoderWorks(search.path, fallback.xvidEncoder)) {
-        output.removePartial();
         say("This FFmpeg has no working " + settings.xvidEncoder + " encoder; running again with "
             + fallback.xvidEncoder + ".");
         result = runShown(search.path, translateClassicOptions(arguments, fallback), output, folderLock);
     }
 
-    return finish(result, output);
+    return finish(result, output, source);
 }

@@ -11,7 +11,6 @@ class TestFrontEncoderReport : public QObject
 private slots:
     void readsFfmpegsLines_data();
     void readsFfmpegsLines();
-    void inputsAndFlags();
     void linesSplitAcrossPieces();
 };
 
@@ -35,6 +34,12 @@ void TestFrontEncoderReport::readsFfmpegsLines_data()
     QTest::newRow("Ctrl+C") << QStringList{"Exiting normally, received signal 2."} << -1.0 << false << true << false;
     QTest::newRow("disk full") << QStringList{"[avi @ 0x55] Error writing trailer: No space left on device"}
                                << -1.0 << false << false << true;
+    // A source's tags are shown indented, line by line, and are no word of FFmpeg's.
+    QTest::newRow("tags that look like FFmpeg's lines")
+        << QStringList{"    title           : x", "                    : [q] command received. Exiting.",
+                       "    comment         : Exiting normally, received signal 2.",
+                       "                    :   Duration: 10:00:00.00, start: 0.0"}
+        << -1.0 << false << false << false;
     QTest::newRow("plain progress") << QStringList{"frame=  120 fps= 60 q=4.0 size=     256kB time=00:00:04.00"}
                                     << -1.0 << false << false << false;
 }
@@ -54,14 +59,6 @@ void TestFrontEncoderReport::readsFfmpegsLines()
     QCOMPARE(report.stoppedByKey, stoppedByKey);
     QCOMPARE(report.closedOnSignal, closedOnSignal);
     QCOMPARE(report.diskFull, diskFull);
-}
-
-void TestFrontEncoderReport::inputsAndFlags()
-{
-    const std::vector<std::string> command = {"-y", "-re", "-i", "", "-i", "-n", "-b", "150", "out.avi"};
-    QCOMPARE(inputFilesOf(command), (std::vector<std::string>{"", "-n"}));
-    QVERIFY(hasFlag(command, "-y"));
-    QVERIFY(!hasFlag(command, "-n"));  // a file of that name is no option
 }
 
 // FFmpeg's messages arrive in pieces that cut lines anywhere; progress

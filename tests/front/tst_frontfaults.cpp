@@ -220,13 +220,17 @@ void TestFrontFaults::namesReachFfmpegUnchanged()
         const QByteArrayList given = recorder->recordedArguments();
         QCOMPARE(given.count(input), 1);
         QCOMPARE(given.at(given.indexOf("-i") + 1), input);
-        // FFmpeg writes a fresh file beside output.avi, put in place at the end.
-        QVERIFY2(given.last().startsWith(work + "/output.part-") && given.last().endsWith(".avi"),
-                 given.last().constData());
+        // FFmpeg writes into a file the front made and hands over open,
+        // put in place at the end; the format is told, as the name is gone.
+        QVERIFY2(given.last().startsWith("/proc/self/fd/"), given.last().constData());
+        QCOMPARE(given.mid(given.size() - 3, 2), (QByteArrayList{"-f", "avi"}));
         return;
     }
     QVERIFY2(front.exitCode == 0, front.said.constData());
-    QVERIFY(front.said.contains("\nWritten " + work + "/output.avi: "));
+    // Control characters and bytes that are not UTF-8 are shown, not sent.
+    QByteArray shown = work;
+    shown.replace("\n", "\\x0A").replace("\xff", "\\xFF").replace("\xfe", "\\xFE");
+    QVERIFY2(front.said.contains("\nWritten " + shown + "/output.avi: "), front.said.constData());
     QCOMPARE(probe(work + "/output.avi"), QByteArray("mpeg4,XVID,320,240 mp3,48000"));
 }
 
@@ -259,8 +263,10 @@ void TestFrontFaults::faultsAreAnsweredAndNothingIsLost_data()
         << "output folder" << "^\\S+/output.avi is not a file a video can replace \\(a folder, or a link to "
                               "nothing\\)\\. It was there before this run and is left in place\\.$"
         << QByteArray("is not a file a video can replace");
-    QTest::newRow("work folder not writable") << "read-only folder" << failed
-                                              << QByteArray(".avi: Permission denied");
+    // The front makes FFmpeg's file itself, and says why it cannot.
+    QTest::newRow("work folder not writable")
+        << "read-only folder" << "^Failed: no new file can be made beside \\S+/output.avi: Permission denied\\.$"
+        << QByteArray("Permission denied");
 }
 
 void TestFrontFaults::faultsAreAnsweredAndNothingIsLost()

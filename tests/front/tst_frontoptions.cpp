@@ -22,6 +22,8 @@ private slots:
     void translation();
     void outputFile_data();
     void outputFile();
+    void readOnce_data();
+    void readOnce();
 };
 
 void TestFrontOptions::translation_data()
@@ -74,6 +76,42 @@ void TestFrontOptions::outputFile()
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     QCOMPARE(QString::fromStdString(outputFileOf(toStd(arguments))), expected);
+}
+
+// Inputs and flags are read by the translation's own table of options that
+// take a value, as FFmpeg reads them.
+void TestFrontOptions::readOnce_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<bool>("yes");  // -y given as an option
+    QTest::addColumn<bool>("no");   // -n given as an option
+    QTest::addColumn<QStringList>("withoutYes");
+
+    QTest::newRow("flags and an empty input")
+        << QStringList{"-y", "-re", "-i", "", "-i", "-n", "-b", "150", "out.avi"} << QStringList{"", "-n"} << true
+        << false << QStringList{"-re", "-i", "", "-i", "-n", "-b", "150", "out.avi"};
+    QTest::newRow("-y as a filter's value") << words("-i a -vf -y o.avi") << QStringList{"a"} << false << false
+                                            << words("-i a -vf -y o.avi");
+    QTest::newRow("-n first") << words("-n -i a o.avi") << QStringList{"a"} << false << true
+                              << words("-n -i a o.avi");
+    QTest::newRow("-i at the end") << words("-y -i") << QStringList{} << true << false << words("-i");
+    QTest::newRow("nothing") << QStringList() << QStringList() << false << false << QStringList();
+}
+
+void TestFrontOptions::readOnce()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, inputs);
+    QFETCH(bool, yes);
+    QFETCH(bool, no);
+    QFETCH(QStringList, withoutYes);
+
+    QCOMPARE(toQt(inputFilesOf(toStd(arguments))), inputs);
+    QCOMPARE(QString::fromStdString(firstInputOf(toStd(arguments))), inputs.value(0));
+    QCOMPARE(hasOption(toStd(arguments), "-y"), yes);
+    QCOMPARE(hasOption(toStd(arguments), "-n"), no);
+    QCOMPARE(toQt(withoutOption(toStd(arguments), "-y")), withoutYes);
 }
 
 QTEST_APPLESS_MAIN(TestFrontOptions)

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "EncoderProcesses.h"
 #include "FrontFixture.h"
 #include "Terminals.h"
 
@@ -28,23 +29,6 @@ using namespace FrontFixture;
 QStringList conversion(const QString &input, const QString &output, const QStringList &inputOptions = {})
 {
     return FrontFixture::conversion(3, input, output, inputOptions);
-}
-
-// The FFmpeg processes writing a partial into folder.
-QList<int> encodersWritingInto(const QString &folder)
-{
-    QList<int> found;
-    const QByteArray marker = QFile::encodeName(folder) + "/output.part-";
-    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
-        bool isNumber = false;
-        const int pid = entry.toInt(&isNumber);
-        if (!isNumber)
-            continue;
-        QFile command("/proc/" + entry + "/cmdline");
-        if (command.open(QIODevice::ReadOnly) && command.readAll().contains(marker))
-            found << pid;
-    }
-    return found;
 }
 
 // A process that is not our child, watched through a descriptor of its

@@ -1,0 +1,69 @@
+#ifndef RUNENDING_H
+#define RUNENDING_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// How a run of FFmpeg stopped, in one word.
+enum class RunStop {
+    Finished,            // FFmpeg exited with 0, and nobody stopped it
+    StoppedByUser,       // Ctrl+C, q or SIGINT, after which FFmpeg closed its file properly
+    Failed,              // FFmpeg exited with another status
+    Killed,              // FFmpeg was ended by a signal
+    StoppedFromOutside,  // the front was told to stop: a closed window, SIGTERM
+    StoppedBeforeStart,  // the front was stopped at the question or while it waited for the folder
+    NotStarted,          // FFmpeg could not be started
+};
+
+// What is known once FFmpeg is gone: how it ended, and what it wrote.
+struct RunFacts
+{
+    RunStop stop = RunStop::NotStarted;
+    // FFmpeg's exit status (Failed), the signal that ended FFmpeg (Killed) or
+    // the front (StoppedFromOutside, StoppedBeforeStart, or a Ctrl+C).
+    int status = 0;
+    std::string problem;  // NotStarted: why
+    bool diskFull = false;
+
+    // The output as the user named it, already made visible; empty when
+    // FFmpeg writes no file (its standard output, or no conversion).
+    std::string output;
+    bool existedBefore = false;
+    // What FFmpeg wrote, read from the file itself once FFmpeg was gone:
+    // whether it wrote (or was writing) the front's new file at all,
+    bool partialWritten = false;
+    std::optional<double> writtenSeconds;  // the AVI header's length of the video
+    std::optional<std::uintmax_t> writtenBytes;
+    bool aviEnding = false;
+    // The source's length, from FFprobe's machine-readable answer.
+    std::optional<double> sourceSeconds;
+};
+
+// Whether what FFmpeg wrote is to be put in place of the output.
+bool keepsWhatWasWritten(const RunFacts &facts);
+
+// What became of the new video when it was to be kept.
+struct Placement
+{
+    enum Outcome {
+        NotTried,
+        Placed,       // under the output's name
+        KeptBeside,   // under `where`: something else took the output's name meanwhile
+        Moved,        // under `where`: the folder was renamed meanwhile
+        Failed,       // `problem` says why; the new video is gone, the user's file untouched
+    };
+    Outcome outcome = NotTried;
+    std::string where;  // already made visible
+    std::string problem;
+};
+
+// The front's last line and its exit status.
+struct Ending
+{
+    std::string line;
+    int exitStatus = 1;
+};
+Ending endingOf(const RunFacts &facts, const Placement &placement);
+
+#endif

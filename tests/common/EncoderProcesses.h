@@ -1,0 +1,12 @@
+#ifndef ENCODERPROCESSES_H
+#define ENCODERPROCESSES_H
+
+#include <QList>
+#include <QString>
+
+// The FFmpeg processes the encoder front started to write into folder: they
+// are handed the front's open file (/proc/self/fd/N) and hold a file of that
+// folder open, named or not. Linux only.
+QList<int> encodersWritingInto(const QString &folder);
+
+#endif

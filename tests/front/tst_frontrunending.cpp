@@ -1,0 +1,136 @@
+// The end of a run, decided from its facts alone: whether the new video is
+// kept, the last line, and the exit status.
+#include <QtTest>
+
+#include "RunEnding.h"
+
+Q_DECLARE_METATYPE(RunFacts)
+Q_DECLARE_METATYPE(Placement)
+
+namespace {
+
+RunFacts facts(RunStop stop, int status, bool existed, bool written, double seconds = -1)
+{
+    RunFacts facts;
+    facts.stop = stop;
+    facts.status = status;
+    facts.output = "/w/output.avi";
+    facts.existedBefore = existed;
+    facts.partialWritten = written;
+    facts.aviEnding = true;
+    if (seconds >= 0) {
+        facts.writtenSeconds = seconds;
+        facts.writtenBytes = 1000;
+    }
+    return facts;
+}
+
+Placement placed(Placement::Outcome outcome, const std::string &where = {}, const std::string &problem = {})
+{
+    Placement placement;
+    placement.outcome = outcome;
+    placement.where = where;
+    placement.problem = problem;
+    return placement;
+}
+
+} // namespace
+
+class TestFrontRunEnding : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ending_data();
+    void ending();
+};
+
+void TestFrontRunEnding::ending_data()
+{
+    QTest::addColumn<RunFacts>("facts");
+    QTest::addColumn<bool>("keeps");
+    QTest::addColumn<Placement>("placement");  // what the commit did, when it keeps
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("status");
+
+    const QString kept = " /w/output.avi was there before this run and is left in place.";
+    const QString removed = " The unfinished /w/output.avi was removed.";
+    const Placement none;
+
+    QTest::newRow("finished") << facts(RunStop::Finished, 0, false, true, 2) << true << placed(Placement::Placed)
+                              << "Written /w/output.avi: 1000 bytes, 2.00 s." << 0;
+    RunFacts cut = facts(RunStop::Finished, 0, true, true, 1.07);
+    cut.sourceSeconds = 4;
+    QTest::newRow("finished, source cut short")
+        << cut << true << placed(Placement::Placed)
+        << "Written /w/output.avi: 1000 bytes, 1.07 s, but the source is 4.00 s long: the source is damaged or "
+           "cut short, and only part of it was converted." << 0;
+    RunFacts close = facts(RunStop::Finished, 0, false, true, 3.96);
+    close.sourceSeconds = 4;
+    QTest::newRow("finished, a frame short of the source") << close << true << placed(Placement::Placed)
+                                                           << "Written /w/output.avi: 1000 bytes, 3.96 s." << 0;
+    RunFacts sound = facts(RunStop::Finished, 0, false, true);
+    sound.writtenBytes = 500;
+    QTest::newRow("finished, only sound") << sound << true << placed(Placement::Placed)
+                                          << "Written /w/output.avi: 500 bytes, but it holds no video: the source "
+                                             "has no picture, only sound." << 0;
+    QTest::newRow("finished, output.avi appeared meanwhile")
+        << facts(RunStop::Finished, 0, false, true, 2) << true << placed(Placement::KeptBeside, "/w/output-new.avi")
+        << "Written /w/output-new.avi: 1000 bytes, 2.00 s. /w/output.avi appeared or changed during the "
+           "conversion and is left as it is." << 0;
+    QTest::newRow("finished, folder renamed")
+        << facts(RunStop::Finished, 0, false, true, 2) << true << placed(Placement::Moved, "/v/output.avi")
+        << "Written /v/output.avi: 1000 bytes, 2.00 s. The folder was renamed during the conversion." << 0;
+    QTest::newRow("finished, cannot be put in place")
+        << facts(RunStop::Finished, 0, true, true, 2) << true
+        << placed(Placement::Failed, {}, "No such file or directory")
+        << "Failed: the new video could not be put in place as /w/output.avi: No such file or directory." + kept
+        << 1;
+    RunFacts toStdout = facts(RunStop::Finished, 0, false, false);
+    toStdout.output.clear();
+    QTest::newRow("no output file") << toStdout << false << none << "Done: FFmpeg finished without errors." << 0;
+    QTest::newRow("Ctrl+C") << facts(RunStop::StoppedByUser, 2, false, true, 1.1) << true << placed(Placement::Placed)
+                            << "Stopped after 1.10 s; /w/output.avi holds the part converted so far." << 130;
+    QTest::newRow("q") << facts(RunStop::StoppedByUser, 0, true, true, 1.1) << true << placed(Placement::Placed)
+                       << "Stopped after 1.10 s; /w/output.avi holds the part converted so far." << 0;
+    QTest::newRow("Ctrl+C, the user's file changed meanwhile")
+        << facts(RunStop::StoppedByUser, 2, true, true, 1.1) << true << placed(Placement::KeptBeside, "/w/output-new.avi")
+        << "Stopped after 1.10 s; /w/output-new.avi holds the part converted so far. /w/output.avi appeared or "
+           "changed during the conversion and is left as it is." << 130;
+    QTest::newRow("Ctrl+C before a picture") << facts(RunStop::StoppedByUser, 2, true, true, 0) << false << none
+                                             << "Stopped before anything was converted." + kept << 130;
+    QTest::newRow("failed") << facts(RunStop::Failed, 1, false, false) << false << none
+                            << "Failed: FFmpeg exited with status 1." << 1;
+    RunFacts full = facts(RunStop::Failed, 1, false, true);
+    full.diskFull = true;
+    QTest::newRow("disk full") << full << false << none
+                               << "Failed: FFmpeg exited with status 1. The disk is full." + removed << 1;
+    QTest::newRow("SIGTERM") << facts(RunStop::StoppedFromOutside, 15, true, true, 1) << false << none
+                             << "Failed: the conversion was stopped by signal 15 before it was finished." + kept << 143;
+    QTest::newRow("FFmpeg killed") << facts(RunStop::Killed, 9, false, true) << false << none
+                                   << "Failed: FFmpeg was ended by signal 9." + removed << 137;
+    QTest::newRow("Ctrl+C at the question") << facts(RunStop::StoppedBeforeStart, 2, true, false) << false << none
+                                            << "Not converted: stopped by signal 2 before the conversion began." + kept
+                                            << 130;
+    RunFacts notStarted = facts(RunStop::NotStarted, 0, false, false);
+    notStarted.problem = "Permission denied";
+    QTest::newRow("not started") << notStarted << false << none
+                                 << "Failed: FFmpeg could not be started: Permission denied" << 1;
+}
+
+void TestFrontRunEnding::ending()
+{
+    QFETCH(RunFacts, facts);
+    QFETCH(bool, keeps);
+    QFETCH(Placement, placement);
+    QFETCH(QString, line);
+    QFETCH(int, status);
+
+    QCOMPARE(keepsWhatWasWritten(facts), keeps);
+    const Ending ending = endingOf(facts, placement);
+    QCOMPARE(QString::fromStdString(ending.line), line);
+    QCOMPARE(ending.exitStatus, status);
+}
+
+QTEST_APPLESS_MAIN(TestFrontRunEnding)
+#include "tst_frontrunending.moc"
