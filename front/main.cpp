@@ -26,6 +26,7 @@
 #include "FolderLock.h"
 #include "OutputFile.h"
 #include "RealEncoder.h"
+#include "SourceProbe.h"
 #include "SystemStrings.h"
 
 namespace {
@@ -242,6 +243,22 @@ std::string refusal(const std::vector<std::string> &arguments, const OutputFile 
     return {};
 }
 
+std::string firstInputOf(const std::vector<std::string> &arguments)
+{
+    const std::vector<std::string> inputs = inputFilesOf(arguments);
+    return inputs.empty() ? std::string() : inputs.front();
+}
+
+// What the translation fits the picture and sound to: the source's facts,
+// with its fields looked at when its stream does not say, for a conversion.
+std::optional<SourceFacts> factsToConvert(std::optional<SourceFacts> source, const std::string &encoderPath,
+                                          const std::vector<std::string> &arguments)
+{
+    if (source && !outputFileOf(arguments).empty())
+        lookAtFieldsIfUnsaid(encoderPath, firstInputOf(arguments), *source);
+    return source;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -265,10 +282,12 @@ int main(int argc, char **argv)
         return 127;
     }
     setEnvironmentVariable(RunningMarker, "1");
+    const std::optional<SourceFacts> source = probeSource(probeBeside(search.path), firstInputOf(arguments));
 
     TranslationSettings settings;
     settings.xvidEncoder = PreferredXvidEncoder;
     settings.canAskBeforeOverwrite = consoleCanAnswer();
+    settings.source = factsToConvert(source, search.path, arguments);
     const TranslatedCommand command = translateClassicCommand(arguments, settings);
 
     const std::string outputPath = outputFileOf(command.arguments);
