@@ -69,15 +69,16 @@ bool hasSquarePixels(const SourceFacts &facts)
 
 // HDR brought down to SDR after the picture is made small, where it costs
 // least: into linear light, the BT.2020 colours into BT.709's, the highlights
-// rolled off (Hable's curve, without the desaturation that greys them), then
-// the SDR curve in the BT.601 matrix and limited range.
+// rolled off (the Mobius curve leaves what SDR can show nearly as it was, and
+// no desaturation greys the rest), then the SDR curve in the BT.601 matrix
+// and limited range.
 Steps toneMapping(const SourceFacts &facts)
 {
     const std::string primaries = facts.colorPrimaries == "bt709" ? "709" : "2020";
     const std::string matrix = facts.colorSpace == "bt709" ? "709" : "2020_ncl";
     return {"zscale=transferin=" + facts.colorTransfer + ":primariesin=" + primaries + ":matrixin=" + matrix
                 + ":rangein=" + (isFullRange(facts) ? "full" : "limited") + ":transfer=linear:npl=100",
-            "format=gbrpf32le", "zscale=primaries=709", "tonemap=tonemap=hable:desat=0",
+            "format=gbrpf32le", "zscale=primaries=709", "tonemap=tonemap=mobius:desat=0",
             "zscale=transfer=709:matrix=170m:range=limited", "format=yuv420p"};
 }
 
