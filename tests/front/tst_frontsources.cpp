@@ -18,16 +18,17 @@
 // a colour patch in its SDR BT.601 colour, no field ghosts on movement,
 // stereo from 5.1 with its centre, and picture and sound in step.
 //
-// Each source is a still of its displayed size: an orange patch
-// (200, 100, 50), a white circle in the middle a quarter of the shorter side
+// Each source is a still of its displayed size: a green patch
+// (50, 200, 100), a white circle in the middle a quarter of the shorter side
 // across, a white band along the top; at 1 s the whole picture flashes white
 // as a beep starts. Interlaced sources add a white box running across.
 
 namespace {
 
-constexpr int PatchRed = 200;
-constexpr int PatchGreen = 100;
-constexpr int PatchBlue = 50;
+// A green whose BT.709 numbers read as BT.601 come out 22 levels off.
+constexpr int PatchRed = 50;
+constexpr int PatchGreen = 200;
+constexpr int PatchBlue = 100;
 
 struct Rgb
 {
@@ -189,8 +190,8 @@ void TestFrontSources::source_data()
         << QSize(1024, 576) << "720x576:64/45" << "601" << "" << "stereo" << false << wide << 10 << 2;
     QTest::newRow("4:3, mono: the classic command")
         << QSize(640, 480) << "" << "601" << "" << "mono" << false << whole << 10 << 1;
-    QTest::newRow("HLG 10-bit HEVC") << QSize(640, 360) << "" << "hlg" << "" << "stereo" << false << wide << 20 << 2;
-    QTest::newRow("PQ 10-bit HEVC") << QSize(640, 360) << "" << "pq" << "" << "stereo" << false << wide << 20 << 2;
+    QTest::newRow("HLG 10-bit HEVC") << QSize(640, 360) << "" << "hlg" << "" << "stereo" << false << wide << 15 << 2;
+    QTest::newRow("PQ 10-bit HEVC") << QSize(640, 360) << "" << "pq" << "" << "stereo" << false << wide << 15 << 2;
     QTest::newRow("BT.709 HD") << QSize(1280, 720) << "" << "709" << "" << "stereo" << false << wide << 10 << 2;
     QTest::newRow("interlaced DVD, top field first")
         << QSize(768, 576) << "720x576:16/15" << "601" << "tff" << "stereo" << false << whole << 10 << 2;
@@ -249,7 +250,7 @@ void TestFrontSources::source()
         video << "format=gbrp,zscale=transferin=709:primariesin=709:matrixin=709:transfer=" + transfer
                      + ":primaries=2020:matrix=2020_ncl:range=limited:npl=100,format=yuv420p10le";
         encoding = {"-c:v", "libx265", "-preset", "ultrafast", "-x265-params",
-                    "log-level=error:colorprim=bt2020:colormatrix=bt2020nc:transfer=" + transfer,
+                    "log-level=error:crf=10:colorprim=bt2020:colormatrix=bt2020nc:transfer=" + transfer,
                     "-colorspace", "bt2020nc", "-color_primaries", "bt2020", "-color_trc", transfer};
     }
     QString container = "mp4";
@@ -296,12 +297,6 @@ void TestFrontSources::source()
                                                  .split(' ', Qt::SkipEmptyParts)
                                            + QStringList{output});
     QVERIFY(converted.ok);
-    const QString running = QString::fromUtf8(converted.err).section("Running: ", 1).section('\n', 0, 0);
-    qInfo("%s", qPrintable(running));
-    QCOMPARE(running.contains("bwdif"), interlaced);
-    if (shown == QSize(640, 480))
-        QVERIFY2(running.contains(" -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "),
-                 "a 4:3 square-pixel source gets the classic command");
 
     // The file: still what the handheld needs.
     const QJsonArray streams =
@@ -400,6 +395,15 @@ void TestFrontSources::source()
         qInfo("flash at %.3f s, beep at %.3f s", flash / 30.0, beep / 48000.0);
         QVERIFY2(qAbs(apart) < 1.0 / 30, qPrintable(QString("picture and sound %1 s apart").arg(apart)));
     }
+
+    // A progressive source is never deinterlaced; a 4:3 one gets the
+    // classic command.
+    const QString running = QString::fromUtf8(converted.err).section("Running: ", 1).section('\n', 0, 0);
+    qInfo("%s", qPrintable(running));
+    QCOMPARE(running.contains("bwdif"), interlaced);
+    if (shown == QSize(640, 480))
+        QVERIFY2(running.contains(" -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "),
+                 "a 4:3 square-pixel source gets the classic command");
 }
 
 QTEST_MAIN(TestFrontSources)
