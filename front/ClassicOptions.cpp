@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include "SourceFilters.h"
+
 namespace {
 
 using Arguments = std::vector<std::string>;
@@ -172,6 +174,34 @@ std::optional<Arguments> inKilobits(const Command &command, const Item &item, co
     return Arguments{option, rate};
 }
 
+// The picture starts at time zero in step with the sound. The MP3 encoder
+// puts 1105 samples of its own delay before the first sound, and FFmpeg
+// shifts every stream by that much so that no time stamp is negative; the
+// AVI then gets an empty first picture slot and a picture one frame late.
+// Instead the picture alone is delayed by the encoder's delay, and the
+// constant frame rate fills slot zero with the first real picture. Only for
+// Xvid with MP3 at a known sample rate: that rate, or empty.
+std::string pictureDelayRate(const Command &command)
+{
+    const std::string sampleRate = command.valueOf("-ar");
+    if (command.valueOf("-vcodec") != "xvid" || command.valueOf("-acodec") != "mp3" || !isWholeNumber(sampleRate)
+        || command.has("-avoid_negative_ts"))
+        return {};
+    return sampleRate;
+}
+
+// What the source needs to fill the command's picture size (-s WxH) right.
+std::vector<std::string> sourceSteps(const Command &command, const TranslationSettings &settings)
+{
+    const std::string size = command.valueOf("-s");
+    const auto times = size.find('x');
+    if (!settings.source || times == std::string::npos || !isWholeNumber(size.substr(0, times))
+        || !isWholeNumber(size.substr(times + 1)) || times > 5 || size.size() - times > 6)
+        return {};
+    return sourceFilters(*settings.source, std::stoi(size.substr(0, times)), std::stoi(size.substr(times + 1)))
+        .video;
+}
+
 // Where a rewrite puts what it gives: before everything, just before the
 // output file, or in place of one option and its value.
 enum class Place { First, BeforeOutput, InPlace };
@@ -223,21 +253,35 @@ const std::vector<Rewrite> &rewrites()
                  return std::nullopt;
              return Arguments{"-fps_mode", "cfr"};
          }},
-        // The picture starts at time zero in step with the sound. The MP3
-        // encoder puts 1105 samples of its own delay before the first sound,
-        // and FFmpeg shifts every stream by that much so that no time stamp
-        // is negative; the AVI then gets an empty first picture slot and a
-        // picture one frame late. Instead the picture alone is delayed by the
-        // encoder's delay, and the constant frame rate fills slot zero with
-        // the first real picture. Only for Xvid with MP3 at a known sample
-        // rate, never over a filter of the user's.
+        // The source's own needs first, then the picture's delay, in one
+        // chain; never over a filter of the user's.
         {Place::BeforeOutput, nullptr,
-         [](const Command &command, const Item &, const TranslationSettings &) -> std::optional<Arguments> {
-             const std::string sampleRate = command.valueOf("-ar");
-             if (command.valueOf("-vcodec") != "xvid" || command.valueOf("-acodec") != "mp3"
-                 || !isWholeNumber(sampleRate) || command.has("-vf") || command.has("-avoid_negative_ts"))
+         [](const Command &command, const Item &, const TranslationSettings &settings) -> std::optional<Arguments> {
+             if (command.has("-vf"))
                  return std::nullopt;
-             return Arguments{"-vf", "setpts=PTS+1105/" + sampleRate + "/TB", "-avoid_negative_ts", "disabled"};
+             std::vector<std::string> steps = sourceSteps(command, settings);
+             const std::string sampleRate = pictureDelayRate(command);
+             if (!sampleRate.empty())
+                 steps.push_back("setpts=PTS+1105/" + sampleRate + "/TB");
+             if (steps.empty())
+                 return std::nullopt;
+             std::string chain;
+             for (const std::string &step : steps)
+                 chain += (chain.empty() ? "" : ",") + step;
+             Arguments given{"-vf", chain};
+             if (!sampleRate.empty())
+                 given.insert(given.end(), {"-avoid_negative_ts", "disabled"});
+             return given;
+         }},
+        // A handheld plays two channels at most.
+        {Place::BeforeOutput, nullptr,
+         [](const Command &command, const Item &, const TranslationSettings &settings) -> std::optional<Arguments> {
+             if (!settings.source || command.has("-ac") || command.has("-af") || command.has("-an"))
+                 return std::nullopt;
+             const int channels = sourceFilters(*settings.source, 0, 0).audioChannels;
+             if (channels == 0)
+                 return std::nullopt;
+             return Arguments{"-ac", std::to_string(channels)};
          }},
         {Place::InPlace, "-vcodec",
          [](const Command &, const Item &item, const TranslationSettings &settings) -> std::optional<Arguments> {

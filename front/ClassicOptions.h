@@ -1,8 +1,11 @@
 #ifndef CLASSICOPTIONS_H
 #define CLASSICOPTIONS_H
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "SourceFacts.h"
 
 // What the translation needs to know about the FFmpeg it will run and the
 // console it runs in; the translation itself looks at nothing else.
@@ -12,6 +15,9 @@ struct TranslationSettings
     std::string xvidEncoder = "libxvid";
     // Whether someone can answer FFmpeg's "Overwrite? [y/N]" question.
     bool canAskBeforeOverwrite = true;
+    // What FFprobe told about the first input; without it the picture and
+    // sound go through as the classic command has them.
+    std::optional<SourceFacts> source;
 };
 
 // Turns a command line in the program's classic option dialect (without the
@@ -28,6 +34,10 @@ struct TranslationSettings
 // gets, before its output file, the picture delayed by the MP3 encoder's
 // delay and FFmpeg's shift of the time stamps turned off, so that the AVI's
 // first picture slot holds a real picture in step with the sound.
+// With the source's facts, a command of its own size (-s WxH) and no -vf of
+// its own gets the video filters the source needs to come out right in that
+// size (see SourceFilters.h), ahead of that delay in one -vf; with no -ac or
+// -af of its own, many-channel sound gets -ac 2.
 // Everything else, file names included, is passed on unchanged.
 struct TranslatedCommand
 {

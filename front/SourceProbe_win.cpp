@@ -8,14 +8,8 @@
 #include "CommandText.h"
 #include "SystemStrings.h"
 
-std::optional<SourceFacts> probeSource(const std::string &probePath, const std::string &input)
+std::optional<std::string> programOutput(const std::vector<std::string> &command)
 {
-    // Only a file can be read twice: a pipe or a stream read here would be
-    // missing its start when FFmpeg reads it.
-    std::error_code error;
-    if (probePath.empty() || !std::filesystem::is_regular_file(std::filesystem::u8path(input), error))
-        return std::nullopt;
-
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE answer = nullptr;
     HANDLE answerEnd = nullptr;
@@ -25,10 +19,7 @@ std::optional<SourceFacts> probeSource(const std::string &probePath, const std::
     HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  &inheritable, OPEN_EXISTING, 0, nullptr);
 
-    std::vector<std::string> all{probePath};
-    const std::vector<std::string> arguments = sourceProbeArguments(input);
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::wstring commandLine = toWide(windowsCommandLine(all));
+    std::wstring commandLine = toWide(windowsCommandLine(command));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -36,7 +27,7 @@ std::optional<SourceFacts> probeSource(const std::string &probePath, const std::
     startup.hStdOutput = answerEnd;
     startup.hStdError = nothing;
     PROCESS_INFORMATION process{};
-    const bool started = CreateProcessW(toWide(probePath).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+    const bool started = CreateProcessW(toWide(command.front()).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                         CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
     CloseHandle(answerEnd);
     if (nothing != INVALID_HANDLE_VALUE)
@@ -59,5 +50,11 @@ std::optional<SourceFacts> probeSource(const std::string &probePath, const std::
     CloseHandle(process.hProcess);
     if (status != 0)
         return std::nullopt;
-    return readSourceFacts(output);
+    return output;
+}
+
+bool isRegularFile(const std::string &path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::u8path(path), error);
 }

@@ -201,6 +201,22 @@ std::string refusal(const std::vector<std::string> &arguments, const OutputFile 
     return {};
 }
 
+std::string firstInputOf(const std::vector<std::string> &arguments)
+{
+    const std::vector<std::string> inputs = inputFilesOf(arguments);
+    return inputs.empty() ? std::string() : inputs.front();
+}
+
+// What the translation fits the picture and sound to: the source's facts,
+// with its fields looked at when its stream does not say, for a conversion.
+std::optional<SourceFacts> factsToConvert(std::optional<SourceFacts> source, const std::string &encoderPath,
+                                          const std::vector<std::string> &arguments)
+{
+    if (source && !outputFileOf(arguments).empty())
+        lookAtFieldsIfUnsaid(encoderPath, firstInputOf(arguments), *source);
+    return source;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -225,10 +241,12 @@ int main(int argc, char **argv)
         return 127;
     }
     setEnvironmentVariable(RunningMarker, "1");
+    const std::optional<SourceFacts> source = probeSource(probeBeside(search.path), firstInputOf(arguments));
 
     TranslationSettings settings;
     settings.xvidEncoder = PreferredXvidEncoder;
     settings.canAskBeforeOverwrite = consoleCanAnswer();
+    settings.source = factsToConvert(source, search.path, arguments);
     const TranslatedCommand command = translateClassicCommand(arguments, settings);
 
     const std::string outputPath = outputFileOf(command.arguments);
@@ -240,8 +258,6 @@ int main(int argc, char **argv)
             }
         }
     }
-    const std::optional<SourceFacts> source = probeSource(probeBeside(search.path), firstInputOf(arguments));
-
     // A linked output.avi is replaced in its target's folder, so that is the
     // folder to lock.
     const std::string lockedFor = OutputFile::targetOf(outputPath);

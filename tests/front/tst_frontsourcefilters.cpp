@@ -1,0 +1,259 @@
+// What each kind of source gets on its way into the handheld's 320x240
+// picture, from its facts alone; and the short look's verdict on fields.
+
+#include <QtTest>
+
+#include "ClassicOptions.h"
+#include "FieldLook.h"
+#include "SourceFilters.h"
+
+namespace {
+
+SourceFacts videoFacts(int width, int height)
+{
+    SourceFacts facts;
+    facts.hasVideo = true;
+    facts.width = width;
+    facts.height = height;
+    facts.sampleAspectNum = 1;
+    facts.sampleAspectDen = 1;
+    facts.fieldOrder = "progressive";
+    facts.hasAudio = true;
+    facts.audioChannels = 2;
+    return facts;
+}
+
+SourceFacts withAspect(SourceFacts facts, int num, int den)
+{
+    facts.sampleAspectNum = num;
+    facts.sampleAspectDen = den;
+    return facts;
+}
+
+SourceFacts turned(SourceFacts facts, int rotation)
+{
+    facts.rotation = rotation;
+    return facts;
+}
+
+SourceFacts withColour(SourceFacts facts, const char *transfer, const char *primaries, const char *matrix,
+                       const char *range = "tv")
+{
+    facts.colorTransfer = transfer;
+    facts.colorPrimaries = primaries;
+    facts.colorSpace = matrix;
+    facts.colorRange = range;
+    return facts;
+}
+
+SourceFacts withFields(SourceFacts facts, const char *order)
+{
+    facts.fieldOrder = order;
+    return facts;
+}
+
+SourceFacts withChannels(SourceFacts facts, int channels)
+{
+    facts.audioChannels = channels;
+    return facts;
+}
+
+const char *const ToneMapped = "zscale=transfer=linear:npl=100,format=gbrpf32le,zscale=primaries=709,"
+                               "tonemap=tonemap=mobius:desat=0,zscale=transfer=709:matrix=170m:range=limited,"
+                               "format=yuv420p";
+
+QStringList split(const char *chain)
+{
+    return QString(chain).split(',', Qt::SkipEmptyParts);
+}
+
+QStringList toQt(const std::vector<std::string> &list)
+{
+    QStringList result;
+    for (const std::string &item : list)
+        result << QString::fromStdString(item);
+    return result;
+}
+
+std::vector<std::string> words(const QString &text)
+{
+    std::vector<std::string> result;
+    for (const QString &word : text.split(' ', Qt::SkipEmptyParts))
+        result.push_back(word.toStdString());
+    return result;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SourceFacts)
+
+class TestSourceFilters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filters_data();
+    void filters();
+    void fieldLook_data();
+    void fieldLook();
+    void translation_data();
+    void translation();
+};
+
+void TestSourceFilters::filters_data()
+{
+    QTest::addColumn<SourceFacts>("facts");
+    QTest::addColumn<QStringList>("video");
+    QTest::addColumn<int>("audioChannels");
+
+    QTest::newRow("4:3 square pixels: nothing, -s makes it as always") << videoFacts(640, 480) << QStringList() << 0;
+    QTest::newRow("4:3 HD, untagged: nothing") << videoFacts(1440, 1080) << QStringList() << 0;
+    QTest::newRow("4:3 from anamorphic NTSC DV: -s gives square pixels")
+        << withAspect(videoFacts(720, 480), 8, 9) << split("scale=320:240,setsar=1") << 0;
+    QTest::newRow("unknown pixel shape counts as square") << withAspect(videoFacts(640, 480), 0, 1) << QStringList() << 0;
+    QTest::newRow("16:9 gets bars above and below")
+        << videoFacts(1280, 720) << split("scale=320:180,setsar=1,pad=320:240:0:30:black") << 0;
+    QTest::newRow("21:9, the bar offset even")
+        << videoFacts(2560, 1080) << split("scale=320:136,setsar=1,pad=320:240:0:52:black") << 0;
+    QTest::newRow("9:16 portrait gets bars left and right")
+        << videoFacts(1080, 1920) << split("scale=136:240,setsar=1,pad=320:240:92:0:black") << 0;
+    QTest::newRow("landscape turned by 90 degrees is portrait")
+        << turned(videoFacts(1920, 1080), 90) << split("scale=136:240,setsar=1,pad=320:240:92:0:black") << 0;
+    QTest::newRow("turned by 270 degrees too")
+        << turned(videoFacts(1920, 1080), 270) << split("scale=136:240,setsar=1,pad=320:240:92:0:black") << 0;
+    QTest::newRow("upside down 4:3: FFmpeg turns it, nothing else")
+        << turned(videoFacts(640, 480), 180) << QStringList() << 0;
+    QTest::newRow("anamorphic PAL 16:9")
+        << withAspect(videoFacts(720, 576), 64, 45) << split("scale=320:180,setsar=1,pad=320:240:0:30:black") << 0;
+    QTest::newRow("HD in BT.709 goes to BT.601")
+        << withColour(videoFacts(1920, 1080), "bt709", "bt709", "bt709")
+        << split("scale=320:180:in_color_matrix=bt709:out_color_matrix=bt601,setsar=1,pad=320:240:0:30:black") << 0;
+    QTest::newRow("4:3 in BT.709 full range: converted, no bars")
+        << withColour(videoFacts(640, 480), "bt709", "bt709", "bt709", "pc")
+        << split("scale=320:240:in_color_matrix=bt709:out_color_matrix=bt601:in_range=pc:out_range=tv,setsar=1") << 0;
+    QTest::newRow("SD tagged BT.601: nothing")
+        << withColour(videoFacts(640, 480), "smpte170m", "smpte170m", "smpte170m") << QStringList() << 0;
+    QTest::newRow("PQ HDR is tone-mapped after it is made small")
+        << withColour(videoFacts(3840, 2160), "smpte2084", "bt2020", "bt2020nc")
+        << (QStringList{"scale=320:180", "zscale=transferin=smpte2084:primariesin=2020:matrixin=2020_ncl:"
+                                         "rangein=limited:transfer=linear:npl=100"}
+            + split(ToneMapped).mid(1) + split("setsar=1,pad=320:240:0:30:black"))
+        << 0;
+    QTest::newRow("HLG portrait phone video, turned, 4:3 HDR too")
+        << turned(withColour(videoFacts(1440, 1080), "arib-std-b67", "bt2020", "bt2020nc"), 90)
+        << (QStringList{"scale=180:240", "zscale=transferin=arib-std-b67:primariesin=2020:matrixin=2020_ncl:"
+                                         "rangein=limited:transfer=linear:npl=100"}
+            + split(ToneMapped).mid(1) + split("setsar=1,pad=320:240:70:0:black"))
+        << 0;
+    QTest::newRow("interlaced 4:3, top field first: deinterlaced only")
+        << withFields(videoFacts(640, 480), "tt") << split("bwdif=mode=send_frame:parity=tff:deint=all") << 0;
+    QTest::newRow("interlaced, bottom field shown first though top coded first")
+        << withFields(videoFacts(640, 480), "tb") << split("bwdif=mode=send_frame:parity=bff:deint=all") << 0;
+    QTest::newRow("1080i: deinterlaced before it is made small")
+        << withFields(withColour(videoFacts(1920, 1080), "bt709", "bt709", "bt709"), "bb")
+        << split("bwdif=mode=send_frame:parity=bff:deint=all,"
+                 "scale=320:180:in_color_matrix=bt709:out_color_matrix=bt601,setsar=1,pad=320:240:0:30:black")
+        << 0;
+    QTest::newRow("fields unknown: left as they are") << withFields(videoFacts(640, 480), "") << QStringList() << 0;
+    QTest::newRow("5.1 sound mixed to stereo") << withChannels(videoFacts(640, 480), 6) << QStringList() << 2;
+    QTest::newRow("mono stays mono") << withChannels(videoFacts(640, 480), 1) << QStringList() << 0;
+    SourceFacts soundOnly;
+    soundOnly.hasAudio = true;
+    soundOnly.audioChannels = 8;
+    QTest::newRow("sound only, 7.1") << soundOnly << QStringList() << 2;
+    SourceFacts sizeUnknown = videoFacts(0, 0);
+    QTest::newRow("size unknown: nothing") << sizeUnknown << QStringList() << 0;
+}
+
+void TestSourceFilters::filters()
+{
+    QFETCH(SourceFacts, facts);
+    QFETCH(QStringList, video);
+    QFETCH(int, audioChannels);
+
+    const SourceFilters filters = sourceFilters(facts, 320, 240);
+    QCOMPARE(toQt(filters.video), video);
+    QCOMPARE(filters.audioChannels, audioChannels);
+}
+
+void TestSourceFilters::fieldLook_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("order");
+
+    const QString counts = "frame:%1 pts:%1 pts_time:0\n"
+                           "lavfi.idet.multiple.current_frame=tff\n"
+                           "lavfi.idet.multiple.tff=%2\n"
+                           "lavfi.idet.multiple.bff=%3\n"
+                           "lavfi.idet.multiple.progressive=%4\n"
+                           "lavfi.idet.multiple.undetermined=%5\n";
+    QTest::newRow("top field first") << counts.arg(59).arg("55.00", "0.00", "3.00", "2.00") << "tt";
+    QTest::newRow("bottom field first, last counts win")
+        << counts.arg(1).arg("1.00", "0.00", "0.00", "0.00") + counts.arg(59).arg("0.00", "58.00", "0.00", "2.00")
+        << "bb";
+    QTest::newRow("progressive") << counts.arg(59).arg("2.00", "1.00", "50.00", "7.00") << "progressive";
+    QTest::newRow("a still picture tells nothing") << counts.arg(59).arg("0.00", "0.00", "0.00", "60.00")
+                                                  << "progressive";
+    QTest::newRow("a few combed pictures among many unknown")
+        << counts.arg(59).arg("6.00", "0.00", "0.00", "54.00") << "progressive";
+    QTest::newRow("mixed, mostly progressive") << counts.arg(59).arg("20.00", "0.00", "30.00", "10.00")
+                                               << "progressive";
+    QTest::newRow("no answer") << "" << "progressive";
+}
+
+void TestSourceFilters::fieldLook()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, order);
+    QCOMPARE(QString::fromStdString(fieldOrderSeen(output.toStdString())), order);
+}
+
+void TestSourceFilters::translation_data()
+{
+    QTest::addColumn<SourceFacts>("facts");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("translated");
+
+    const QString preset = "-i in.mp4 -vcodec xvid -acodec mp3 -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000 out.avi";
+    const QString start = "-i in.mp4 -vcodec libxvid -vtag XVID -acodec libmp3lame -b:v 150k -r 30 -s 320x240 "
+                          "-b:a 128k -ar 48000 -g 300 -trellis 1 -fps_mode cfr";
+    QTest::newRow("4:3: the same command as without facts")
+        << videoFacts(640, 480) << preset
+        << start + " -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled out.avi";
+    QTest::newRow("16:9: the fit before the picture's delay")
+        << videoFacts(1280, 720) << preset
+        << start + " -vf scale=320:180,setsar=1,pad=320:240:0:30:black,setpts=PTS+1105/48000/TB"
+                   " -avoid_negative_ts disabled out.avi";
+    QTest::newRow("5.1: -ac 2 after the picture")
+        << withChannels(videoFacts(640, 480), 6) << preset
+        << start + " -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled -ac 2 out.avi";
+    QTest::newRow("a filter of the user's is left alone")
+        << videoFacts(1280, 720) << "-i in.mp4 -s 320x240 -vf hflip -ac 1 out.avi"
+        << "-i in.mp4 -s 320x240 -vf hflip -ac 1 -fps_mode cfr out.avi";
+    QTest::newRow("no size asked: no fit, but no sound lost")
+        << withChannels(videoFacts(1280, 720), 6) << "-i in.mp4 -vcodec xvid -acodec mp3 -ar 44100 out.avi"
+        << "-i in.mp4 -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 44100 -g 300 -trellis 1 -fps_mode cfr"
+           " -vf setpts=PTS+1105/44100/TB -avoid_negative_ts disabled -ac 2 out.avi";
+    QTest::newRow("a size that is not WxH: no fit")
+        << videoFacts(1280, 720) << "-i in.mp4 -s qvga out.avi" << "-i in.mp4 -s qvga -fps_mode cfr out.avi";
+    QTest::newRow("a size too large to be one: no fit")
+        << videoFacts(1280, 720) << "-i in.mp4 -s 99999999999x240 out.avi"
+        << "-i in.mp4 -s 99999999999x240 -fps_mode cfr out.avi";
+    QTest::newRow("no sound wanted: no -ac")
+        << withChannels(videoFacts(640, 480), 6) << "-i in.mp4 -an -s 320x240 out.avi"
+        << "-i in.mp4 -an -s 320x240 -fps_mode cfr out.avi";
+}
+
+void TestSourceFilters::translation()
+{
+    QFETCH(SourceFacts, facts);
+    QFETCH(QString, command);
+    QFETCH(QString, translated);
+
+    TranslationSettings settings;
+    settings.source = facts;
+    QCOMPARE(toQt(translateClassicOptions(words(command), settings)).join(' '), translated);
+}
+
+QTEST_APPLESS_MAIN(TestSourceFilters)
+#include "tst_frontsourcefilters.moc"

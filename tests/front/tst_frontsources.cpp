@@ -1,0 +1,410 @@
+#include <QtTest>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <optional>
+
+#include "QualityPresets.h"
+
+// The videos people have today, made with FFmpeg's own sources, converted by
+// the built front with preset 3 and the real FFmpeg, and looked at as the
+// handheld shows them: the picture whole, square-pixelled and upright inside
+// 320x240 with black bars where they belong, a drawn circle still round,
+// a colour patch in its SDR BT.601 colour, no field ghosts on movement,
+// stereo from 5.1 with its centre, and picture and sound in step.
+//
+// Each source is a still of its displayed size: a green patch
+// (50, 200, 100), a white circle in the middle a quarter of the shorter side
+// across, a white band along the top; at 1 s the whole picture flashes white
+// as a beep starts. Interlaced sources add a white box running across.
+
+namespace {
+
+// A green whose BT.709 numbers read as BT.601 come out 22 levels off.
+constexpr int PatchRed = 50;
+constexpr int PatchGreen = 200;
+constexpr int PatchBlue = 100;
+
+struct Rgb
+{
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+};
+
+// One decoded 320x240 picture, as a player shows it: BT.601, limited range.
+class Picture
+{
+public:
+    explicit Picture(const QByteArray &bytes) : m_bytes(bytes) {}
+    bool isValid() const { return m_bytes.size() == 320 * 240 * 3; }
+    Rgb at(int x, int y) const
+    {
+        const qsizetype at = (qsizetype(y) * 320 + x) * 3;
+        return {uchar(m_bytes[at]), uchar(m_bytes[at + 1]), uchar(m_bytes[at + 2])};
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
+int largestDifference(const Rgb &a, const Rgb &b)
+{
+    return qMax(qAbs(a.red - b.red), qMax(qAbs(a.green - b.green), qAbs(a.blue - b.blue)));
+}
+
+bool isBlack(const Rgb &colour)
+{
+    return colour.red <= 24 && colour.green <= 24 && colour.blue <= 24;
+}
+
+// How much of the way from the patch to white a pixel is, by its blue.
+double whiteness(const Rgb &colour, int patchBlue)
+{
+    return qBound(0.0, double(colour.blue - patchBlue) / (255 - patchBlue), 1.0);
+}
+
+} // namespace
+
+class TestFrontSources : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void source_data();
+    void source();
+
+private:
+    struct Run
+    {
+        bool ok = false;
+        QByteArray out;
+        QByteArray err;
+    };
+    Run run(const QString &program, const QStringList &arguments);
+    QString still(QSize size);
+    QString makeSource(const QString &name);
+
+    QTemporaryDir m_dir;
+    QString m_front = QStringLiteral(ENCODER_FRONT);
+    QString m_ffmpeg;
+    QString m_ffprobe;
+};
+
+TestFrontSources::Run TestFrontSources::run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VEXOR_FFMPEG", m_ffmpeg);
+    environment.remove("VEXOR_FRONT_RUNNING");
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_dir.path());
+    process.start(program, arguments);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(100000))
+        process.kill();
+    process.waitForFinished();
+    Run result;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!result.ok)
+        qWarning("%s failed: %s", qPrintable(program), result.err.constData());
+    return result;
+}
+
+void TestFrontSources::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFileInfo::exists(m_front), qPrintable("the front is not built: " + m_front));
+    const QString front = QFileInfo(m_front).canonicalFilePath();
+    QStringList folders = qEnvironmentVariable("PATH").split(':', Qt::SkipEmptyParts);
+    folders.removeIf([&](const QString &folder) {
+        return QFileInfo(QDir(folder).filePath("ffmpeg")).canonicalFilePath() == front;
+    });
+    m_ffmpeg = QStandardPaths::findExecutable("ffmpeg", folders);
+    m_ffprobe = QStandardPaths::findExecutable("ffprobe", folders);
+    QVERIFY2(!m_ffmpeg.isEmpty() && !m_ffprobe.isEmpty(), "these tests need FFmpeg and ffprobe installed");
+    // The front reads the source's facts with the FFprobe beside FFmpeg.
+    QVERIFY2(QFileInfo(QFileInfo(m_ffmpeg).dir().filePath("ffprobe")).isExecutable(),
+             "these tests need ffprobe beside ffmpeg");
+}
+
+// The picture as it is meant to be seen, size x size.
+QString TestFrontSources::still(QSize size)
+{
+    const QString path = m_dir.filePath(QString("still-%1x%2.png").arg(size.width()).arg(size.height()));
+    if (QFileInfo::exists(path))
+        return path;
+    const int shorter = qMin(size.width(), size.height());
+    const QString white = QString("lt(hypot(X-%1,Y-%2),%3)+lt(Y,%4)")
+                              .arg(size.width() / 2)
+                              .arg(size.height() / 2)
+                              .arg(shorter / 4)
+                              .arg(shorter / 12);
+    const QString paint = QString("geq=r='if(%1,255,%2)':g='if(%1,255,%3)':b='if(%1,255,%4)'")
+                              .arg(white)
+                              .arg(PatchRed)
+                              .arg(PatchGreen)
+                              .arg(PatchBlue);
+    const bool made = run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-f", "lavfi", "-i",
+                                     QString("color=s=%1x%2:d=1,format=gbrp,%3")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(paint),
+                                     "-frames:v", "1", path})
+                          .ok;
+    return made ? path : QString();
+}
+
+void TestFrontSources::source_data()
+{
+    // How the source is made.
+    QTest::addColumn<QSize>("shown");       // its displayed size
+    QTest::addColumn<QString>("stored");    // "WxH:sar" when stored otherwise, "turned" when turned by metadata
+    QTest::addColumn<QString>("colour");    // "601", "709", "pq", "hlg"
+    QTest::addColumn<QString>("fields");    // "", "tff", "bff", "bff unflagged"
+    QTest::addColumn<QString>("sound");     // "mono", "stereo", "5.1"
+    QTest::addColumn<bool>("variableRate");
+    // What the handheld shows.
+    QTest::addColumn<QRect>("picture");
+    QTest::addColumn<int>("patchTolerance");
+    QTest::addColumn<int>("channels");
+
+    const QRect wide(0, 30, 320, 180);
+    const QRect tall(92, 0, 136, 240);
+    const QRect whole(0, 0, 320, 240);
+    QTest::newRow("16:9 H.264") << QSize(640, 360) << "" << "601" << "" << "stereo" << false << wide << 10 << 2;
+    QTest::newRow("21:9") << QSize(840, 360) << "" << "601" << "" << "stereo" << false << QRect(0, 50, 320, 138)
+                          << 10 << 2;
+    QTest::newRow("9:16 portrait") << QSize(360, 640) << "" << "601" << "" << "stereo" << false << tall << 10 << 2;
+    QTest::newRow("portrait by rotation metadata")
+        << QSize(360, 640) << "turned" << "601" << "" << "stereo" << false << tall << 10 << 2;
+    QTest::newRow("anamorphic SD 16:9 (SAR 64:45)")
+        << QSize(1024, 576) << "720x576:64/45" << "601" << "" << "stereo" << false << wide << 10 << 2;
+    QTest::newRow("4:3, mono: the classic command")
+        << QSize(640, 480) << "" << "601" << "" << "mono" << false << whole << 10 << 1;
+    QTest::newRow("HLG 10-bit HEVC") << QSize(640, 360) << "" << "hlg" << "" << "stereo" << false << wide << 15 << 2;
+    QTest::newRow("PQ 10-bit HEVC") << QSize(640, 360) << "" << "pq" << "" << "stereo" << false << wide << 15 << 2;
+    QTest::newRow("BT.709 HD") << QSize(1280, 720) << "" << "709" << "" << "stereo" << false << wide << 10 << 2;
+    QTest::newRow("interlaced DVD, top field first")
+        << QSize(768, 576) << "720x576:16/15" << "601" << "tff" << "stereo" << false << whole << 10 << 2;
+    QTest::newRow("interlaced DVD, bottom field first")
+        << QSize(768, 576) << "720x576:16/15" << "601" << "bff" << "stereo" << false << whole << 10 << 2;
+    QTest::newRow("interlaced, not flagged: found by a look")
+        << QSize(720, 576) << "" << "601" << "bff unflagged" << "stereo" << false << QRect(10, 0, 300, 240) << 10
+        << 2;
+    QTest::newRow("5.1 sound") << QSize(640, 360) << "" << "601" << "" << "5.1" << false << wide << 10 << 2;
+    QTest::newRow("variable frame rate") << QSize(640, 360) << "" << "601" << "" << "stereo" << true << wide << 10
+                                         << 2;
+}
+
+void TestFrontSources::source()
+{
+    QFETCH(QSize, shown);
+    QFETCH(QString, stored);
+    QFETCH(QString, colour);
+    QFETCH(QString, fields);
+    QFETCH(QString, sound);
+    QFETCH(bool, variableRate);
+    QFETCH(QRect, picture);
+    QFETCH(int, patchTolerance);
+    QFETCH(int, channels);
+
+    // The source.
+    const QString picturePath = still(shown);
+    QVERIFY(!picturePath.isEmpty());
+    const bool interlaced = !fields.isEmpty();
+    const int rate = interlaced ? 50 : 30;
+    QStringList video;
+    if (interlaced)
+        video << QString("color=c=white:s=%1x%2:r=%3[box];[0:v][box]overlay=x='mod(t*%4,W)':y=%5:shortest=1")
+                     .arg(shown.width() / 8)
+                     .arg(shown.height() / 10)
+                     .arg(rate)
+                     .arg(shown.width())
+                     .arg(shown.height() * 88 / 100);
+    else
+        video << "[0:v]null";
+    video << "drawbox=c=white:t=fill:enable='between(t,1,1.1)'";
+    if (variableRate)
+        video << "select='not(eq(mod(n,3),1))'";
+    if (stored == "turned")
+        video << "transpose=clock";
+    else if (!stored.isEmpty())
+        video << QString("scale=%1,setsar=%2").arg(stored.section(':', 0, 0).replace('x', ':'), stored.section(':', 1));
+    QStringList encoding{"-c:v", "libx264", "-preset", "ultrafast"};
+    if (colour == "601") {
+        video << "scale=out_color_matrix=bt601:out_range=tv,format=yuv420p";
+    } else if (colour == "709") {
+        video << "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p";
+        encoding << "-colorspace" << "bt709" << "-color_primaries" << "bt709" << "-color_trc" << "bt709";
+    } else {
+        const QString transfer = colour == "pq" ? "smpte2084" : "arib-std-b67";
+        video << "format=gbrp,zscale=transferin=709:primariesin=709:matrixin=709:transfer=" + transfer
+                     + ":primaries=2020:matrix=2020_ncl:range=limited:npl=100,format=yuv420p10le";
+        encoding = {"-c:v", "libx265", "-preset", "ultrafast", "-x265-params",
+                    "log-level=error:crf=10:colorprim=bt2020:colormatrix=bt2020nc:transfer=" + transfer,
+                    "-colorspace", "bt2020nc", "-color_primaries", "bt2020", "-color_trc", transfer};
+    }
+    QString container = "mp4";
+    if (fields == "tff") {
+        video << "tinterlace=interleave_top,setfield=tff";
+        encoding << "-flags" << "+ildct+ilme";
+    } else if (fields == "bff") {
+        video << "tinterlace=interleave_bottom,setfield=bff";
+        encoding << "-flags" << "+ildct+ilme" << "-x264-params" << "interlaced=1:bff=1";
+    } else if (fields == "bff unflagged") {
+        // FFmpeg's mpeg4 in AVI says nothing of fields.
+        video << "tinterlace=interleave_bottom,setfield=bff";
+        encoding = {"-c:v", "mpeg4", "-q:v", "2"};
+        container = "avi";
+    }
+    const QString beep = "0.5*between(t,1,1.5)*sin(2*PI*1000*t)";
+    QString sounds = "'" + beep + "'";
+    if (sound == "stereo")
+        sounds = "'" + beep + "|" + beep + "'";
+    else if (sound == "5.1")
+        sounds = "'0|0|" + beep + "|0|0|0':c=5.1";
+    const QString name = QString(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
+    const QString source = m_dir.filePath(name + "." + container);
+    QStringList make{"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-loop", "1", "-framerate",
+                     QString::number(rate), "-t", "1.4", "-i", picturePath, "-f", "lavfi", "-i",
+                     "aevalsrc=" + sounds + ":s=48000:d=1.4", "-filter_complex", video.join(','), "-map", "0:v",
+                     "-map", "1:a", "-fps_mode", variableRate ? "vfr" : "cfr"};
+    make << encoding << "-c:a" << (container == "avi" ? "mp3" : "aac") << "-b:a" << "192k";
+    if (stored == "turned") {
+        QVERIFY(run(m_ffmpeg, make + QStringList{m_dir.filePath("upright.mp4")}).ok);
+        // FFmpeg 5.1 writes a turn as a display matrix only when copying.
+        QVERIFY(run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i",
+                               m_dir.filePath("upright.mp4"), "-c", "copy", "-metadata:s:v:0", "rotate=90", source})
+                    .ok);
+    } else {
+        QVERIFY(run(m_ffmpeg, make + QStringList{source}).ok);
+    }
+
+    // Through the front.
+    const QString output = m_dir.filePath("output.avi");
+    QFile::remove(output);
+    const Run converted = run(m_front, QStringList{"-i", source}
+                                           + QString::fromStdString(qualityPreset(3).options)
+                                                 .split(' ', Qt::SkipEmptyParts)
+                                           + QStringList{output});
+    QVERIFY(converted.ok);
+
+    // The file: still what the handheld needs.
+    const QJsonArray streams =
+        QJsonDocument::fromJson(run(m_ffprobe, {"-v", "error", "-of", "json", "-show_entries",
+                                                "stream=codec_type,width,height,sample_aspect_ratio,channels",
+                                                output})
+                                    .out)
+            .object()
+            .value("streams")
+            .toArray();
+    QCOMPARE(streams.size(), 2);
+    const QJsonObject videoStream = streams[0].toObject();
+    QCOMPARE(videoStream.value("width").toInt(), 320);
+    QCOMPARE(videoStream.value("height").toInt(), 240);
+    QCOMPARE(videoStream.value("sample_aspect_ratio").toString(), "1:1");
+    QCOMPARE(streams[1].toObject().value("channels").toInt(), channels);
+
+    // The picture half a second in.
+    const Picture frame(run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-ss", "0.5", "-i", output,
+                                       "-frames:v", "1", "-vf", "scale=in_color_matrix=bt601:in_range=tv,format=rgb24",
+                                       "-f", "rawvideo", "-"})
+                            .out);
+    QVERIFY(frame.isValid());
+    // Black bars where there is no picture, picture where there is.
+    const QPoint middle = picture.center();
+    const QList<QPoint> outside{{middle.x(), picture.top() - 3}, {middle.x(), picture.bottom() + 3},
+                                {picture.left() - 3, middle.y()}, {picture.right() + 3, middle.y()}};
+    for (const QPoint &point : outside) {
+        if (QRect(0, 0, 320, 240).contains(point))
+            QVERIFY2(isBlack(frame.at(point.x(), point.y())), qPrintable(QString("no black bar at %1,%2")
+                                                                            .arg(point.x()).arg(point.y())));
+    }
+    const QPoint patchPoint(picture.left() + picture.width() * 12 / 100, middle.y());
+    const Rgb patch = frame.at(patchPoint.x(), patchPoint.y());
+    qInfo("patch %d,%d,%d", patch.red, patch.green, patch.blue);
+    QVERIFY2(largestDifference(patch, {PatchRed, PatchGreen, PatchBlue}) <= patchTolerance,
+             qPrintable(QString("patch %1,%2,%3").arg(patch.red).arg(patch.green).arg(patch.blue)));
+    for (const QPoint &corner : {picture.topLeft() + QPoint(2, 2), picture.bottomRight() - QPoint(2, 2),
+                                 QPoint(picture.left() + 2, picture.bottom() - 2)})
+        QVERIFY2(!isBlack(frame.at(corner.x(), corner.y())), "the picture does not fill its place");
+    // Upright: the white band is along the top.
+    QVERIFY2(whiteness(frame.at(middle.x(), picture.top() + 1), patch.blue) > 0.7, "the band is not along the top");
+    QVERIFY(whiteness(frame.at(middle.x(), picture.bottom() - 1), patch.blue) < 0.3);
+    // The circle is round: its width and height through the middle.
+    const int shorter = qMin(picture.width(), picture.height());
+    double width = 0;
+    double height = 0;
+    for (int offset = -shorter / 3; offset <= shorter / 3; ++offset) {
+        width += whiteness(frame.at(middle.x() + offset, middle.y()), patch.blue);
+        height += whiteness(frame.at(middle.x(), middle.y() + offset), patch.blue);
+    }
+    qInfo("circle %.1f x %.1f", width, height);
+    QVERIFY(width > shorter / 4);
+    QVERIFY2(qAbs(width / height - 1) <= 0.03, qPrintable(QString("circle %1 x %2").arg(width).arg(height)));
+
+    // Movement without field ghosts: the running box's edges, each a step
+    // of a pixel or two, not two steps a field apart.
+    if (interlaced) {
+        const int row = picture.top() + picture.height() * 93 / 100;
+        int between = 0;
+        for (int x = picture.left(); x <= picture.right(); ++x) {
+            const double level = whiteness(frame.at(x, row), patch.blue);
+            if (level > 0.2 && level < 0.8)
+                ++between;
+        }
+        qInfo("pixels between box and patch: %d", between);
+        QVERIFY2(between <= 6, qPrintable(QString("%1 pixels between box and patch").arg(between)));
+    }
+
+    // Picture and sound in step: the flash's first picture and the beep's
+    // first sound within a frame, in every channel.
+    const QByteArray pictures = run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", output,
+                                               "-vf", QString("crop=4:4:%1:%2,format=gray")
+                                                          .arg(patchPoint.x()).arg(patchPoint.y()),
+                                               "-f", "rawvideo", "-"})
+                                    .out;
+    int flash = -1;
+    for (int index = 0; index * 16 < pictures.size() && flash < 0; ++index) {
+        if (uchar(pictures[index * 16 + 5]) > 200)
+            flash = index;
+    }
+    const QByteArray samples = run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", output,
+                                              "-vn", "-f", "s16le", "-"})
+                                   .out;
+    const auto *sample = reinterpret_cast<const qint16 *>(samples.constData());
+    const qsizetype frames = samples.size() / 2 / channels;
+    QVERIFY(flash > 0);
+    for (int channel = 0; channel < channels; ++channel) {
+        qsizetype beep = -1;
+        for (qsizetype at = 0; at < frames && beep < 0; ++at) {
+            if (qAbs(int(sample[at * channels + channel])) > 3000)
+                beep = at;
+        }
+        QVERIFY2(beep > 0, "a channel without the beep");
+        const double apart = flash / 30.0 - beep / 48000.0;
+        qInfo("flash at %.3f s, beep at %.3f s", flash / 30.0, beep / 48000.0);
+        QVERIFY2(qAbs(apart) < 1.0 / 30, qPrintable(QString("picture and sound %1 s apart").arg(apart)));
+    }
+
+    // A progressive source is never deinterlaced; a 4:3 one gets the
+    // classic command.
+    const QString running = QString::fromUtf8(converted.err).section("Running: ", 1).section('\n', 0, 0);
+    qInfo("%s", qPrintable(running));
+    QCOMPARE(running.contains("bwdif"), interlaced);
+    if (shown == QSize(640, 480))
+        QVERIFY2(running.contains(" -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "),
+                 "a 4:3 square-pixel source gets the classic command");
+}
+
+QTEST_MAIN(TestFrontSources)
+#include "tst_frontsources.moc"
