@@ -4,7 +4,12 @@
 
 LaunchResult Convert(Launcher &launcher)
 {
-    const EncoderCommand command = encoderCommand(Job());
+    return Convert(Job(), launcher);
+}
+
+LaunchResult Convert(const ConversionJob &job, Launcher &launcher)
+{
+    const EncoderCommand command = encoderCommand(job);
     const LaunchResult check = checkEncoder(command.encoderPath());
     if (check.status != LaunchResult::EncoderReady)
         return check;

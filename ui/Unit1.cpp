@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFutureWatcher>
 #include <QMessageBox>
 #include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "ConsoleLauncher.h"
 #include "ConversionJob.h"
@@ -29,6 +31,36 @@ QString nativePath(const std::string &path)
     return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path)));
 }
 
+// Each terminal that was tried, and the first line it said, which the
+// launcher has already made safe to show.
+QString terminalsTried(const std::vector<TerminalAttempt> &attempts)
+{
+    QStringList lines;
+    for (const TerminalAttempt &attempt : attempts) {
+        const QString said = QString::fromLocal8Bit(attempt.said.c_str());
+        QString what;
+        switch (attempt.outcome) {
+        case TerminalAttempt::CouldNotStart:
+            what = TForm1::tr("could not be started: %1").arg(said);
+            break;
+        case TerminalAttempt::Failed:
+            what = said.isEmpty() ? TForm1::tr("ended with status %1 and said nothing").arg(attempt.exitStatus)
+                                  : TForm1::tr("ended with status %1 and said: %2").arg(attempt.exitStatus).arg(said);
+            break;
+        case TerminalAttempt::EndedWithoutConsole:
+            what = said.isEmpty() ? TForm1::tr("ended without opening the console")
+                                  : TForm1::tr("ended without opening the console and said: %1").arg(said);
+            break;
+        case TerminalAttempt::NoConsoleInTime:
+            what = said.isEmpty() ? TForm1::tr("opened no console in time and was ended")
+                                  : TForm1::tr("opened no console in time and was ended; it said: %1").arg(said);
+            break;
+        }
+        lines << nativePath(attempt.terminal) + QStringLiteral(" ") + what;
+    }
+    return lines.join(QStringLiteral("\n\n"));
+}
+
 QString launchFailure(const LaunchResult &result)
 {
     const QString path = nativePath(result.encoderPath);
@@ -47,6 +79,9 @@ QString launchFailure(const LaunchResult &result)
         return TForm1::tr("No terminal window could be opened to show the conversion, so it was not "
                           "started.\n\nLooked for: %1\n\nInstall one of them, for example with:\n"
                           "sudo apt-get install xterm").arg(reason);
+    case LaunchResult::TerminalsFailed:
+        return TForm1::tr("No terminal window could be opened to show the conversion, so it was not "
+                          "started.\n\n%1").arg(terminalsTried(result.terminalsTried));
     case LaunchResult::EncoderReady:
     case LaunchResult::Started:
         break;
@@ -170,11 +205,26 @@ void TForm1::Image3Click()
     settingsDialog()->exec();  // the result tells nothing: Use Settings has done its work
 }
 
+// Opening a terminal takes a moment, and a failing one up to a few seconds:
+// that waiting is done on a thread of the pool, with the job as it is now,
+// and the window stays free for the user.
 void TForm1::Image4Click()
 {
-    const LaunchResult result = Convert(*m_launcher);
+    Launcher *launcher = m_launcher;
+    const ConversionJob job = Job();
+    auto *watcher = new QFutureWatcher<LaunchResult>(this);
+    connect(watcher, &QFutureWatcher<LaunchResult>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        convertEnded(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(&m_launches, [launcher, job] { return Convert(job, *launcher); }));
+}
+
+void TForm1::convertEnded(const LaunchResult &result)
+{
     if (!result.started())
         QMessageBox::warning(this, tr("Convert Video"), launchFailure(result));
+    emit convertHandled();
 }
 
 void TForm1::Image5Click()
