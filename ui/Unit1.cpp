@@ -14,7 +14,9 @@
 #include "ConsoleLauncher.h"
 #include "ConversionJob.h"
 #include "DroppedVideo.h"
+#include "IconTips.h"
 #include "ProgramFont.h"
+#include "ScreenPlacement.h"
 #include "TOpenDialog.h"
 #include "Unit2.h"
 
@@ -100,8 +102,9 @@ TForm1::TForm1(QWidget *parent)
     setFont(programFont());
     setFixedSize(size());
     // uic gives a top-level form only its size; the position in the form
-    // file would be lost, so the designed place is set here.
-    move(224, 145);
+    // file would be lost, so the designed place is set here, moved inside a
+    // screen too small for it at the scale in use.
+    moveInsideScreen(this, QPoint(224, 145), QMargins());
     setAcceptDrops(true);
 
     connectHandlers();
@@ -167,6 +170,27 @@ void TForm1::FormCreate()
 {
     std::error_code error;
     Job().WorkFolder = std::filesystem::current_path(error).string();
+    describeChoices();
+}
+
+void TForm1::chooseVideo(const QString &video)
+{
+    OpenDialog1->setFileName(video);
+    Job().InputFile = QFile::encodeName(video).toStdString();
+    describeChoices();
+}
+
+// The pictures stay as they are; what is chosen is told on pointing at an
+// icon, and to screen readers by the icon's name.
+void TForm1::describeChoices()
+{
+    const IconTips tips = iconTips(Job());
+    const std::pair<QWidget *, QString> icons[] = {
+        {ui.Image2, tips.openVideo}, {ui.Image3, tips.videoSettings}, {ui.Image4, tips.convertVideo}};
+    for (const auto &[icon, tip] : icons) {
+        icon->setToolTip(tip);
+        icon->setAccessibleName(tip);
+    }
 }
 
 void TForm1::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
@@ -197,12 +221,13 @@ void TForm1::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 void TForm1::Image2Click()
 {
     if (OpenDialog1->Execute())
-        Job().InputFile = QFile::encodeName(OpenDialog1->FileName()).toStdString();
+        chooseVideo(OpenDialog1->FileName());
 }
 
 void TForm1::Image3Click()
 {
     settingsDialog()->exec();  // the result tells nothing: Use Settings has done its work
+    describeChoices();
 }
 
 // Opening a terminal takes a moment, and a failing one up to a few seconds:
@@ -251,8 +276,7 @@ void TForm1::dropEvent(QDropEvent *event)
         return;
     }
     event->acceptProposedAction();
-    OpenDialog1->setFileName(video);
-    Job().InputFile = QFile::encodeName(video).toStdString();
+    chooseVideo(video);
 }
 
 void TForm1::paintEvent(QPaintEvent *)

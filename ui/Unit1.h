@@ -41,6 +41,8 @@ public:
     // Who starts the encoder; the console launcher unless a test says otherwise.
     void setLauncher(Launcher *launcher) { m_launcher = launcher; }
     TOpenDialog *openDialog() const { return OpenDialog1; }
+    // Chooses the video as Open Video would, as a drop or the command line does.
+    void chooseVideo(const QString &video);
 
 signals:
     // The window's first frame is on the screen; what it did not need can be
@@ -70,6 +72,7 @@ private slots:
 private:
     void connectHandlers();
     void applyShape();
+    void describeChoices();
 
     Ui::TForm1 ui;
     TOpenDialog *OpenDialog1;

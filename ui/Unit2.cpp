@@ -3,9 +3,11 @@
 #include <array>
 
 #include <QButtonGroup>
+#include <QStyle>
 
 #include "ConversionJob.h"
 #include "ProgramFont.h"
+#include "ScreenPlacement.h"
 #include "QualityPresets.h"
 #include "ToolCaption.h"
 
@@ -39,6 +41,13 @@ TForm2::TForm2(QWidget *parent)
 void TForm2::showEvent(QShowEvent *event)
 {
     askForToolCaption(this);
+    // Wholly on the screen at every showing. Until the window system has put
+    // a frame around it once, the frame is taken to be a title bar.
+    QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    if (frame.isNull())
+        frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    moveInsideScreen(this, pos(), frame);
     QDialog::showEvent(event);
 }
 
