@@ -40,7 +40,10 @@ QPoint placeInside(const QRect &frame, const QRect &available)
 
 void moveInsideScreen(QWidget *window, const QPoint &topLeft, const QMargins &frame)
 {
-    const QRect wanted(topLeft, window->size().grownBy(frame));
+    // At a scale, the frame's width is rounded to whole units of ours, and
+    // may be up to one more.
+    const int rounding = !frame.isNull() && window->devicePixelRatioF() > 1.0 ? 1 : 0;
+    const QRect wanted(topLeft, window->size().grownBy(frame + QMargins(rounding, rounding, rounding, rounding)));
     QScreen *screen = screenHolding(wanted, window->screen());
     window->move(screen ? placeInside(wanted, screen->availableGeometry()) : topLeft);
 }

@@ -237,6 +237,12 @@ void TForm1::Image4Click()
 {
     Launcher *launcher = m_launcher;
     const ConversionJob job = Job();
+    // A missing encoder is told at once; Convert looks again when it starts.
+    const LaunchResult check = checkEncoder(encoderPath(job.WorkFolder));
+    if (check.status != LaunchResult::EncoderReady) {
+        convertEnded(check);
+        return;
+    }
     auto *watcher = new QFutureWatcher<LaunchResult>(this);
     connect(watcher, &QFutureWatcher<LaunchResult>::finished, this, [this, watcher] {
         watcher->deleteLater();

@@ -42,13 +42,31 @@ void TForm2::showEvent(QShowEvent *event)
 {
     askForToolCaption(this);
     // Wholly on the screen at every showing. Until the window system has put
-    // a frame around it once, the frame is taken to be a title bar.
-    QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                   frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-    if (frame.isNull())
+    // its frame around the dialog, the frame is taken to be a title bar, and
+    // the place is checked again once the real frame is known.
+    QMargins frame = frameMargins();
+    m_frameKnown = !frame.isNull();
+    if (!m_frameKnown)
         frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
     moveInsideScreen(this, pos(), frame);
     QDialog::showEvent(event);
+}
+
+void TForm2::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (m_frameKnown || !isVisible() || frameMargins().isNull())
+        return;
+    m_frameKnown = true;
+    moveInsideScreen(this, pos(), frameMargins());
+}
+
+QMargins TForm2::frameMargins() const
+{
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
 }
 
 void TForm2::changeEvent(QEvent *event)

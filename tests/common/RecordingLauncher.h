@@ -20,10 +20,17 @@ public:
         return result;
     }
 
+    // How many it got so far, while more may be coming.
+    std::size_t count() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return commands.size();
+    }
+
     std::vector<EncoderCommand> commands;
 
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
 };
 
 #endif
