@@ -54,9 +54,10 @@ std::vector<std::string> terminalArguments(const Terminal &terminal,
     // A trapped signal is set back to its default for the programs the
     // script starts (an ignored one would stay ignored), so the encoder still
     // stops on Ctrl+C while the script goes on to the prompt. The sign's path
-    // is $0, empty when none is wanted.
+    // is $0, empty when none is wanted; only the named pipe is written to,
+    // never a file made in its place once the launcher has removed it.
     static const std::string script =
-            std::string("trap : INT QUIT; [ -z \"$0\" ] || { echo started > \"$0\"; } 2>/dev/null || exit 1; "
+            std::string("trap : INT QUIT; [ -z \"$0\" ] || { [ -p \"$0\" ] && echo started > \"$0\"; } 2>/dev/null || exit 1; "
                         "\"$@\"; status=$?; echo; echo '")
             + CloseConsolePrompt + "'; read answer; exit $status";
     std::vector<std::string> arguments{terminal.program};

@@ -23,6 +23,7 @@ class TestTerminalStart : public QObject
 private slots:
     void triesTheNextTerminal_data();
     void triesTheNextTerminal();
+    void lateConsoleRunsNothing();
     void visibleFirstLine_data();
     void visibleFirstLine();
 };
@@ -148,6 +149,42 @@ void TestTerminalStart::triesTheNextTerminal()
         QVERIFY(sleeper > 0);
         QTRY_VERIFY(::kill(sleeper, 0) != 0);
     }
+}
+
+// A terminal that hands the console on and ends well, as some do, but whose
+// console only starts after the launcher gave up on it: that console runs no
+// encoder, since the next terminal may already be running one.
+void TestTerminalStart::lateConsoleRunsNothing()
+{
+    QTemporaryDir work, record, bin;
+    FakeEncoder encoder(work.path(), record.path());
+    const QByteArray kept = QFile::encodeName(record.filePath("console"));
+    QVERIFY(writeScript(bin.filePath("x-terminal-emulator"),
+                        "#!/bin/sh\nshift\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + kept + "'\n"));
+    ScopedEnv display("DISPLAY", ":99");
+    ScopedEnv path("PATH", QFile::encodeName(bin.path()));
+    Job() = ConversionJob{work.path().toStdString(), "/in.avi", "-r 30"};
+    ConsoleLauncher launcher;
+    const LaunchResult result = Convert(launcher);
+    QCOMPARE(result.status, LaunchResult::TerminalsFailed);
+    QCOMPARE(result.terminalsTried.front().outcome, TerminalAttempt::EndedWithoutConsole);
+
+    QFile console(QFile::decodeName(kept));
+    QVERIFY(console.open(QIODevice::ReadOnly));
+    QByteArrayList command = console.readAll().split('\0');
+    command.removeLast();
+    QCOMPARE(command.mid(0, 2), (QByteArrayList{"/bin/sh", "-c"}));
+    QProcess late;
+    late.setProgram(QFile::decodeName(command.takeFirst()));
+    QStringList arguments;
+    for (const QByteArray &argument : command)
+        arguments << QFile::decodeName(argument);
+    late.setArguments(arguments);
+    late.start();
+    late.closeWriteChannel();
+    QVERIFY(late.waitForFinished());
+    QCOMPARE(late.exitCode(), 1);
+    QVERIFY(!encoder.waitForRecord(500));
 }
 
 void TestTerminalStart::visibleFirstLine_data()
