@@ -1,14 +1,12 @@
 #include "ConsoleLauncher.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
-#include <sys/wait.h>
-
 #include "ProcessStart.h"
+#include "TerminalStart.h"
 #include "Terminals.h"
 
 namespace {
@@ -23,11 +21,6 @@ bool hasDesktop()
     return false;
 }
 
-// How long a terminal has to fail at once: a missing display, a broken
-// installation or a stand-in like /bin/false end within milliseconds, and a
-// terminal that is still there after this is taken to be working.
-constexpr auto TerminalGracePeriod = std::chrono::milliseconds(200);
-
 void reapInBackground(pid_t child)
 {
     std::thread([child] { waitForProcess(child); }).detach();
@@ -41,26 +34,6 @@ pid_t spawnDetached(const std::vector<std::string> &arguments, bool stdinFromNul
     options.newSession = true;
     options.inputFromNull = stdinFromNull;
     return startProcess(arguments, options, error);
-}
-
-// Whether a started terminal is still running, or handed its window on and
-// ended well, once the grace period is over.
-bool terminalKeptGoing(pid_t terminal)
-{
-    const auto deadline = std::chrono::steady_clock::now() + TerminalGracePeriod;
-    for (;;) {
-        int status = 0;
-        const pid_t ended = waitpid(terminal, &status, WNOHANG);
-        if (ended == terminal)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (ended < 0 && errno != EINTR)
-            return true;  // not ours to watch any more
-        if (std::chrono::steady_clock::now() >= deadline) {
-            reapInBackground(terminal);
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
 }
 
 } // namespace
@@ -83,14 +56,16 @@ LaunchResult ConsoleLauncher::launch(const EncoderCommand &command)
     }
 
     // On a desktop the encoder runs where the user can see it, or not at
-    // all: a terminal that cannot start makes way for the next one.
+    // all: a terminal whose console does not start makes way for the next.
     const char *path = std::getenv("PATH");
-    for (const Terminal &terminal : findTerminals(path ? path : "")) {
-        const pid_t child = spawnDetached(terminalArguments(terminal, command.arguments), false, error);
-        if (child > 0 && terminalKeptGoing(child))
+    const std::vector<Terminal> terminals = findTerminals(path ? path : "");
+    for (const Terminal &terminal : terminals) {
+        TerminalAttempt failure;
+        if (startConsoleIn(terminal, command.arguments, ConsoleStartAllowed, failure))
             return result;
+        result.terminalsTried.push_back(failure);
     }
-    result.status = LaunchResult::NoTerminal;
+    result.status = terminals.empty() ? LaunchResult::NoTerminal : LaunchResult::TerminalsFailed;
     result.detail = knownTerminalNames();
     return result;
 }

@@ -7,9 +7,28 @@
 #define LAUNCHER_H
 
 #include <string>
+#include <vector>
 
 #include "ConversionJob.h"
 #include "EncoderCommand.h"
+
+struct ConversionJob;
+
+// One terminal the launcher tried that did not run the console, and why.
+struct TerminalAttempt
+{
+    enum Outcome {
+        CouldNotStart,      // the system refused to start it; said holds why
+        Failed,             // it ended with exitStatus before the console started
+        EndedWithoutConsole,  // it ended well, but the console never started
+        NoConsoleInTime,    // still running, no console after the time allowed
+    };
+
+    std::string terminal;  // the path that was started
+    Outcome outcome = Failed;
+    int exitStatus = 0;    // for Failed: the exit status, or 128 + the signal
+    std::string said;      // the first line it wrote to its standard error
+};
 
 struct LaunchResult
 {
@@ -20,12 +39,14 @@ struct LaunchResult
         EncoderNotAProgram,    // a folder or other non-file at the path
         EncoderNotExecutable,  // a file we may not run
         StartFailed,           // the system refused to start it
-        NoTerminal,            // a desktop, but no terminal would open; detail names those looked for
+        NoTerminal,            // a desktop, but no terminal installed; detail names those looked for
+        TerminalsFailed,       // terminals were found, none ran the console; see terminalsTried
     };
 
     Status status = Started;
     std::string encoderPath;
     std::string detail;  // the system's own reason, where it gave one
+    std::vector<TerminalAttempt> terminalsTried;
 
     bool started() const { return status == Started; }
 };

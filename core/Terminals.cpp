@@ -48,16 +48,21 @@ std::string knownTerminalNames()
 }
 
 std::vector<std::string> terminalArguments(const Terminal &terminal,
-                                           const std::vector<std::string> &encoderArguments)
+                                           const std::vector<std::string> &encoderArguments,
+                                           const std::string &startSign)
 {
     // A trapped signal is set back to its default for the programs the
     // script starts (an ignored one would stay ignored), so the encoder still
-    // stops on Ctrl+C while the script goes on to the prompt.
-    static const std::string script = std::string("trap : INT QUIT; \"$0\" \"$@\"; status=$?; echo; echo '")
-                                      + CloseConsolePrompt + "'; read answer; exit $status";
+    // stops on Ctrl+C while the script goes on to the prompt. The sign's path
+    // is $0, empty when none is wanted; only the named pipe is written to,
+    // never a file made in its place once the launcher has removed it.
+    static const std::string script =
+            std::string("trap : INT QUIT; [ -z \"$0\" ] || { [ -p \"$0\" ] && echo started > \"$0\"; } 2>/dev/null || exit 1; "
+                        "\"$@\"; status=$?; echo; echo '")
+            + CloseConsolePrompt + "'; read answer; exit $status";
     std::vector<std::string> arguments{terminal.program};
     arguments.insert(arguments.end(), terminal.openOptions.begin(), terminal.openOptions.end());
-    arguments.insert(arguments.end(), {"/bin/sh", "-c", script});
+    arguments.insert(arguments.end(), {"/bin/sh", "-c", script, startSign});
     arguments.insert(arguments.end(), encoderArguments.begin(), encoderArguments.end());
     return arguments;
 }

@@ -32,8 +32,14 @@ std::string knownTerminalNames();
 // console stays open afterwards so the encoder's last words can be read,
 // also after Ctrl+C: the script outlives the interrupt, while the encoder
 // still gets it.
+//
+// With a startSign path, the script first writes a line into it, and ends
+// without running the encoder when it cannot: that is how the launcher
+// learns that the console really started, and a console that starts after
+// the launcher gave up on it runs nothing.
 std::vector<std::string> terminalArguments(const Terminal &terminal,
-                                           const std::vector<std::string> &encoderArguments);
+                                           const std::vector<std::string> &encoderArguments,
+                                           const std::string &startSign = {});
 
 // The line the console shows once the encoder has ended.
 extern const char *const CloseConsolePrompt;

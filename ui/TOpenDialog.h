@@ -11,7 +11,8 @@ class QFileDialog;
 class QWidget;
 
 // The file-open dialog: every file listed, one file chosen, and on each
-// showing the file chosen last time already selected.
+// showing the file chosen last time already selected. Before any, the first
+// showing opens in the folder VEXOR_OPEN_FOLDER names, when it is one.
 class TOpenDialog : public QObject
 {
     Q_OBJECT
@@ -29,7 +30,10 @@ public:
     QFileDialog *dialog() const { return m_dialog; }
 
 private:
+    static void openInFirstFolder(QFileDialog &dialog);
+
     QWidget *m_parent;
+    bool m_shownOnce = false;
     QFileDialog *m_dialog = nullptr;
     QString m_fileName;
 };

@@ -6,13 +6,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFutureWatcher>
 #include <QMessageBox>
 #include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "ConsoleLauncher.h"
 #include "ConversionJob.h"
 #include "DroppedVideo.h"
+#include "IconTips.h"
 #include "ProgramFont.h"
+#include "ScreenPlacement.h"
 #include "TOpenDialog.h"
 #include "Unit2.h"
 
@@ -27,6 +31,36 @@ ConsoleLauncher &consoleLauncher()
 QString nativePath(const std::string &path)
 {
     return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path)));
+}
+
+// Each terminal that was tried, and the first line it said, which the
+// launcher has already made safe to show.
+QString terminalsTried(const std::vector<TerminalAttempt> &attempts)
+{
+    QStringList lines;
+    for (const TerminalAttempt &attempt : attempts) {
+        const QString said = QString::fromLocal8Bit(attempt.said.c_str());
+        QString what;
+        switch (attempt.outcome) {
+        case TerminalAttempt::CouldNotStart:
+            what = TForm1::tr("could not be started: %1").arg(said);
+            break;
+        case TerminalAttempt::Failed:
+            what = said.isEmpty() ? TForm1::tr("ended with status %1 and said nothing").arg(attempt.exitStatus)
+                                  : TForm1::tr("ended with status %1 and said: %2").arg(attempt.exitStatus).arg(said);
+            break;
+        case TerminalAttempt::EndedWithoutConsole:
+            what = said.isEmpty() ? TForm1::tr("ended without opening the console")
+                                  : TForm1::tr("ended without opening the console and said: %1").arg(said);
+            break;
+        case TerminalAttempt::NoConsoleInTime:
+            what = said.isEmpty() ? TForm1::tr("opened no console in time and was ended")
+                                  : TForm1::tr("opened no console in time and was ended; it said: %1").arg(said);
+            break;
+        }
+        lines << nativePath(attempt.terminal) + QStringLiteral(" ") + what;
+    }
+    return lines.join(QStringLiteral("\n\n"));
 }
 
 QString launchFailure(const LaunchResult &result)
@@ -47,6 +81,9 @@ QString launchFailure(const LaunchResult &result)
         return TForm1::tr("No terminal window could be opened to show the conversion, so it was not "
                           "started.\n\nLooked for: %1\n\nInstall one of them, for example with:\n"
                           "sudo apt-get install xterm").arg(reason);
+    case LaunchResult::TerminalsFailed:
+        return TForm1::tr("No terminal window could be opened to show the conversion, so it was not "
+                          "started.\n\n%1").arg(terminalsTried(result.terminalsTried));
     case LaunchResult::EncoderReady:
     case LaunchResult::Started:
         break;
@@ -65,8 +102,9 @@ TForm1::TForm1(QWidget *parent)
     setFont(programFont());
     setFixedSize(size());
     // uic gives a top-level form only its size; the position in the form
-    // file would be lost, so the designed place is set here.
-    move(224, 145);
+    // file would be lost, so the designed place is set here, moved inside a
+    // screen too small for it at the scale in use.
+    moveInsideScreen(this, QPoint(224, 145), QMargins());
     setAcceptDrops(true);
 
     connectHandlers();
@@ -132,6 +170,27 @@ void TForm1::FormCreate()
 {
     std::error_code error;
     Job().WorkFolder = std::filesystem::current_path(error).string();
+    describeChoices();
+}
+
+void TForm1::chooseVideo(const QString &video)
+{
+    OpenDialog1->setFileName(video);
+    Job().InputFile = QFile::encodeName(video).toStdString();
+    describeChoices();
+}
+
+// The pictures stay as they are; what is chosen is told on pointing at an
+// icon, and to screen readers by the icon's name.
+void TForm1::describeChoices()
+{
+    const IconTips tips = iconTips(Job());
+    const std::pair<QWidget *, QString> icons[] = {
+        {ui.Image2, tips.openVideo}, {ui.Image3, tips.videoSettings}, {ui.Image4, tips.convertVideo}};
+    for (const auto &[icon, tip] : icons) {
+        icon->setToolTip(tip);
+        icon->setAccessibleName(tip);
+    }
 }
 
 void TForm1::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
@@ -162,19 +221,41 @@ void TForm1::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 void TForm1::Image2Click()
 {
     if (OpenDialog1->Execute())
-        Job().InputFile = QFile::encodeName(OpenDialog1->FileName()).toStdString();
+        chooseVideo(OpenDialog1->FileName());
 }
 
 void TForm1::Image3Click()
 {
     settingsDialog()->exec();  // the result tells nothing: Use Settings has done its work
+    describeChoices();
 }
 
+// Opening a terminal takes a moment, and a failing one up to a few seconds:
+// that waiting is done on a thread of the pool, with the job as it is now,
+// and the window stays free for the user.
 void TForm1::Image4Click()
 {
-    const LaunchResult result = Convert(Job(), *m_launcher);
+    Launcher *launcher = m_launcher;
+    const ConversionJob job = Job();
+    // A missing encoder is told at once; Convert looks again when it starts.
+    const LaunchResult check = checkEncoder(encoderPath(job.WorkFolder));
+    if (check.status != LaunchResult::EncoderReady) {
+        convertEnded(check);
+        return;
+    }
+    auto *watcher = new QFutureWatcher<LaunchResult>(this);
+    connect(watcher, &QFutureWatcher<LaunchResult>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        convertEnded(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(&m_launches, [launcher, job] { return Convert(job, *launcher); }));
+}
+
+void TForm1::convertEnded(const LaunchResult &result)
+{
     if (!result.started())
         QMessageBox::warning(this, tr("Convert Video"), launchFailure(result));
+    emit convertHandled();
 }
 
 void TForm1::Image5Click()
@@ -201,8 +282,7 @@ void TForm1::dropEvent(QDropEvent *event)
         return;
     }
     event->acceptProposedAction();
-    OpenDialog1->setFileName(video);
-    Job().InputFile = QFile::encodeName(video).toStdString();
+    chooseVideo(video);
 }
 
 void TForm1::paintEvent(QPaintEvent *)

@@ -13,11 +13,13 @@
 #define UNIT1_H
 
 #include <QPoint>
+#include <QThreadPool>
 #include <QWidget>
 
 #include "ui_Unit1.h"
 
 class Launcher;
+struct LaunchResult;
 class TForm2;
 class TOpenDialog;
 
@@ -39,11 +41,16 @@ public:
     // Who starts the encoder; the console launcher unless a test says otherwise.
     void setLauncher(Launcher *launcher) { m_launcher = launcher; }
     TOpenDialog *openDialog() const { return OpenDialog1; }
+    // Chooses the video as Open Video would, as a drop or the command line does.
+    void chooseVideo(const QString &video);
 
 signals:
     // The window's first frame is on the screen; what it did not need can be
     // set up now.
     void firstFrameDrawn();
+    // A press of Convert Video has been dealt with: the encoder started, or
+    // the user was told why not.
+    void convertHandled();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -60,15 +67,19 @@ private slots:
     void Image4Click();  // camera: Convert Video
     void Image5Click();  // cross: close
     void finishStartUp();
+    void convertEnded(const LaunchResult &result);
 
 private:
     void connectHandlers();
     void applyShape();
+    void describeChoices();
 
     Ui::TForm1 ui;
     TOpenDialog *OpenDialog1;
     TForm2 *Form2 = nullptr;
     Launcher *m_launcher;
+    // Terminals being opened; the window waits for them when it goes.
+    QThreadPool m_launches;
 
     bool m_firstFrameDrawn = false;
     bool m_dragging = false;

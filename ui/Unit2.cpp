@@ -3,9 +3,11 @@
 #include <array>
 
 #include <QButtonGroup>
+#include <QStyle>
 
 #include "ConversionJob.h"
 #include "ProgramFont.h"
+#include "ScreenPlacement.h"
 #include "QualityPresets.h"
 #include "ToolCaption.h"
 
@@ -39,7 +41,32 @@ TForm2::TForm2(QWidget *parent)
 void TForm2::showEvent(QShowEvent *event)
 {
     askForToolCaption(this);
+    // Wholly on the screen at every showing. Until the window system has put
+    // its frame around the dialog, the frame is taken to be a title bar, and
+    // the place is checked again once the real frame is known.
+    QMargins frame = frameMargins();
+    m_frameKnown = !frame.isNull();
+    if (!m_frameKnown)
+        frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    moveInsideScreen(this, pos(), frame);
     QDialog::showEvent(event);
+}
+
+void TForm2::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (m_frameKnown || !isVisible() || frameMargins().isNull())
+        return;
+    m_frameKnown = true;
+    moveInsideScreen(this, pos(), frameMargins());
+}
+
+QMargins TForm2::frameMargins() const
+{
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
 }
 
 void TForm2::changeEvent(QEvent *event)

@@ -37,6 +37,8 @@ protected:
     // Some window managers (openbox) offer to minimise it all the same, and
     // would take the handheld with it while the dialog holds it modal.
     void changeEvent(QEvent *event) override;
+    // Once the window system has framed it, the frame is kept on the screen too.
+    void moveEvent(QMoveEvent *event) override;
 
 private slots:
     void FormCreate();
@@ -51,9 +53,11 @@ private slots:
 private:
     void connectHandlers();
     void showPreset(int preset);
+    QMargins frameMargins() const;
 
     Ui::TForm2 ui;
     QButtonGroup *Presets;
+    bool m_frameKnown = false;
 };
 
 #endif

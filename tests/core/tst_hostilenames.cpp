@@ -132,7 +132,7 @@ void TestHostileNames::reachTheEncoderUnchanged()
         QVERIFY2(terminal.open(QIODevice::ReadOnly), "the terminal never ran");
         const QByteArrayList asked = terminal.readAll().split('\0');
         QCOMPARE(asked.mid(0, 3), (QByteArrayList{"-e", "/bin/sh", "-c"}));
-        QCOMPARE(asked.mid(4, expected.size()), expected);
+        QCOMPARE(asked.mid(5, expected.size()), expected);
     } else {
         QVERIFY2(!terminal.exists(), "a terminal ran with no desktop");
     }

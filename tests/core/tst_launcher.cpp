@@ -18,13 +18,19 @@ class TestLauncher : public QObject
 private slots:
     void checkEncoder_data();
     void checkEncoder();
-    void terminalArguments_data();
+    void everyTerminalHasARow();
+    void terminalArguments_data() { terminals_data(); }
     void terminalArguments();
+    void everyTerminalRunsTheConsole_data() { terminals_data(); }
+    void everyTerminalRunsTheConsole();
     void findTerminal();
     void startsDirectlyWithoutDesktop();
     void startsInTerminalOnDesktop();
     void outlivesTheProgram();
     void missingEncoderStartsNothing();
+
+private:
+    void terminals_data();
 };
 
 void TestLauncher::checkEncoder_data()
@@ -56,36 +62,115 @@ void TestLauncher::checkEncoder()
     QCOMPARE(QString::fromStdString(result.encoderPath), path);
 }
 
-void TestLauncher::terminalArguments_data()
+namespace {
+
+// Every terminal the launcher knows, and what each must be given before the
+// command it is to run, written out as each terminal's manual says: a
+// changed option in the table fails that terminal's rows.
+struct TerminalRow
+{
+    QString program;
+    QStringList openOptions;
+};
+
+const QList<TerminalRow> WrittenOutTerminals = {
+    {"x-terminal-emulator", {"-e"}},
+    {"xdg-terminal-exec", {}},
+    {"gnome-terminal", {"--"}},
+    {"konsole", {"-e"}},
+    {"xfce4-terminal", {"-x"}},
+    {"mate-terminal", {"-x"}},
+    {"kitty", {}},
+    {"foot", {}},
+    {"alacritty", {"-e"}},
+    {"urxvt", {"-e"}},
+    {"xterm", {"-e"}},
+};
+
+} // namespace
+
+void TestLauncher::terminals_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("openOptions");
-
-    QTest::newRow("x-terminal-emulator") << "/usr/bin/x-terminal-emulator" << QStringList{"-e"};
-    QTest::newRow("xdg-terminal-exec") << "/usr/bin/xdg-terminal-exec" << QStringList{};
-    QTest::newRow("gnome-terminal") << "/usr/bin/gnome-terminal" << QStringList{"--"};
+    for (const TerminalRow &row : WrittenOutTerminals)
+        QTest::newRow(qPrintable(row.program)) << row.program << row.openOptions;
 }
 
+// No terminal in the table goes untested, and they are tried in this order.
+void TestLauncher::everyTerminalHasARow()
+{
+    QStringList known, tested;
+    for (const Terminal &terminal : knownTerminals())
+        known << QString::fromStdString(terminal.program);
+    for (const TerminalRow &row : WrittenOutTerminals)
+        tested << row.program;
+    QCOMPARE(known, tested);
+}
+
+// The arguments the table gives the terminal: its options, then a fixed
+// script with the start sign and the encoder's arguments as its parameters.
 void TestLauncher::terminalArguments()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, openOptions);
 
-    Terminal terminal{program.toStdString(), {}};
-    for (const QString &option : openOptions)
-        terminal.openOptions.push_back(option.toStdString());
+    QTemporaryDir bin;
+    QVERIFY(writeScript(bin.filePath(program), "#!/bin/sh\nexit 0\n"));
+    const Terminal terminal = ::findTerminal(bin.path().toStdString());
+    QCOMPARE(QString::fromStdString(terminal.program), bin.filePath(program));
     const std::vector<std::string> encoder = {"/w/ffmpeg", "-i", "/w/a \"b\" $(x).avi", "/w/output.avi"};
 
-    const QByteArrayList arguments = toByteArrays(::terminalArguments(terminal, encoder));
-    QByteArrayList head{program.toUtf8()};
+    const QByteArrayList arguments = toByteArrays(::terminalArguments(terminal, encoder, "/t/sign"));
+    QByteArrayList head{QFile::encodeName(bin.filePath(program))};
     for (const QString &option : openOptions)
         head << option.toUtf8();
     head << "/bin/sh" << "-c";
     QCOMPARE(arguments.mid(0, head.size()), head);
     // The script is fixed text: the file names follow it as its parameters.
-    QVERIFY(arguments.at(head.size()).contains("\"$0\" \"$@\";"));
+    QVERIFY(arguments.at(head.size()).contains("\"$@\";"));
     QVERIFY(arguments.at(head.size()).contains(CloseConsolePrompt));
-    QCOMPARE(arguments.mid(head.size() + 1), toByteArrays(encoder));
+    QCOMPARE(arguments.at(head.size() + 1), QByteArray("/t/sign"));
+    QCOMPARE(arguments.mid(head.size() + 2), toByteArrays(encoder));
+}
+
+// Each terminal of the table, found on PATH and started by the real
+// launcher, as a stand-in that takes its arguments as that terminal does:
+// any word other than the written-out ones ends it with an error, so the
+// launcher has to try the next, and the encoder never runs.
+void TestLauncher::everyTerminalRunsTheConsole()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, openOptions);
+
+    QTemporaryDir work, record, bin;
+    FakeEncoder encoder(work.path(), record.path());
+    QByteArray expected;
+    for (const QString &option : openOptions + QStringList{"/bin/sh", "-c"})
+        expected += " '" + option.toUtf8() + "'";
+    const QByteArray ran = QFile::encodeName(record.filePath("terminal"));
+    QVERIFY(writeScript(bin.filePath(program),
+                        "#!/bin/sh\nfor word in" + expected + "; do\n"
+                        "  [ \"$1\" = \"$word\" ] || { echo \"unexpected $1, not $word\" >&2; exit 2; }\n"
+                        "  shift\ndone\n"
+                        "echo \"$0\" > '" + ran + "'\n"
+                        "exec /bin/sh -c \"$@\" < /dev/null\n"));
+    QVERIFY(QFile::link("/bin/mv", bin.filePath("mv")));
+    ScopedEnv display("DISPLAY", ":99");
+    ScopedEnv path("PATH", QFile::encodeName(bin.path()));
+
+    const QByteArray folder = QFile::encodeName(work.path());
+    Job() = ConversionJob{folder.toStdString(), "/in put/a'b\".avi", "-r 30"};
+    ConsoleLauncher launcher;
+    const LaunchResult result = Convert(Job(), launcher);
+    QVERIFY2(result.started(), result.terminalsTried.empty() ? result.detail.c_str()
+                                                              : result.terminalsTried.front().said.c_str());
+    QVERIFY(encoder.waitForRecord());
+    QCOMPARE(encoder.recordedArguments(),
+             (QByteArrayList{folder + "/ffmpeg", "-i", "/in put/a'b\".avi", "-r", "30", folder + "/output.avi"}));
+    QFile terminal(QFile::decodeName(ran));
+    QVERIFY(terminal.open(QIODevice::ReadOnly));
+    QCOMPARE(terminal.readAll().trimmed(), QFile::encodeName(bin.filePath(program)));
 }
 
 void TestLauncher::findTerminal()
@@ -150,7 +235,7 @@ void TestLauncher::startsInTerminalOnDesktop()
     QVERIFY2(terminal.open(QIODevice::ReadOnly), "the terminal never ran");
     const QByteArrayList asked = terminal.readAll().split('\0');
     QCOMPARE(asked.mid(0, 3), (QByteArrayList{"-e", "/bin/sh", "-c"}));
-    QCOMPARE(asked.mid(4, expected.size()), expected);
+    QCOMPARE(asked.mid(5, expected.size()), expected);
 }
 
 void TestLauncher::outlivesTheProgram()

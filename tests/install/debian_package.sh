@@ -35,6 +35,8 @@ for needed in 'libqt6widgets6 (>= 6' 'libqt6gui6 (>= 6' 'libqt6core6 (>= 6' 'qt6
     esac
 done
 pass "the package depends on Qt 6, its X11 plugin, FFmpeg, a terminal and a narrow font"
+[ "$(field Recommends)" = "qt6-wayland" ] || fail "Recommends: $(field Recommends)"
+pass "the package recommends Qt's Wayland support"
 
 # Every file and link, with its mode and owner.
 dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort -k3 >"$work/contents"
@@ -45,6 +47,7 @@ sort -k3 >"$work/expected" <<'LIST'
 -rw-r--r-- root/root ./usr/share/applications/vexor-video-converter.desktop
 -rw-r--r-- root/root ./usr/share/doc/vexor-video-converter/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/vexor-video-converter/copyright
+-rw-r--r-- root/root ./usr/share/doc/vexor-video-converter/screenshots/main-window.png
 -rw-r--r-- root/root ./usr/share/icons/hicolor/16x16/apps/vexor-video-converter.png
 -rw-r--r-- root/root ./usr/share/icons/hicolor/22x22/apps/vexor-video-converter.png
 -rw-r--r-- root/root ./usr/share/icons/hicolor/24x24/apps/vexor-video-converter.png
@@ -65,3 +68,36 @@ pass "the file list is as written out"
 echo "--- lintian $(basename "$deb")"
 lintian --fail-on error "$deb" || fail "lintian found errors"
 pass "lintian finds no error"
+
+# The lintian run above, with its informational tags too: none of them is
+# about hardening.
+lintian -I "$deb" >"$work/lintian.log" 2>&1 || true
+if grep hardening "$work/lintian.log"; then
+    fail "lintian -I reports missing hardening"
+fi
+pass "lintian -I has no hardening tag"
+
+# Debian 12's own start-up files carry no control-flow marks, so no program
+# linked there is marked as a whole (hardening-check fails /usr/bin/ls the
+# same way); that our code was built with -fcf-protection shows in the
+# branch-target instructions it is full of.
+dpkg-deb --extract "$deb" "$work/root"
+for binary in usr/libexec/vexor-video-converter/vexor-video-converter usr/libexec/vexor-video-converter/ffmpeg; do
+    echo "--- hardening-check --nocfprotection $binary"
+    hardening-check --nocfprotection "$work/root/$binary" || fail "hardening-check fails on $binary"
+    [ "$(objdump -d "$work/root/$binary" | grep -c endbr64)" -gt 100 ] \
+        || fail "$binary was not built with -fcf-protection"
+done
+pass "hardening-check passes on the program and the encoder front"
+
+# The copyright file as Debian's machine-readable format has it, and the
+# licence in it, in the package's metadata and beside the source.
+copyright="$work/root/usr/share/doc/vexor-video-converter/copyright"
+head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    || fail "the copyright file is not in the machine-readable format"
+[ "$(sed -n 's/^License: //p' "$copyright" | sort -u)" = "GPL-3+" ] || fail "licence: $(grep ^License: "$copyright")"
+grep -q '/usr/share/common-licenses/GPL-3' "$copyright" || fail "the copyright file does not point at the licence text"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$work/root/usr/share/metainfo/"*.metainfo.xml \
+    || fail "the metadata names no project licence"
+cmp -s "$(dirname "$0")/../../LICENSE" /usr/share/common-licenses/GPL-3 || fail "LICENSE is not the GPL version 3"
+pass "GPL-3.0-or-later in the copyright file, the metadata and LICENSE"

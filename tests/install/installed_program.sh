@@ -36,7 +36,10 @@ metainfo="$prefix/share/metainfo/org.example.vexor.VideoConverter.metainfo.xml"
 echo "--- desktop-file-validate $desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate found faults"
 grep -qx 'Categories=AudioVideo;Video;AudioVideoEditing;' "$desktop" || fail "the menu categories are wrong"
-grep -qx 'Exec=vexor-video-converter' "$desktop" || fail "the menu entry does not start the command on PATH"
+grep -qx 'Exec=vexor-video-converter %f' "$desktop" || fail "the menu entry does not start the command on PATH"
+for type in video/mp4 video/x-msvideo video/x-matroska video/webm video/mpeg video/quicktime; do
+    grep -q "^MimeType=.*$type;" "$desktop" || fail "the menu entry does not offer to open $type"
+done
 echo "--- appstreamcli validate --no-net $metainfo"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli found faults"
 grep -q '<release version="1.0" date="2026-12-15"' "$metainfo" || fail "the release is missing"
@@ -60,7 +63,7 @@ start_x
 # environment.
 start_command() {
     local home=$1 from=${2:-$1}
-    (cd "$from" && exec env -u XDG_CONFIG_HOME HOME="$home" "$command") >"$work/program.log" 2>&1 &
+    (cd "$from" && exec env -u XDG_CONFIG_HOME HOME="$home" "$command" "${@:3}") >"$work/program.log" 2>&1 &
     program_pid=$!
     pids+=("$program_pid")
     eventually "has_window 'Vexor Video Converter'" || fail "the main window did not appear: $(cat "$work/program.log")"
@@ -129,6 +132,35 @@ runs_in "$folder"
     || fail "the second start changed the work folder: $(ls -la "$folder")"
 close_program
 pass "started again, it reuses the work folder and keeps what is in it"
+
+# Open With: a file manager starts the command with the video, here named
+# relative to the folder it lies in; Convert converts it without Open Video.
+mv "$folder/output.avi" "$work/first-output.avi"
+start_command "$home" "$films" "holiday clip.mp4"
+runs_in "$folder"
+point_in "$window" 312 116 && xdotool click 1                       # Convert Video
+eventually 'pgrep -f "^$folder/ffmpeg" >/dev/null' || fail "the encoder did not start: $(cat "$work/program.log")"
+EVENTUALLY_SECONDS=60 eventually '! pgrep -f "^$folder/ffmpeg" >/dev/null' || fail "FFmpeg did not finish"
+close_program
+[ "$(probe v:0 stream=codec_name,width,height | tr '\n' ' ')" = "mpeg4 320 240 " ] \
+    || fail "Open With: video stream: $(probe v:0 stream=codec_name,width,height | tr '\n' ' ')"
+[ "$(ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 "$folder/output.avi" | cut -c1)" = 3 ] \
+    || fail "Open With: output.avi is not the 3-second video"
+pass "started with a video, as Open With does, Convert converts that video"
+
+# Anything but one existing file starts the program with nothing chosen.
+ignores() {
+    local reason=$1
+    shift
+    start_command "$home" "$home" "$@"
+    close_program
+    grep -q "^vexor-video-converter: ignored .*: $reason" "$work/program.log" \
+        || fail "started with $*: no word on the standard error: $(cat "$work/program.log")"
+}
+ignores "not a file" "$films"
+ignores "no such file" "$films/gone.mp4"
+ignores "only one video can be opened at a time" "$video" "$video"
+pass "a folder, a missing file or two files are ignored, with a line on the standard error"
 
 # Each awkward home starts from nothing but what its row lays down.
 fresh_home() {

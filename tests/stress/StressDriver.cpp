@@ -487,6 +487,9 @@ bool StressDriver::check(bool condition, const QString &what)
 
 void StressDriver::compare(const char *when)
 {
+    const std::size_t pressed = m_expected.commands.size();
+    check(QTest::qWaitFor([&] { return m_launcher->count() >= pressed; }, IdleLimitMs),
+          QString::fromLatin1(when) + ": a press of Convert Video was never dealt with");
     const QStringList differences = m_expected.differences(*m_mainWindow, *m_settings, *m_launcher);
     check(differences.isEmpty(), QString::fromLatin1(when) + ": " + differences.join("; "));
     check(m_dialog != Dialog::None || QApplication::activeModalWidget() == nullptr,

@@ -102,6 +102,7 @@ private:
 
     QRandomGenerator m_random;
     quint32 m_seed;
+
     Pointer m_pointer;
     Watchdog m_watchdog;
     ExpectedJob m_expected;

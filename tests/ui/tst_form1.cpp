@@ -15,6 +15,7 @@
 #include "RecordingLauncher.h"
 #include "TImage.h"
 #include "TOpenDialog.h"
+#include "WhenShown.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -92,6 +93,9 @@ private slots:
 private:
     template<typename T = QWidget>
     T *control(const char *name) { return m_form->findChild<T *>(QLatin1String(name)); }
+    // Convert Video's presses whose launch has not been dealt with yet: each
+    // is watched from the window until it ends.
+    int launchesUnderWay() const { return int(m_form->findChildren<QFutureWatcherBase *>().size()); }
 
     std::unique_ptr<QTemporaryDir> m_work;  // a fresh start-up folder for each test
     TForm1 *m_form = nullptr;
@@ -288,8 +292,10 @@ void TestForm1::convertHandsTheJobToTheLauncher()
     FakeEncoder encoder(m_work->path(), record.path());
     Job().InputFile = "/videos/a b.avi";
 
+    QSignalSpy handled(m_form, &TForm1::convertHandled);
     QTest::mouseClick(control("Image4"), Qt::LeftButton);
     QTest::mouseClick(control("Image4"), Qt::LeftButton);
+    QTRY_COMPARE(handled.count(), 2);
 
     // Before any preset is confirmed the options are preset 1's; every press starts one more.
     QCOMPARE(int(m_launcher.commands.size()), 2);
@@ -298,8 +304,9 @@ void TestForm1::convertHandsTheJobToTheLauncher()
     QCOMPARE(QString::fromStdString(m_launcher.commands.back().text), expected);
 
     // A click on the caption over the camera's last rows starts nothing.
+    const int begun = launchesUnderWay();
     QTest::mouseClick(control("Label3"), Qt::LeftButton);
-    QCOMPARE(int(m_launcher.commands.size()), 2);
+    QCOMPARE(launchesUnderWay(), begun);
 }
 
 // Pressed through the window as the window system hands it out: a
@@ -355,7 +362,13 @@ void TestForm1::iconActsOncePerClick()
             }
         });
         answer.start(10);
+        QSignalSpy handled(m_form, &TForm1::convertHandled);
         press();
+        if (icon == "Image4") {
+            // Each press begins its launch at once; the launch ends later.
+            QCOMPARE(launchesUnderWay(), 1);
+            QTRY_COMPARE(handled.count(), 1);
+        }
         actions = icon == "Image4" ? int(m_launcher.commands.size()) : dialogs;
     }
     QCOMPARE(actions, 1);
@@ -381,11 +394,13 @@ void TestForm1::encoderProblemsAreReported()
     QVERIFY(makeBrokenEncoder(encoder, kind));
 
     QString message;
-    whenShown<QMessageBox>([&](QMessageBox *box) {
+    whenShownSoon<QMessageBox>(m_form, [&](QMessageBox *box) {
         message = box->text();
         box->accept();
     });
+    QSignalSpy handled(m_form, &TForm1::convertHandled);
     QTest::mouseClick(control("Image4"), Qt::LeftButton);
+    QTRY_COMPARE(handled.count(), 1);
     QVERIFY2(message.contains(QDir::toNativeSeparators(encoder)), qPrintable(message));
     QVERIFY2(message.contains(phrase), qPrintable(message));
     QVERIFY(m_launcher.commands.empty());
@@ -499,7 +514,9 @@ void TestForm1::dropOneFile()
     // The next conversion carries it, as after Open Video.
     QTemporaryDir record;
     FakeEncoder encoder(m_work->path(), record.path());
+    QSignalSpy handled(m_form, &TForm1::convertHandled);
     QTest::mouseClick(control("Image4"), Qt::LeftButton);
+    QTRY_COMPARE(handled.count(), 1);
     QCOMPARE(int(m_launcher.commands.size()), 1);
     QVERIFY(QString::fromStdString(m_launcher.commands.back().text).contains(" -i \"" + video + "\" "));
 

@@ -203,7 +203,9 @@ void TestForm2::conversionCarriesTheConfirmedPreset()
     Job().InputFile = "/videos/clip.mpg";
 
     showSettings(QString::number(preset) + " use");
+    QSignalSpy handled(m_form1, &TForm1::convertHandled);
     QTest::mouseClick(m_form1->findChild<QWidget *>("Image4"), Qt::LeftButton);
+    QTRY_COMPARE(handled.count(), 1);
 
     QCOMPARE(int(m_launcher.commands.size()), 1);
     QCOMPARE(m_launcher.commands.front().text,
@@ -222,10 +224,13 @@ void TestForm2::firstConversionCarriesPreset1()
     const QString head = "\"" + work.path() + "/ffmpeg\" -i \"/videos/clip.mpg\" ";
     const QString tail = " \"" + work.path() + "/output.avi\"";
     QWidget *convert = m_form1->findChild<QWidget *>("Image4");
+    QSignalSpy handled(m_form1, &TForm1::convertHandled);
 
     QTest::mouseClick(convert, Qt::LeftButton);
+    QTRY_COMPARE(handled.count(), 1);
     showSettings("4 use");
     QTest::mouseClick(convert, Qt::LeftButton);
+    QTRY_COMPARE(handled.count(), 2);
 
     QCOMPARE(int(m_launcher.commands.size()), 2);
     QCOMPARE(QString::fromStdString(m_launcher.commands[0].text),

@@ -15,6 +15,7 @@
 #include "ScopedEnv.h"
 #include "Scripts.h"
 #include "Unit1.h"
+#include "WhenShown.h"
 
 namespace {
 
@@ -105,16 +106,16 @@ void TestWorkFolder::saysWhenNoTerminalOpens()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QString text;
-    QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    whenShownSoon<QMessageBox>(&form, [&](QMessageBox *box) {
         text = box->text();
         const QString shots = QStringLiteral(SCREENSHOT_DIR);
         QDir().mkpath(shots);
         box->grab().save(shots + "/no-terminal-message.png");
         box->accept();
     });
+    QSignalSpy handled(&form, &TForm1::convertHandled);
     QTest::mouseClick(form.findChild<QWidget *>("Image4"), Qt::LeftButton);
+    QTRY_COMPARE(handled.count(), 1);
     QVERIFY2(text.contains("No terminal window could be opened"), qPrintable(text));
     QVERIFY2(text.contains("xterm") && text.contains("x-terminal-emulator"), qPrintable(text));
     QVERIFY2(text.contains("sudo apt-get install xterm"), qPrintable(text));

@@ -220,7 +220,9 @@ void TestWayland::openVideoAndConvert()
 
     QTemporaryDir record;
     FakeEncoder encoder(m_work->path(), record.path());
+    QSignalSpy handled(m_form1, &TForm1::convertHandled);
     QTest::mouseClick(m_form1->findChild<TImage *>(QStringLiteral("Image4")), Qt::LeftButton);
+    QTRY_COMPARE(handled.count(), 1);
     QCOMPARE(int(m_launcher.commands.size()), 1);
     QVERIFY(QString::fromStdString(m_launcher.commands.back().text).contains(" -i \"" + video + "\" "));
 }

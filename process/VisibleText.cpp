@@ -49,15 +49,13 @@ std::size_t sequenceLength(const std::string &text, std::size_t at)
     return length;
 }
 
-} // namespace
-
-std::string visibleText(const std::string &text)
+std::string visible(const std::string &text, bool keepLines)
 {
     std::string shown;
     shown.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         const unsigned char first = static_cast<unsigned char>(text[at]);
-        if (first >= 0x20 && first < 0x7F) {
+        if ((first >= 0x20 && first < 0x7F) || (keepLines && (first == '\n' || first == '\t'))) {
             shown += text[at++];
             continue;
         }
@@ -73,4 +71,24 @@ std::string visibleText(const std::string &text)
         at += length;
     }
     return shown;
+}
+
+} // namespace
+
+std::string visibleText(const std::string &text)
+{
+    return visible(text, false);
+}
+
+std::string visibleLines(const std::string &text)
+{
+    return visible(text, true);
+}
+
+std::string visibleFirstLine(const std::string &text)
+{
+    std::string line = text.substr(0, text.find('\n'));
+    if (!line.empty() && line.back() == '\r' && line.size() < text.size())
+        line.pop_back();
+    return visibleText(line);
 }

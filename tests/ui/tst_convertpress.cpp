@@ -1,0 +1,127 @@
+// Convert Video with the console launcher the program uses: opening a
+// terminal is waited for away from the window, which keeps answering while
+// terminals take their time, and when every terminal fails the message says
+// which were tried and what each said, without an install hint.
+#include <QtTest>
+
+#include <QMessageBox>
+
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "ConversionJob.h"
+#include "FakeEncoder.h"
+#include "ScopedEnv.h"
+#include "Scripts.h"
+#include "Unit1.h"
+#include "WhenShown.h"
+
+class TestConvertPress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void windowAnswersWhileTerminalsOpen();
+    void namesEachTerminalTried();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_work;
+    std::unique_ptr<QTemporaryDir> m_bin;
+};
+
+void TestConvertPress::init()
+{
+    m_work = std::make_unique<QTemporaryDir>();
+    m_bin = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(m_work->path()));
+    for (const char *tool : {"mv", "flock", "cat"})
+        QVERIFY(QFile::link(QStandardPaths::findExecutable(tool), m_bin->filePath(tool)));
+}
+
+// Twenty presses while every terminal waits for the test's lock before it
+// opens the console: the window's timer goes on firing, and once the lock
+// goes, all twenty conversions start.
+void TestConvertPress::windowAnswersWhileTerminalsOpen()
+{
+    QTemporaryDir record;
+    FakeEncoder encoder(m_work->path(), record.path());
+    const QString lockPath = record.filePath("lock");
+    const QString started = record.filePath("started");
+    QVERIFY(writeScript(m_bin->filePath("xterm"),
+                        "#!/bin/sh\nflock -s '" + QFile::encodeName(lockPath) + "' true\necho x >> '"
+                            + QFile::encodeName(started) + "'\nshift\nexec \"$@\" < /dev/null\n"));
+    const int lock = ::open(QFile::encodeName(lockPath).constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    QVERIFY(lock >= 0);
+    const auto unlock = qScopeGuard([lock] { ::close(lock); });
+    QCOMPARE(::flock(lock, LOCK_EX), 0);
+
+    ScopedEnv display("DISPLAY", ":99");
+    ScopedEnv wayland("WAYLAND_DISPLAY", QByteArray());
+    ScopedEnv path("PATH", QFile::encodeName(m_bin->path()));
+    Job() = ConversionJob{m_work->path().toStdString(), "/in.avi", "-r 30"};
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    whenShownSoon<QMessageBox>(&form, [](QMessageBox *box) {
+        QTest::qFail(qPrintable("unexpected message: " + box->text()), __FILE__, __LINE__);
+        box->accept();
+    });
+
+    int ticks = 0;
+    QTimer beat;
+    connect(&beat, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    beat.start(20);
+    QSignalSpy handled(&form, &TForm1::convertHandled);
+    QWidget *convert = form.findChild<QWidget *>("Image4");
+    for (int press = 0; press < 20; ++press) {
+        const int before = ticks;
+        QTest::mouseClick(convert, Qt::LeftButton);
+        // The window goes on: the timer fires again between presses.
+        QTRY_VERIFY(ticks > before);
+    }
+    QCOMPARE(handled.count(), 0);  // no terminal could open its console yet
+    QCOMPARE(::flock(lock, LOCK_UN), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 20, 60000);
+    QFile log(started);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll().count('\n'), 20);
+}
+
+void TestConvertPress::namesEachTerminalTried()
+{
+    QTemporaryDir record;
+    FakeEncoder encoder(m_work->path(), record.path());
+    QVERIFY(writeScript(m_bin->filePath("gnome-terminal"),
+                        "#!/bin/sh\necho '# Error creating terminal: The name org.gnome.Terminal was not provided' >&2\n"
+                        "echo 'by any .service files' >&2\nexit 1\n"));
+    QVERIFY(writeScript(m_bin->filePath("xterm"), "#!/bin/sh\nprintf 'xterm: Xt error: Can'\"'\"'t open display: "
+                                                  "\\033]0;title\\007:99\\n' >&2\nexit 1\n"));
+    ScopedEnv display("DISPLAY", ":99");
+    ScopedEnv wayland("WAYLAND_DISPLAY", QByteArray());
+    ScopedEnv path("PATH", QFile::encodeName(m_bin->path()));
+    Job() = ConversionJob{m_work->path().toStdString(), "/in.avi", "-r 30"};
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QString text;
+    whenShownSoon<QMessageBox>(&form, [&text](QMessageBox *box) {
+        text = box->text();
+        box->accept();
+    });
+    QSignalSpy handled(&form, &TForm1::convertHandled);
+    QTest::mouseClick(form.findChild<QWidget *>("Image4"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, 20000);
+    QCOMPARE(text, "No terminal window could be opened to show the conversion, so it was not started.\n\n"
+                   + m_bin->filePath("gnome-terminal")
+                   + " ended with status 1 and said: # Error creating terminal: The name org.gnome.Terminal "
+                     "was not provided\n\n"
+                   + m_bin->filePath("xterm")
+                   + " ended with status 1 and said: xterm: Xt error: Can't open display: "
+                     "\\x1b]0;title\\x07:99");
+    QVERIFY(!encoder.waitForRecord(500));
+}
+
+QTEST_MAIN(TestConvertPress)
+#include "tst_convertpress.moc"
