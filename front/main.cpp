@@ -201,12 +201,6 @@ std::string refusal(const std::vector<std::string> &arguments, const OutputFile 
     return {};
 }
 
-std::string firstInputOf(const std::vector<std::string> &arguments)
-{
-    const std::vector<std::string> inputs = inputFilesOf(arguments);
-    return inputs.empty() ? std::string() : inputs.front();
-}
-
 // What the translation fits the picture and sound to: the source's facts,
 // with its fields looked at when its stream does not say, for a conversion.
 std::optional<SourceFacts> factsToConvert(std::optional<SourceFacts> source, const std::string &encoderPath,
