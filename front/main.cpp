@@ -15,17 +15,23 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AviDuration.h"
 #include "ClassicOptions.h"
 #include "CommandText.h"
+#include "ConsoleHeader.h"
+#include "ConsoleTerminal.h"
+#include "ConsoleView.h"
 #include "EncoderProcess.h"
 #include "EncoderReport.h"
 #include "FolderLock.h"
 #include "OutputFile.h"
 #include "RealEncoder.h"
+#include "SourceProbe.h"
 #include "SystemStrings.h"
 
 namespace {
@@ -47,6 +53,40 @@ void say(const std::string &line)
     std::fflush(stderr);
 }
 
+// The console of the conversion under way, once FFmpeg has been started.
+ConsoleView *g_view = nullptr;
+
+// The front's last line, after the window's title has been set to how the
+// run ended.
+void sayLast(const std::string &line, RunState state)
+{
+    if (g_view)
+        g_view->conclude(state);
+    say(line);
+}
+
+std::string firstInputOf(const std::vector<std::string> &arguments)
+{
+    const std::vector<std::string> inputs = inputFilesOf(arguments);
+    return inputs.empty() ? std::string() : inputs.front();
+}
+
+// A name in full, as the header shows it.
+std::string fullName(const std::string &name)
+{
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::u8path(name), error);
+    return error ? name : full.lexically_normal().u8string();
+}
+
+// The source's name in full when it is a file; a device or a stream's
+// address as it was given.
+std::string sourceName(const std::string &name)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::u8path(name), error) ? fullName(name) : name;
+}
+
 std::string shownCommand(const std::string &program, const std::vector<std::string> &arguments)
 {
     std::vector<std::string> all{program};
@@ -65,7 +105,7 @@ bool encoderWorks(const std::string &program, const std::string &encoder)
 }
 
 RunResult runShown(const std::string &program, const std::vector<std::string> &arguments,
-                   const OutputFile &output, const FolderLock &lock)
+                   const OutputFile &output, const FolderLock &lock, ConsoleView &view)
 {
     // FFmpeg is shown the partial in place of the output; the user sees the
     // command as the program gave it.
@@ -73,9 +113,10 @@ RunResult runShown(const std::string &program, const std::vector<std::string> &a
     if (!output.path().empty() && !run.empty() && run.back() == output.path())
         run.back() = output.partialPath();
     say("Running: " + shownCommand(program, arguments));
-    const RunResult result = runInConsole(program, run, output, lock.descriptor());
-    if (result.endedMidLine)
-        say("");
+    view.runStarting();
+    g_view = &view;
+    const RunResult result = runInConsole(program, run, output, lock.descriptor(), view);
+    view.runEnded(result.succeeded() && !result.interrupted && !result.report.stoppedByKey);
     return result;
 }
 
@@ -137,31 +178,32 @@ int finishStopped(const RunResult &result, const OutputFile &output)
     if (seconds && *seconds > 0) {
         const std::string problem = output.commit();
         if (problem.empty()) {
-            say("Stopped after " + secondsText(*seconds) + "; " + output.path()
-                + " holds the part converted so far.");
+            sayLast("Stopped after " + secondsText(*seconds) + "; " + output.path()
+                    + " holds the part converted so far.", RunState::Stopped);
             return exitStatus;
         }
         output.removePartial();
-        say("Stopped after " + secondsText(*seconds) + ", but the part converted could not be put in place as "
-            + output.path() + ": " + problem + "." + keptText(output, false));
+        sayLast("Stopped after " + secondsText(*seconds) + ", but the part converted could not be put in place as "
+                    + output.path() + ": " + problem + "." + keptText(output, false), RunState::Failed);
         return exitStatus;
     }
     const bool hadPartial = output.removePartial();
-    say("Stopped before anything was converted." + keptText(output, hadPartial));
+    sayLast("Stopped before anything was converted." + keptText(output, hadPartial), RunState::Stopped);
     return exitStatus;
 }
 
 int finishWritten(const RunResult &result, const OutputFile &output)
 {
     if (!output.partialExists()) {
-        say("Failed: FFmpeg finished, but " + output.path() + " is not there." + keptText(output, false));
+        sayLast("Failed: FFmpeg finished, but " + output.path() + " is not there." + keptText(output, false),
+                RunState::Failed);
         return 1;
     }
     const std::string problem = output.commit();
     if (!problem.empty()) {
         output.removePartial();
-        say("Failed: the new video could not be put in place as " + output.path() + ": " + problem + "."
-            + keptText(output, false));
+        sayLast("Failed: the new video could not be put in place as " + output.path() + ": " + problem + "."
+                    + keptText(output, false), RunState::Failed);
         return 1;
     }
 
@@ -179,7 +221,7 @@ int finishWritten(const RunResult &result, const OutputFile &output)
     } else if (hasAviEnding(output.path())) {
         line += ", but it holds no video: the source has no picture, only sound";
     }
-    say(line + ".");
+    sayLast(line + ".", RunState::Done);
     return 0;
 }
 
@@ -187,7 +229,7 @@ int finish(const RunResult &result, const OutputFile &output)
 {
     if (output.path().empty()) {
         if (result.succeeded()) {
-            say("Done: FFmpeg finished without errors.");
+            sayLast("Done: FFmpeg finished without errors.", RunState::Done);
             return 0;
         }
     } else if (stoppedByUser(result)) {
@@ -220,8 +262,16 @@ int finish(const RunResult &result, const OutputFile &output)
     if (result.report.diskFull)
         line += " The disk is full.";
     const bool hadPartial = output.removePartial();
-    say(line + keptText(output, hadPartial));
+    sayLast(line + keptText(output, hadPartial), RunState::Failed);
     return exitStatus;
+}
+
+void showHeader(const std::vector<std::string> &arguments, const std::optional<SourceFacts> &source,
+                const OutputFile &output, const std::vector<std::string> &command)
+{
+    for (const std::string &line :
+         consoleHeader(sourceName(firstInputOf(arguments)), source, fullName(output.path()), command))
+        say(line);
 }
 
 // Why a conversion must not start, in a line for the user; empty if it may.
@@ -242,9 +292,7 @@ std::string refusal(const std::vector<std::string> &arguments, const OutputFile 
     return {};
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int convert(int argc, char **argv)
 {
     const std::vector<std::string> arguments = programArguments(argc, argv);
 #ifdef SIGPIPE
@@ -265,6 +313,7 @@ int main(int argc, char **argv)
         return 127;
     }
     setEnvironmentVariable(RunningMarker, "1");
+    const std::optional<SourceFacts> source = probeSource(probeBeside(search.path), firstInputOf(arguments));
 
     TranslationSettings settings;
     settings.xvidEncoder = PreferredXvidEncoder;
@@ -292,6 +341,7 @@ int main(int argc, char **argv)
             say(reason);
             return 1;
         }
+        showHeader(arguments, source, output, command.arguments);
         if (output.existedBefore()
             && (hasFlag(arguments, "-n") || (!hasFlag(arguments, "-y") && !userAgreesToReplace(output.path())))) {
             say("Not converted: " + output.path() + " was there before this run and is left in place.");
@@ -299,7 +349,8 @@ int main(int argc, char **argv)
         }
     }
 
-    RunResult result = runShown(search.path, command.arguments, output, folderLock);
+    ConsoleView view(!outputPath.empty(), source ? source->durationSeconds : std::nullopt);
+    RunResult result = runShown(search.path, command.arguments, output, folderLock, view);
 
     // Checking for the encoder up front would cost a second FFmpeg start on
     // every conversion; after a failure it costs nothing that matters.
@@ -311,8 +362,19 @@ int main(int argc, char **argv)
         output.removePartial();
         say("This FFmpeg has no working " + settings.xvidEncoder + " encoder; running again with "
             + fallback.xvidEncoder + ".");
-        result = runShown(search.path, translateClassicOptions(arguments, fallback), output, folderLock);
+        result = runShown(search.path, translateClassicOptions(arguments, fallback), output, folderLock, view);
     }
 
-    return finish(result, output);
+    const int status = finish(result, output);
+    g_view = nullptr;
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int status = convert(argc, argv);
+    holdOwnConsole();
+    return status;
 }
