@@ -44,13 +44,23 @@ std::vector<std::string> ConsoleView::encoderOptions(const std::string &progress
 void ConsoleView::showHeader(const std::vector<std::string> &lines)
 {
     for (const std::string &line : lines)
-        write(line + "\n");
+        writeLine(line);
+}
+
+// The line end of the view's last line waits for what comes next, so that
+// the title can be set on that line, before the front's last line: the last
+// line stays the last thing on the console.
+void ConsoleView::endLastLine()
+{
+    if (m_lineOpen)
+        write("\n");
+    m_lineOpen = false;
 }
 
 void ConsoleView::runStarting()
 {
     if (!m_fullReport)
-        write(messagesNote() + "\n");
+        writeLine(messagesNote());
 }
 
 void ConsoleView::takeMessages(const char *bytes, std::size_t count)
@@ -70,8 +80,11 @@ void ConsoleView::messageLine(const std::string &line, const char *ending)
 {
     if (m_fullReport) {
         // FFmpeg's report as it is, but nothing in it can drive the terminal.
-        write(visibleText(line) + ending);
-        m_midLine = *ending == '\r';
+        endLastLine();
+        write(visibleText(line));
+        if (*ending == '\r')
+            write("\r");
+        m_lineOpen = true;
         return;
     }
     const MessageLine message = m_messages.read(line);
@@ -94,7 +107,9 @@ void ConsoleView::writeLine(const std::string &line)
 {
     const bool hadProgress = m_shownWidth > 0;
     clearProgress();
-    write(line + "\n");
+    endLastLine();
+    write(line);
+    m_lineOpen = true;
     if (hadProgress)
         drawProgress(false);
 }
@@ -110,9 +125,10 @@ void ConsoleView::drawProgress(bool finished)
     const EncoderProgress &progress = m_progress.current();
     if (!m_terminal) {
         if (const auto line = plainProgressLine(progress, m_sourceSeconds, finished, m_plainStep))
-            write(*line + "\n");
+            writeLine(*line);
         return;
     }
+    endLastLine();
     std::string line = progressLine(progress, m_sourceSeconds, finished, terminalWidth());
     const std::size_t width = line.size();
     if (width < m_shownWidth)
@@ -143,16 +159,13 @@ void ConsoleView::runEnded(bool good)
     if (!m_line.empty()) {
         messageLine(m_line, "\n");
         m_line.clear();
-    } else if (m_midLine) {
-        write("\n");
     }
-    m_midLine = false;
     if (m_fullReport)
         return;
     if (good)
         drawProgress(true);
     if (m_shownWidth > 0)
-        write("\n");
+        m_lineOpen = true;
     m_shownWidth = 0;
 }
 
@@ -160,8 +173,9 @@ void ConsoleView::conclude(RunState state)
 {
     if (state == RunState::Failed && !m_fullReport && !m_shownProblem) {
         for (const std::string &line : m_lastLines)
-            write(visibleText(line) + "\n");
+            writeLine(visibleText(line));
     }
     if (m_terminal)
         showTitle(titleText(state));
+    endLastLine();
 }

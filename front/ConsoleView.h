@@ -39,6 +39,8 @@ public:
     // Before the front's last line: after a failure, the last of FFmpeg's
     // lines if none of its errors was shown; the title tells the end.
     void conclude(RunState state);
+    // Before a line of the front's own.
+    void endLastLine();
 
 private:
     void messageLine(const std::string &line, const char *ending);
@@ -54,7 +56,8 @@ private:
     std::string m_line;
     // The progress line now on the terminal, to be written over.
     std::size_t m_shownWidth = 0;
-    bool m_midLine = false;
+    // The last line written waits for its line end.
+    bool m_lineOpen = false;
     int m_plainStep = 0;
     std::string m_title;
     bool m_shownProblem = false;

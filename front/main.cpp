@@ -47,14 +47,17 @@ constexpr const char *FallbackXvidEncoder = "mpeg4";
 
 // The front's own lines go to stderr, beside FFmpeg's: stdout may be FFmpeg's
 // output itself ("-").
+// The console of the conversion under way, once FFmpeg has been started.
+ConsoleView *g_view = nullptr;
+
 void say(const std::string &line)
 {
+    if (g_view)
+        g_view->endLastLine();
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
 }
 
-// The console of the conversion under way, once FFmpeg has been started.
-ConsoleView *g_view = nullptr;
 
 // The front's last line, after the window's title has been set to how the
 // run ended.
