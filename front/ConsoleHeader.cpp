@@ -124,8 +124,8 @@ std::vector<std::string> consoleHeader(const std::string &sourcePath, const std:
     return lines;
 }
 
-std::string messagesNote()
+std::string messagesNote(bool keyboard)
 {
     return std::string("Only FFmpeg's warnings and errors are shown; set ") + FullReportVariable
-        + "=1 for its full report. Press q to stop early and keep what is converted.";
+        + "=1 for its full report." + (keyboard ? " Press q to stop early and keep what is converted." : "");
 }

@@ -16,8 +16,9 @@ std::vector<std::string> consoleHeader(const std::string &sourcePath, const std:
                                        const std::string &targetPath, const std::vector<std::string> &command);
 
 // The header's last line, once FFmpeg starts: what is shown of FFmpeg's
-// messages, how to see all of them, and how to stop.
-std::string messagesNote();
+// messages, how to see all of them, and, when the keyboard reaches FFmpeg,
+// how to stop.
+std::string messagesNote(bool keyboard);
 
 // The environment variable that asks for FFmpeg's full report on the way.
 constexpr const char *FullReportVariable = "VEXOR_FULL_REPORT";

@@ -27,8 +27,9 @@ bool fullReportAsked()
 
 } // namespace
 
-ConsoleView::ConsoleView(bool conversion, std::optional<double> sourceSeconds)
+ConsoleView::ConsoleView(bool conversion, std::optional<double> sourceSeconds, bool keyboard)
     : m_fullReport(!conversion || fullReportAsked())
+    , m_keyboard(keyboard)
     , m_terminal(errorIsTerminal())
     , m_sourceSeconds(sourceSeconds)
 {
@@ -60,7 +61,7 @@ void ConsoleView::endLastLine()
 void ConsoleView::runStarting()
 {
     if (!m_fullReport)
-        writeLine(messagesNote());
+        writeLine(messagesNote(m_keyboard));
 }
 
 void ConsoleView::takeMessages(const char *bytes, std::size_t count)

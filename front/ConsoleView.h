@@ -20,7 +20,8 @@
 class ConsoleView
 {
 public:
-    ConsoleView(bool conversion, std::optional<double> sourceSeconds);
+    // keyboard: the user's keys reach FFmpeg.
+    ConsoleView(bool conversion, std::optional<double> sourceSeconds, bool keyboard);
 
     bool showsFullReport() const { return m_fullReport; }
 
@@ -49,6 +50,7 @@ private:
     void clearProgress();
 
     bool m_fullReport;
+    bool m_keyboard;
     bool m_terminal;
     std::optional<double> m_sourceSeconds;
     MessageReader m_messages;

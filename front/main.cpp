@@ -352,7 +352,7 @@ int convert(int argc, char **argv)
         }
     }
 
-    ConsoleView view(!outputPath.empty(), source ? source->durationSeconds : std::nullopt);
+    ConsoleView view(!outputPath.empty(), source ? source->durationSeconds : std::nullopt, consoleCanAnswer());
     RunResult result = runShown(search.path, command.arguments, output, folderLock, view);
 
     // Checking for the encoder up front would cost a second FFmpeg start on
