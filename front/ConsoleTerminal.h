@@ -15,9 +15,13 @@ int terminalWidth();
 // Sets the console window's title, where the terminal takes one.
 void showTitle(const std::string &text);
 
-// After the last line: when the console window is the front's own, one
-// that closes when the front ends, waits for Enter so that the user can
-// read what it says. A console the user opened is left to the user.
-void holdOwnConsole();
+// Whether the console window is the front's own, made for it, which closes
+// when the front ends; a console the user opened is shared with a shell.
+// Asked at the start, before FFmpeg or anything else joins the console.
+bool consoleIsOwn();
+
+// After the last line, in a console of the front's own: waits for Enter so
+// that the user can read what it says.
+void holdConsole();
 
 #endif

@@ -31,4 +31,9 @@ void showTitle(const std::string &text)
 }
 
 // The terminal's script holds the window with its own "Press Enter".
-void holdOwnConsole() {}
+bool consoleIsOwn()
+{
+    return false;
+}
+
+void holdConsole() {}

@@ -37,13 +37,15 @@ void showTitle(const std::string &text)
     SetConsoleTitleW(toWide(text).c_str());
 }
 
-void holdOwnConsole()
+bool consoleIsOwn()
 {
-    // A console that only the front is attached to was made for it, and
-    // closes with it; one shared with a shell is the user's.
+    // A console that only the front is attached to was made for it.
     DWORD processes[2];
-    if (GetConsoleProcessList(processes, 2) != 1)
-        return;
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+
+void holdConsole()
+{
     DWORD mode = 0;
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (!GetConsoleMode(input, &mode))

@@ -377,7 +377,9 @@ int convert(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    const bool ownConsole = consoleIsOwn();
     const int status = convert(argc, argv);
-    holdOwnConsole();
+    if (ownConsole)
+        holdConsole();
     return status;
 }
