@@ -6,6 +6,7 @@
 
 #include "EncoderReport.h"
 
+class ConsoleView;
 class OutputFile;
 
 struct RunResult
@@ -29,21 +30,18 @@ struct RunResult
     std::string problem;
     // What FFmpeg said about the run, where its messages pass the front.
     EncoderReport report;
-    // FFmpeg's messages stopped in the middle of a line (a progress update
-    // cut short), so the front's own next line has to begin a new one.
-    bool endedMidLine = false;
 
     bool succeeded() const { return ending == Exited && status == 0; }
 };
 
 // Runs program with arguments in this console, its input and output the
-// front's own, and waits for it; its messages pass through the front to be
-// read. FFmpeg never outlives the front: it is ended when the front dies,
+// front's own, and waits for it; its messages and progress pass through the
+// front to be read and shown by view, which also adds its options. FFmpeg never outlives the front: it is ended when the front dies,
 // however that happens. On POSIX it inherits lockDescriptor (when not -1),
 // so the folder stays locked until FFmpeg itself is gone. If the console
 // window closes (Windows), output's partial goes before the front does.
 RunResult runInConsole(const std::string &program, const std::vector<std::string> &arguments,
-                       const OutputFile &output, int lockDescriptor);
+                       const OutputFile &output, int lockDescriptor, ConsoleView &view);
 
 // Takes the stop signals (Ctrl+C, Ctrl+\\, a closed window, a request to
 // end) from now until the front ends, so that every way of stopping, also

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ConsoleView.h"
 #include "OutputFile.h"
 #include "ProcessStart.h"
 
@@ -55,31 +56,37 @@ RunResult resultOf(int status)
     return result;
 }
 
-// Passes FFmpeg's messages on to the console as they come, and reads them
-// line by line; progress updates end in a carriage return.
-EncoderReport relayMessages(int from, bool &endedMidLine)
+// Reads FFmpeg's messages and progress as they come, until FFmpeg has closed
+// both, and passes them to the view. A console that is gone must not stop
+// the reading: FFmpeg would block on a full pipe.
+EncoderReport relay(int messages, int progress, ConsoleView &view)
 {
     EncoderReport report;
-    endedMidLine = false;
+    pollfd watched[2] = {{messages, POLLIN, 0}, {progress, POLLIN, 0}};
     char buffer[4096];
-    for (;;) {
-        const ssize_t count = read(from, buffer, sizeof(buffer));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        // A console that is gone must not stop the reading: FFmpeg would
-        // block on a full pipe.
-        for (ssize_t written = 0; written < count;) {
-            const ssize_t now = write(STDERR_FILENO, buffer + written, std::size_t(count - written));
-            if (now < 0 && errno == EINTR)
+    while (watched[0].fd >= 0 || watched[1].fd >= 0) {
+        if (poll(watched, 2, -1) < 0) {
+            if (errno == EINTR)
                 continue;
-            if (now <= 0)
-                break;
-            written += now;
+            break;
         }
-        endedMidLine = buffer[count - 1] != '\n';
-        report.take(buffer, std::size_t(count));
+        for (pollfd &channel : watched) {
+            if (channel.fd < 0 || channel.revents == 0)
+                continue;
+            const ssize_t count = read(channel.fd, buffer, sizeof(buffer));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0) {
+                channel.fd = -1;
+                continue;
+            }
+            if (channel.fd == messages) {
+                view.takeMessages(buffer, std::size_t(count));
+                report.take(buffer, std::size_t(count));
+            } else {
+                view.takeProgress(buffer, std::size_t(count));
+            }
+        }
     }
     report.finish();
     return report;
@@ -88,19 +95,32 @@ EncoderReport relayMessages(int from, bool &endedMidLine)
 } // namespace
 
 RunResult runInConsole(const std::string &program, const std::vector<std::string> &arguments,
-                       const OutputFile &, int lockDescriptor)
+                       const OutputFile &, int lockDescriptor, ConsoleView &view)
 {
-    std::vector<std::string> all{program};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-
     int messages[2];
+    int progress[2];
     if (pipe(messages) != 0) {
         RunResult result;
         result.problem = std::strerror(errno);
         return result;
     }
+    if (pipe(progress) != 0) {
+        RunResult result;
+        result.problem = std::strerror(errno);
+        close(messages[0]);
+        close(messages[1]);
+        return result;
+    }
     fcntl(messages[0], F_SETFD, FD_CLOEXEC);
     fcntl(messages[1], F_SETFD, FD_CLOEXEC);
+    // FFmpeg writes its progress to the pipe by the descriptor's number,
+    // which it inherits: the front starts nothing else while it is open.
+    fcntl(progress[0], F_SETFD, FD_CLOEXEC);
+
+    std::vector<std::string> all{program};
+    for (const std::string &option : view.encoderOptions("pipe:" + std::to_string(progress[1])))
+        all.push_back(option);
+    all.insert(all.end(), arguments.begin(), arguments.end());
 
     // Signals wait until the child's number is known, so none is lost
     // between the start and the moment it could be passed on.
@@ -127,6 +147,7 @@ RunResult runInConsole(const std::string &program, const std::vector<std::string
     int error = 0;
     const pid_t child = startProcess(all, options, error);
     close(messages[1]);
+    close(progress[1]);
 
     RunResult result;
     if (child < 0) {
@@ -134,14 +155,13 @@ RunResult runInConsole(const std::string &program, const std::vector<std::string
     } else {
         g_encoder = child;
         sigprocmask(SIG_SETMASK, &previousMask, nullptr);
-        bool endedMidLine = false;
-        const EncoderReport report = relayMessages(messages[0], endedMidLine);
+        const EncoderReport report = relay(messages[0], progress[0], view);
         result = resultOf(waitForProcess(child));
         result.report = report;
-        result.endedMidLine = endedMidLine;
         g_encoder = 0;
     }
     close(messages[0]);
+    close(progress[0]);
     sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 
     result.interrupted = g_signal != 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "CommandText.h"
+#include "ConsoleView.h"
 #include "OutputFile.h"
 #include "SystemStrings.h"
 
@@ -33,30 +34,74 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     return TRUE;
 }
 
-// Passes FFmpeg's messages on to the console as they come, and reads them
-// line by line; progress updates end in a carriage return.
-EncoderReport relayMessages(HANDLE from, HANDLE to, bool &endedMidLine)
+// FFmpeg's messages and its progress come on two pipes, read on two
+// threads; the view takes one piece at a time.
+struct Relay
+{
+    ConsoleView *view = nullptr;
+    CRITICAL_SECTION turn;
+    HANDLE progress = INVALID_HANDLE_VALUE;
+};
+
+// Reads FFmpeg's messages as they come and passes them to the view. A
+// console that is gone must not stop the reading: FFmpeg would block on a
+// full pipe.
+EncoderReport relayMessages(HANDLE from, Relay &relay)
 {
     EncoderReport report;
-    endedMidLine = false;
     char buffer[4096];
     DWORD count = 0;
     while (ReadFile(from, buffer, sizeof(buffer), &count, nullptr) && count > 0) {
-        // A console that is gone must not stop the reading: FFmpeg would
-        // block on a full pipe.
-        DWORD written = 0;
-        WriteFile(to, buffer, count, &written, nullptr);
-        endedMidLine = buffer[count - 1] != '\n';
+        EnterCriticalSection(&relay.turn);
+        relay.view->takeMessages(buffer, count);
+        LeaveCriticalSection(&relay.turn);
         report.take(buffer, count);
     }
     report.finish();
     return report;
 }
 
-RunResult startAndWait(const std::string &program, const std::vector<std::string> &arguments,
-                       HANDLE input, HANDLE output, HANDLE error, const OutputFile *file)
+// FFmpeg opens the named pipe as its -progress file.
+DWORD WINAPI relayProgress(void *context)
 {
+    Relay &relay = *static_cast<Relay *>(context);
+    if (!ConnectNamedPipe(relay.progress, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED)
+        return 0;
+    char buffer[4096];
+    DWORD count = 0;
+    while (ReadFile(relay.progress, buffer, sizeof(buffer), &count, nullptr) && count > 0) {
+        EnterCriticalSection(&relay.turn);
+        relay.view->takeProgress(buffer, count);
+        LeaveCriticalSection(&relay.turn);
+    }
+    return 0;
+}
+
+// A pipe name of this run's own.
+std::wstring progressPipeName()
+{
+    static LONG runs = 0;
+    return L"\\\\.\\pipe\\vexor-progress-" + std::to_wstring(GetCurrentProcessId()) + L"-"
+        + std::to_wstring(InterlockedIncrement(&runs));
+}
+
+RunResult startAndWait(const std::string &program, const std::vector<std::string> &arguments,
+                       HANDLE input, HANDLE output, HANDLE error, const OutputFile *file, ConsoleView *view)
+{
+    Relay relay;
+    relay.view = view;
+    std::wstring pipeName;
     std::vector<std::string> all{program};
+    if (view) {
+        pipeName = progressPipeName();
+        const std::vector<std::string> options = view->encoderOptions(toUtf8(pipeName));
+        if (!options.empty()) {
+            relay.progress = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                              0, 4096, 0, nullptr);
+            if (relay.progress != INVALID_HANDLE_VALUE)
+                all.insert(all.end(), options.begin(), options.end());
+        }
+    }
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::wstring commandLine = toWide(windowsCommandLine(all));
 
@@ -101,6 +146,8 @@ RunResult startAndWait(const std::string &program, const std::vector<std::string
             CloseHandle(messages);
             CloseHandle(messagesEnd);
         }
+        if (relay.progress != INVALID_HANDLE_VALUE)
+            CloseHandle(relay.progress);
         return result;
     }
     if (job)
@@ -113,13 +160,28 @@ RunResult startAndWait(const std::string &program, const std::vector<std::string
         g_encoder = process.hProcess;
         SetConsoleCtrlHandler(onConsoleEvent, TRUE);
     }
+    InitializeCriticalSection(&relay.turn);
+    HANDLE progressReader = relay.progress != INVALID_HANDLE_VALUE
+        ? CreateThread(nullptr, 0, relayProgress, &relay, 0, nullptr) : nullptr;
     if (messages) {
         // Only FFmpeg holds the writing end now: the reading ends with it.
         CloseHandle(messagesEnd);
-        result.report = relayMessages(messages, error, result.endedMidLine);
+        result.report = relayMessages(messages, relay);
         CloseHandle(messages);
     }
     WaitForSingleObject(process.hProcess, INFINITE);
+    if (progressReader) {
+        // An FFmpeg that ended before it opened the pipe leaves the reader
+        // waiting for it: the front connects in its place, and goes.
+        HANDLE stand = CreateFileW(pipeName.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (stand != INVALID_HANDLE_VALUE)
+            CloseHandle(stand);
+        WaitForSingleObject(progressReader, INFINITE);
+        CloseHandle(progressReader);
+    }
+    DeleteCriticalSection(&relay.turn);
+    if (relay.progress != INVALID_HANDLE_VALUE)
+        CloseHandle(relay.progress);
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
     if (file) {
@@ -141,10 +203,10 @@ RunResult startAndWait(const std::string &program, const std::vector<std::string
 } // namespace
 
 RunResult runInConsole(const std::string &program, const std::vector<std::string> &arguments,
-                       const OutputFile &output, int)
+                       const OutputFile &output, int, ConsoleView &view)
 {
     return startAndWait(program, arguments, GetStdHandle(STD_INPUT_HANDLE),
-                        GetStdHandle(STD_OUTPUT_HANDLE), GetStdHandle(STD_ERROR_HANDLE), &output);
+                        GetStdHandle(STD_OUTPUT_HANDLE), GetStdHandle(STD_ERROR_HANDLE), &output, &view);
 }
 
 bool runsQuietly(const std::string &program, const std::vector<std::string> &arguments)
@@ -153,7 +215,7 @@ bool runsQuietly(const std::string &program, const std::vector<std::string> &arg
     HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
                                  0, nullptr);
-    const RunResult result = startAndWait(program, arguments, nothing, nothing, nothing, nullptr);
+    const RunResult result = startAndWait(program, arguments, nothing, nothing, nothing, nullptr, nullptr);
     if (nothing != INVALID_HANDLE_VALUE)
         CloseHandle(nothing);
     return result.succeeded();

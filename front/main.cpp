@@ -15,12 +15,17 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AviDuration.h"
 #include "ClassicOptions.h"
 #include "CommandText.h"
+#include "ConsoleHeader.h"
+#include "ConsoleTerminal.h"
+#include "ConsoleView.h"
 #include "EncoderProcess.h"
 #include "EncoderReport.h"
 #include "FolderLock.h"
@@ -42,12 +47,42 @@ constexpr const char *RunningMarker = "VEXOR_FRONT_RUNNING";
 constexpr const char *PreferredXvidEncoder = "libxvid";
 constexpr const char *FallbackXvidEncoder = "mpeg4";
 
+// The console of the conversion under way, once FFmpeg has been started.
+ConsoleView *g_view = nullptr;
+
 // The front's own lines go to stderr, beside FFmpeg's: stdout may be FFmpeg's
 // output itself ("-").
 void say(const std::string &line)
 {
+    if (g_view)
+        g_view->endLastLine();
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
+}
+
+// The front's last line, after the window's title has been set to how the
+// run ended.
+void sayLast(const std::string &line, RunState state)
+{
+    if (g_view)
+        g_view->conclude(state);
+    say(line);
+}
+
+// A name in full, as the header shows it.
+std::string fullName(const std::string &name)
+{
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::u8path(name), error);
+    return error ? name : full.lexically_normal().u8string();
+}
+
+// The source's name in full when it is a file; a device or a stream's
+// address as it was given.
+std::string sourceName(const std::string &name)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::u8path(name), error) ? fullName(name) : name;
 }
 
 std::string shownCommand(const std::string &program, const std::vector<std::string> &arguments)
@@ -89,13 +124,14 @@ std::vector<std::string> forFfmpeg(const std::vector<std::string> &arguments, co
 }
 
 RunResult runShown(const std::string &program, const std::vector<std::string> &arguments,
-                   const OutputFile &output, const FolderLock &lock)
+                   const OutputFile &output, const FolderLock &lock, ConsoleView &view)
 {
     // The user sees the command as the program gave it.
     say("Running: " + visibleText(shownCommand(program, arguments)));
-    const RunResult result = runInConsole(program, forFfmpeg(arguments, output), output, lock.descriptor());
-    if (result.endedMidLine)
-        say("");
+    view.runStarting();
+    g_view = &view;
+    const RunResult result = runInConsole(program, forFfmpeg(arguments, output), output, lock.descriptor(), view);
+    view.runEnded(result.succeeded() && !result.interrupted && !result.report.stoppedByKey);
     return result;
 }
 
@@ -148,10 +184,18 @@ RunFacts factsBeforeRun(RunStop stop, const OutputFile &output)
     return facts;
 }
 
-int say(const Ending &ending)
+int say(const Ending &ending, RunState state = RunState::Failed)
 {
-    say(ending.line);
+    sayLast(ending.line, state);
     return ending.exitStatus;
+}
+
+// What the window's title says of how the run ended.
+RunState stateOf(const RunFacts &facts, const Ending &ending)
+{
+    if (facts.stop == RunStop::StoppedByUser)
+        return RunState::Stopped;
+    return facts.stop == RunStop::Finished && ending.exitStatus == 0 ? RunState::Done : RunState::Failed;
 }
 
 int finish(const RunResult &result, const OutputFile &output, const std::optional<SourceFacts> &source)
@@ -175,7 +219,16 @@ int finish(const RunResult &result, const OutputFile &output, const std::optiona
         placement = output.commit();
     else
         output.removePartial();
-    return say(endingOf(facts, placement));
+    const Ending ending = endingOf(facts, placement);
+    return say(ending, stateOf(facts, ending));
+}
+
+void showHeader(const std::vector<std::string> &arguments, const std::optional<SourceFacts> &source,
+                const OutputFile &output, const std::vector<std::string> &command)
+{
+    for (const std::string &line :
+         consoleHeader(sourceName(firstInputOf(arguments)), source, fullName(output.path()), command))
+        say(line);
 }
 
 // Why a conversion must not start, in a line for the user; empty if it may.
@@ -211,9 +264,7 @@ std::optional<SourceFacts> factsToConvert(std::optional<SourceFacts> source, con
     return source;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int convert(int argc, char **argv)
 {
     const std::vector<std::string> arguments = programArguments(argc, argv);
 #ifdef SIGPIPE
@@ -277,6 +328,7 @@ int main(int argc, char **argv)
                 + " Nothing was written.");
             return 1;
         }
+        showHeader(arguments, source, output, command.arguments);
         if (output.existedBefore()
             && (hasOption(arguments, "-n") || (!hasOption(arguments, "-y") && !userAgreesToReplace(output.path())))) {
             if (stopSignalReceived() != 0)
@@ -295,7 +347,8 @@ int main(int argc, char **argv)
     if (stopSignalReceived() != 0)
         return say(endingOf(factsBeforeRun(RunStop::StoppedBeforeStart, output), {}));
 
-    RunResult result = runShown(search.path, command.arguments, output, folderLock);
+    ConsoleView view(!outputPath.empty(), source ? source->durationSeconds : std::nullopt, consoleCanAnswer());
+    RunResult result = runShown(search.path, command.arguments, output, folderLock, view);
 
     // Checking for the encoder up front would cost a second FFmpeg start on
     // every conversion; after a failure it costs nothing that matters. The
@@ -307,8 +360,21 @@ int main(int argc, char **argv)
         && encoderWorks(search.path, fallback.xvidEncoder)) {
         say("This FFmpeg has no working " + settings.xvidEncoder + " encoder; running again with "
             + fallback.xvidEncoder + ".");
-        result = runShown(search.path, translateClassicOptions(arguments, fallback), output, folderLock);
+        result = runShown(search.path, translateClassicOptions(arguments, fallback), output, folderLock, view);
     }
 
-    return finish(result, output, source);
+    const int status = finish(result, output, source);
+    g_view = nullptr;
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const bool ownConsole = consoleIsOwn();
+    const int status = convert(argc, argv);
+    if (ownConsole)
+        holdConsole();
+    return status;
 }

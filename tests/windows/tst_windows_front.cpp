@@ -58,6 +58,31 @@ struct FrontRun
     EncoderRecord record;
 };
 
+// A conversion's FFmpeg gets the console's options first: its progress to a
+// named pipe of the front's own, its messages tagged with their level. They
+// are checked here, once, and taken off, so that each row compares the
+// command it is about.
+void takeConsoleOptions(EncoderRun &run, unsigned long front)
+{
+    const std::vector<std::string> options = {"-nostats", "-loglevel", "level+info", "-progress",
+                                              "\\\\.\\pipe\\vexor-progress-" + std::to_string(front) + "-"};
+    if (run.arguments.size() < options.size() || run.arguments[0] != options[0])
+        return;
+    for (std::size_t index = 0; index < options.size(); ++index) {
+        if (run.arguments[index].rfind(options[index], 0) != 0)
+            throw std::runtime_error("the encoder's console options are not as the front gives them: "
+                                     + run.arguments[index]);
+    }
+    std::string given;
+    for (std::size_t index = 0; index < options.size(); ++index)
+        given += " " + run.arguments[index];
+    run.arguments.erase(run.arguments.begin(), run.arguments.begin() + std::ptrdiff_t(options.size()));
+    for (std::string *line : {&run.line, &run.wline}) {
+        if (const std::size_t at = line->find(given); at != std::string::npos)
+            line->erase(at, given.size());
+    }
+}
+
 // Starts the front with arguments (the text after its name) and waits for it.
 FrontRun runFront(const std::string &arguments, EnvironmentChanges environment, Input input,
                   const std::string &folder, const std::string &front = g_front)
@@ -76,6 +101,8 @@ FrontRun runFront(const std::string &arguments, EnvironmentChanges environment, 
     FrontRun run{process.id(), *status, process.said(), readRecord(record)};
     if (!run.record.runs.empty())
         run.record = waitForRecord(record);
+    for (EncoderRun &encoder : run.record.runs)
+        takeConsoleOptions(encoder, run.id);
     return run;
 }
 
