@@ -167,7 +167,9 @@ RunStop stopOf(const RunResult &result)
         return RunStop::StoppedByUser;
     if (result.stopSignal != 0)
         return RunStop::StoppedFromOutside;
-    return result.status == 0 ? RunStop::Finished : RunStop::Failed;
+    // A stop from outside that FFmpeg took for a clean end (Windows) is no
+    // finished conversion.
+    return result.status == 0 && !result.interrupted ? RunStop::Finished : RunStop::Failed;
 }
 
 // The facts of a run that ended before FFmpeg started.
@@ -201,8 +203,12 @@ RunState stateOf(const RunFacts &facts, const Ending &ending)
 int finish(const RunResult &result, const OutputFile &output, const std::optional<SourceFacts> &source)
 {
     RunFacts facts = factsBeforeRun(stopOf(result), output);
-    facts.status = facts.stop == RunStop::StoppedByUser || facts.stop == RunStop::StoppedFromOutside ? result.stopSignal
-                                                                                                      : result.status;
+    if (facts.stop == RunStop::StoppedByUser)
+        facts.status = result.interruptedByUser ? SIGINT : 0;
+    else if (facts.stop == RunStop::StoppedFromOutside)
+        facts.status = result.stopSignal;
+    else
+        facts.status = result.status;
     facts.problem = result.problem;
     facts.diskFull = result.report.diskFull;
     if (!output.partialPath().empty()) {

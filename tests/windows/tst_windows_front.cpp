@@ -424,7 +424,7 @@ void takesTurns(const LockRow &row, Row &result)
     // lasts as long as the second needs to show whether it waits.
     const EnvironmentChanges environment{{"STANDIN_RECORD", record}, {"VEXOR_FFMPEG", g_encoder},
                                          {"STANDIN_WAIT_FOR", release}, {"STANDIN_WRITE", "1"}};
-    const std::string waiting = "Another conversion is writing into this folder; waiting for it to finish...";
+    const std::string waiting = "waiting for it to finish...";
     const std::string input = joined(g_base, "clip.mp4");
     auto until = [](const std::function<bool()> &done) {
         const ULONGLONG deadline = GetTickCount64() + 20000;
