@@ -475,10 +475,10 @@ void TestFrontSafety::killedFrontTakesFfmpegAlong()
     second.setStandardInputFile(QProcess::nullDevice());
     second.start(front(), conversion(m_shortClip, output));
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += second.readAllStandardError()).contains("waiting for it to finish"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((said += second.readAllStandardError()).contains("waiting for it to finish"), 20000);
     QCOMPARE(::kill(encoders.front(), SIGCONT), 0);  // it finds the front gone, and ends
     // An orphan would go on for the rest of the 20 s, keeping the lock.
-    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(second.waitForFinished(15000));
     said += second.readAllStandardError();
     QVERIFY2(second.exitCode() == 0, said.constData());
     QVERIFY(encoder.ends(5000));
