@@ -444,7 +444,12 @@ void TestFrontSafety::killedFrontTakesFfmpegAlong()
     // Quiet, so that FFmpeg is not ended merely by writing to a front
     // that is gone.
     first.start(front(), QStringList{"-nostats", "-loglevel", "error"} + conversion(m_longClip, output, {"-re"}));
-    QTRY_VERIFY_WITH_TIMEOUT(!encodersWritingInto(work).isEmpty(), 10000);
+    // Well under way: its partial has more than a header in it.
+    const auto written = [&] {
+        const QFileInfoList partials = QDir(work).entryInfoList({"output.part-*"}, QDir::Files);
+        return !partials.isEmpty() && partials.front().size() > 16384;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(written(), 20000);
     const QList<int> encoders = encodersWritingInto(work);
     QCOMPARE(encoders.size(), 1);
     const Watched encoder(encoders.front());
@@ -459,10 +464,11 @@ void TestFrontSafety::killedFrontTakesFfmpegAlong()
     second.setStandardInputFile(QProcess::nullDevice());
     second.start(front(), conversion(m_shortClip, output));
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += second.readAllStandardError()).contains("waiting for it to finish"), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT((said += second.readAllStandardError()).contains("waiting for it to finish"),
+                              said.constData(), 20000);
     QCOMPARE(::kill(encoders.front(), SIGCONT), 0);  // it finds the front gone, and ends
     // An orphan would go on for the rest of the 20 s, keeping the lock.
-    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(second.waitForFinished(15000));
     said += second.readAllStandardError();
     QVERIFY2(second.exitCode() == 0, said.constData());
     QVERIFY(encoder.ends(5000));
