@@ -135,8 +135,8 @@ bool isWholeNumber(const std::string &text)
 // otherwise. None of it leaves what handheld players decode, Simple Profile:
 // no B-frames (in an AVI they also put the first picture a frame late), no
 // MPEG quantisation, quarter-pixel motion or global motion compensation,
-// though B-frames and MPEG quantisation would gain most. Figures in the
-// README.
+// though B-frames and MPEG quantisation would gain most. Figures in
+// docs/measurements.md.
 Arguments xvidQualityOptions(const std::string &encoder, const std::string &videoRate)
 {
     struct EncoderOptions
