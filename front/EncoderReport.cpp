@@ -49,7 +49,7 @@ void EncoderReport::take(const char *bytes, std::size_t count)
     for (std::size_t index = 0; index < count; ++index) {
         const char character = bytes[index];
         if (character == '\n' || character == '\r') {
-            read(m_line);
+            readTagged(m_line);
             m_line.clear();
         } else if (m_line.size() < 4096) {
             m_line += character;
@@ -59,6 +59,11 @@ void EncoderReport::take(const char *bytes, std::size_t count)
 
 void EncoderReport::finish()
 {
-    read(m_line);
+    readTagged(m_line);
     m_line.clear();
+}
+
+void EncoderReport::readTagged(const std::string &line)
+{
+    read(m_levels.read(line).text);
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "MessageReader.h"
+
 // What FFmpeg's own messages tell about a run, read line by line as they
 // pass through the front on their way to the console.
 struct EncoderReport
@@ -19,7 +21,8 @@ struct EncoderReport
     // Writing failed because the disk is full.
     bool diskFull = false;
 
-    // Takes one line (or one progress update) of FFmpeg's standard error.
+    // Takes one line (or one progress update) of FFmpeg's standard error,
+    // its level tag taken off.
     void read(const std::string &line);
 
     // Takes FFmpeg's standard error as it comes, in pieces of any size:
@@ -29,6 +32,11 @@ struct EncoderReport
     void finish();
 
 private:
+    void readTagged(const std::string &line);
+
+    // FFmpeg runs with its messages' levels shown, which go before the
+    // words read here.
+    MessageReader m_levels;
     std::string m_line;
 };
 

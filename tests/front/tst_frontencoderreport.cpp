@@ -40,6 +40,16 @@ void TestFrontEncoderReport::readsFfmpegsLines_data()
                        "    comment         : Exiting normally, received signal 2.",
                        "                    :   Duration: 10:00:00.00, start: 0.0"}
         << -1.0 << false << false << false;
+    // As the front runs FFmpeg: each message starts with its level.
+    QTest::newRow("levels shown, q")
+        << QStringList{"[info]   Duration: 00:00:04.00, start: 0.0", "[info] [q] command received. Exiting."}
+        << 4.0 << true << false << false;
+    QTest::newRow("levels shown, Ctrl+C") << QStringList{"[info] Exiting normally, received signal 2."} << -1.0
+                                          << false << true << false;
+    QTest::newRow("levels shown, tags that look like FFmpeg's lines")
+        << QStringList{"[info]     title           : x", "                    : [q] command received. Exiting.",
+                       "[info]     comment         : Exiting normally, received signal 2."}
+        << -1.0 << false << false << false;
     QTest::newRow("plain progress") << QStringList{"frame=  120 fps= 60 q=4.0 size=     256kB time=00:00:04.00"}
                                     << -1.0 << false << false << false;
 }
@@ -53,8 +63,10 @@ void TestFrontEncoderReport::readsFfmpegsLines()
     QFETCH(bool, diskFull);
 
     EncoderReport report;
-    for (const QString &line : lines)
-        report.read(line.toStdString());
+    for (const QString &line : lines) {
+        const std::string text = line.toStdString() + "\n";
+        report.take(text.data(), text.size());
+    }
     QCOMPARE(report.sourceSeconds.value_or(-1.0), sourceSeconds);
     QCOMPARE(report.stoppedByKey, stoppedByKey);
     QCOMPARE(report.closedOnSignal, closedOnSignal);

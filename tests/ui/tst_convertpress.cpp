@@ -119,7 +119,7 @@ void TestConvertPress::namesEachTerminalTried()
                      "was not provided\n\n"
                    + m_bin->filePath("xterm")
                    + " ended with status 1 and said: xterm: Xt error: Can't open display: "
-                     "\\x1b]0;title\\x07:99");
+                     "\\x1B]0;title\\x07:99");
     QVERIFY(!encoder.waitForRecord(500));
 }
 
