@@ -9,4 +9,8 @@
 // folder open, named or not. Linux only.
 QList<int> encodersWritingInto(const QString &folder);
 
+// How much the FFmpeg process pid has written into its file in folder, named
+// or not; -1 when it holds none open there.
+qint64 bytesWrittenInto(int pid, const QString &folder);
+
 #endif

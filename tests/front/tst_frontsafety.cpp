@@ -360,8 +360,8 @@ void TestFrontSafety::endings()
         console.type(ending == "no" ? "n\n" : ending == "Enter" ? "\n" : "y\n");
     }
     if (stopsMidway) {
-        // A second of the input converted, as FFmpeg's own count says.
-        QVERIFY2(console.waitFor("time=00:00:01"), console.said().constData());
+        // A second of the input converted, as the front's progress line says.
+        QVERIFY2(console.waitFor("0:01 of 0:20"), console.said().constData());
         std::vector<std::unique_ptr<Watched>> encoders;
         for (const int encoder : encodersWritingInto(work))
             encoders.push_back(std::make_unique<Watched>(encoder));
@@ -446,8 +446,8 @@ void TestFrontSafety::killedFrontTakesFfmpegAlong()
     first.start(front(), QStringList{"-nostats", "-loglevel", "error"} + conversion(m_longClip, output, {"-re"}));
     // Well under way: its partial has more than a header in it.
     const auto written = [&] {
-        const QFileInfoList partials = QDir(work).entryInfoList({"output.part-*"}, QDir::Files);
-        return !partials.isEmpty() && partials.front().size() > 16384;
+        const QList<int> writing = encodersWritingInto(work);
+        return writing.size() == 1 && bytesWrittenInto(writing.front(), work) > 16384;
     };
     QTRY_VERIFY_WITH_TIMEOUT(written(), 20000);
     const QList<int> encoders = encodersWritingInto(work);

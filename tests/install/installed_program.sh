@@ -142,8 +142,8 @@ point_in "$window" 312 116 && xdotool click 1                       # Convert Vi
 eventually 'pgrep -f "^$folder/ffmpeg" >/dev/null' || fail "the encoder did not start: $(cat "$work/program.log")"
 EVENTUALLY_SECONDS=60 eventually '! pgrep -f "^$folder/ffmpeg" >/dev/null' || fail "FFmpeg did not finish"
 close_program
-[ "$(probe v:0 stream=codec_name,width,height | tr '\n' ' ')" = "mpeg4 320 240 " ] \
-    || fail "Open With: video stream: $(probe v:0 stream=codec_name,width,height | tr '\n' ' ')"
+format=$(handheld_format "$folder/output.avi")
+[ "$format" = "$HANDHELD_FORMAT" ] || fail "Open With: output.avi is $format, not $HANDHELD_FORMAT"
 [ "$(ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 "$folder/output.avi" | cut -c1)" = 3 ] \
     || fail "Open With: output.avi is not the 3-second video"
 pass "started with a video, as Open With does, Convert converts that video"
