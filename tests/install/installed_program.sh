@@ -105,11 +105,7 @@ links_to_front "$folder/ffmpeg" || fail "the work folder's ffmpeg is not a link 
 pass "started from the home folder, the program works in $folder"
 
 point_in "$window" 152 116 && xdotool click 1                       # Open Video
-file_dialog_open() { xdotool search --onlyvisible --class vexor-video-converter | grep -qv "^$window\$"; }
-eventually file_dialog_open || fail "the file dialog did not open"
-sleep 0.5
-xdotool type --delay 2 "$video" && xdotool key Return
-sleep 0.5
+choose_in_file_dialog "$window" "$video"
 point_in "$window" 224 116 && xdotool click 1                       # Video Settings
 eventually "has_window 'Video Settings'" || fail "the settings dialog did not open"
 point_in "$(window_named 'Video Settings')" 250 176 && xdotool click 1  # Use Settings

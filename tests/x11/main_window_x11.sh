@@ -38,20 +38,20 @@ pass "opens at 224,145 with a window shape"
 
 import -window root "$shots/main-window.png"
 
-# A window beneath the program that logs every button press it gets.
-xev -geometry 1000x740+0+0 -event button >"$work/beneath.log" &
-pids+=($!)
+start_window_beneath 1000x740+0+0
 eventually "has_window 'Event Tester'" || fail "no window beneath"
 xdotool windowraise "$window"
-beneath_presses() { grep -c '^ButtonPress' "$work/beneath.log" || true; }
 
 point 2 2 && xdotool click 1
 eventually '[ "$(beneath_presses)" = 1 ]' || fail "a click on white did not reach the window beneath"
 point 448 2 && xdotool click 1
 eventually '[ "$(beneath_presses)" = 2 ]' || fail "a click on the close glyph's black did not pass through"
 point 60 150 && xdotool click 1
-sleep 0.3
-[ "$(beneath_presses)" = 2 ] || fail "a click on the body went through to the window beneath"
+# A see-through click after it: once that one has arrived beneath, so
+# would have the body's, had it gone through.
+point 2 2 && xdotool click 1
+eventually '[ "$(beneath_presses)" -ge 3 ]' || fail "a click on white did not reach the window beneath"
+[ "$(beneath_presses)" = 3 ] || fail "a click on the body went through to the window beneath"
 pass "white and the close glyph's black are click-through, the body is not"
 
 for button in 1 3; do

@@ -37,12 +37,7 @@ eventually "has_window 'Vexor Video Converter'" || fail "the main window did not
 window=$(window_named 'Vexor Video Converter')
 
 point_in "$window" 152 116 && xdotool click 1                       # Open Video
-file_dialog_open() { xdotool search --onlyvisible --class vexor-video-converter | grep -qv "^$window\$"; }
-eventually file_dialog_open || fail "the file dialog did not open"
-sleep 0.5
-xdotool type --delay 2 "$video" && xdotool key Return
-sleep 0.5
-eventually '! file_dialog_open' || fail "the file dialog did not close"
+choose_in_file_dialog "$window" "$video"
 
 point_in "$window" 224 116 && xdotool click 1                       # Video Settings
 eventually "has_window 'Video Settings'" || fail "the settings dialog did not open"

@@ -16,11 +16,8 @@ mkdir -p "$shots"
 . "$(dirname "$0")/xsession.sh"
 X_SCREEN=1600x1000 start_x
 
-# A window beneath the program that logs every button press it gets.
-xev -geometry 1590x990+0+0 -event button >"$work/beneath.log" &
-pids+=($!)
+start_window_beneath 1590x990+0+0
 eventually "has_window 'Event Tester'" || fail "no window beneath"
-beneath_presses() { grep -c '^ButtonPress' "$work/beneath.log" || true; }
 
 # Scale, window size and shape extents as xwininfo gives them
 # ("WIDTHxHEIGHT+X+Y"): at 100 % the shape spans x 1 to 464 and y 1 to 289,
@@ -60,8 +57,9 @@ for row in "${scales[@]}"; do
     click 60 150                     # the body
     click 3 20                       # white beside the body's rounded corner
     click 40 40                      # the body, near its corner
-    sleep 0.3
-    [ "$(beneath_presses)" = $((before + 3)) ] || fail "$scale: $(( $(beneath_presses) - before )) clicks passed, not 3"
+    click 2 2                        # white again: once it has arrived, so have the others
+    eventually '[ "$(beneath_presses)" -ge $((before + 4)) ]' || fail "$scale: a click on white did not pass"
+    [ "$(beneath_presses)" = $((before + 4)) ] || fail "$scale: $(( $(beneath_presses) - before - 3 )) of the three clicks passed, not 1"
     click 224 116                    # Video Settings
     eventually "has_window 'Video Settings'" || fail "$scale: the settings dialog did not open"
     dialog=$(window_named 'Video Settings')

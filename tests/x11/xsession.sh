@@ -97,6 +97,27 @@ running() { kill -0 "$1" 2>/dev/null; }
 # A window's top-left corner on the screen, as "x y".
 origin_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'; }
 
+# Chooses a video in the program's file dialog, opened from the window
+# given, as a person does: types its path once the dialog has the keyboard,
+# presses Return, and waits until the dialog has gone.
+choose_in_file_dialog() {
+    local window=$1 video=$2 dialog
+    file_dialog() { xdotool search --onlyvisible --class vexor-video-converter | grep -v "^$window\$" | head -1; }
+    eventually '[ -n "$(file_dialog)" ]' || fail "the file dialog did not open"
+    dialog=$(file_dialog)
+    eventually '[ "$(xdotool getwindowfocus)" = "$dialog" ]' || fail "the file dialog did not get the keyboard"
+    xdotool type --delay 2 "$video" && xdotool key Return
+    eventually '[ -z "$(file_dialog)" ]' || fail "the file dialog did not close"
+}
+
+# A window beneath the program that logs every button press it gets, and
+# how many it has had.
+start_window_beneath() {
+    xev -geometry "$1" -event button >"$work/beneath.log" &
+    pids+=($!)
+}
+beneath_presses() { grep -c '^ButtonPress' "$work/beneath.log" || true; }
+
 # Moves the pointer to a point given in a window's own coordinates.
 point_in() {
     local ox oy
