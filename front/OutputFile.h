@@ -65,7 +65,8 @@ private:
     mutable bool m_partialMade = false;
     unsigned m_permissions = 0;
 #else
-    bool sameAsAgreed() const;
+    bool sameAsAgreed(const std::string &name) const;
+    int exchangeAgreed(const std::string &from) const;
     int placeWithoutReplacing(const std::string &name) const;
     int replaceAgreed() const;
     bool partialNameIsOurs() const;
@@ -75,6 +76,7 @@ private:
     std::string m_name;         // the target's name in it
     mutable int m_partial = -1; // the partial, open
     std::string m_partialName;  // empty for an unnamed partial
+    std::string m_record;       // a named partial's record, see PartialRecords.h
     // What the user agreed to replace: device, inode, size, change time.
     unsigned long long m_agreed[5] = {};
     // The partial's change time when the front made it.
