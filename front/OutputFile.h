@@ -75,7 +75,7 @@ private:
     int m_folder = -1;          // the target's folder, looked up once
     std::string m_name;         // the target's name in it
     mutable int m_partial = -1; // the partial, open
-    std::string m_partialName;  // empty for an unnamed partial
+    mutable std::string m_partialName;  // empty for an unnamed partial
     std::string m_record;       // a named partial's record, see PartialRecords.h
     // What the user agreed to replace: device, inode, size, change time.
     unsigned long long m_agreed[5] = {};

@@ -235,8 +235,13 @@ int OutputFile::replaceAgreed() const
         return ENOENT;
     }
     const int error = exchangeAgreed(from);
-    if (error != 0 && error != EBUSY && m_partialName.empty())
+    if (error == EEXIST && m_partialName.empty()) {
+        // A file once named cannot be linked from its descriptor again:
+        // the name it has now is the one it goes beside output.avi from.
+        m_partialName = from;
+    } else if (error != 0 && error != EBUSY && m_partialName.empty()) {
         unlinkat(m_folder, from.c_str(), 0);
+    }
     return error;
 }
 
