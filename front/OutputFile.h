@@ -62,8 +62,15 @@ private:
     bool m_existedBefore = false;
     bool m_isFile = false;
 #ifdef _WIN32
+    bool sameAsAgreed() const;
+    int placeWithoutReplacing(const std::string &name) const;
+
     mutable bool m_partialMade = false;
     unsigned m_permissions = 0;
+    // What the user agreed to replace: volume serial, file index, size,
+    // last write time; known is false when it could not be looked at.
+    unsigned long long m_agreed[4] = {};
+    bool m_agreedKnown = false;
 #else
     bool sameAsAgreed(const std::string &name) const;
     int exchangeAgreed(const std::string &from) const;
