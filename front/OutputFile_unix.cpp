@@ -256,7 +256,7 @@ int OutputFile::exchangeAgreed(const std::string &from) const
     if (renameat2(m_folder, from.c_str(), m_folder, m_name.c_str(), RENAME_EXCHANGE) != 0) {
         if (errno != EINVAL)
             return errno;
-        // A file system that cannot swap (FAT before Linux 6.0, FUSE): the
+        // A file system that cannot swap (FAT on older kernels, FUSE): the
         // check above and this rename are a moment apart.
         return renameat(m_folder, from.c_str(), m_folder, m_name.c_str()) == 0 ? 0 : errno;
     }
