@@ -4,10 +4,12 @@
 // still the very file the user agreed to replace, else the new video goes
 // beside it.
 //
-// Arguments: the front's file, the stand-in encoder's file.
+// Arguments: the front's file, the stand-in encoder's file. The Ctrl+C row
+// needs a console: wine-run --console gives it.
 
 #include <windows.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,38 @@ void keepsTheUsersFiles(const FileRow &row, Row &result)
     result.same(readFile(joined(work, "output.part-2024.avi")), "mine too", "the user's output.part-2024.avi");
 }
 
+// Ctrl+C at the question: nothing is started, output.avi stays, and the
+// last line and the status say it was stopped, as on Linux.
+void stopsAtTheQuestion(Row &result)
+{
+    if (!haveConsole())
+        throw std::runtime_error("this row needs a console: run the test through wine-run --console");
+    const std::string work = freshFolder(joined(g_base, "question"));
+    const std::string output = joined(work, "output.avi");
+    writeFile(joined(work, "clip.mp4"), "video");
+    writeFile(output, UsersVideo);
+    const std::string record = joined(g_base, "record.txt");
+    DeleteFileW(wide(record).c_str());
+    Process front(g_front, "-i clip.mp4 \"" + output + "\"",
+                  {{"STANDIN_RECORD", record}, {"VEXOR_FFMPEG", g_encoder}}, Input::Console, work);
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    while (front.said().find("Overwrite? [y/N] ") == std::string::npos && GetTickCount64() < deadline)
+        Sleep(20);
+    // Everything on the console gets the Ctrl+C, this test too, which stays.
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    SetConsoleCtrlHandler(+[](DWORD event) -> BOOL { return event == CTRL_C_EVENT; }, TRUE);
+    result.expect(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0,
+                  "cannot send Ctrl+C: error " + std::to_string(GetLastError()));
+    const auto status = front.wait(20000);
+    const std::string said = front.said();
+    result.same(status ? std::to_string(*status) : "still running", "130", "the front's exit status; it said:\n" + said);
+    const std::string stopped = "Not converted: stopped by signal 2 before the conversion began.";
+    result.expect(said.find(stopped) != std::string::npos, "the front did not say \"" + stopped + "\"");
+    result.expect(!fileExists(record), "the encoder was started");
+    result.same(readFile(output), UsersVideo, "output.avi afterwards");
+    result.same(folderListing(work), {"clip.mp4", "output.avi"}, "the work folder afterwards");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -102,5 +136,6 @@ int main(int argc, char **argv)
     g_encoder = joined(freshFolder(joined(g_base, "encoder")), "ffmpeg.exe");
     copyFile(fullPath(argv[2]), g_encoder);
     walk("the user's files", fileRows(), keepsTheUsersFiles);
+    walkRow("Ctrl+C", "at the question: nothing started, output.avi kept", stopsAtTheQuestion);
     return finish("tst_windows_files");
 }
