@@ -237,13 +237,26 @@ bool consoleCanAnswer()
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
-// The console's Ctrl+C is taken only while FFmpeg runs (see startAndWait);
-// before that it ends the front as it always did.
+// A Ctrl+C before FFmpeg runs (at the question) stops the front with a last
+// line, as on Linux; while FFmpeg runs, startAndWait's handler comes first.
+volatile LONG g_stoppedBeforeRun = 0;
+
+BOOL WINAPI onCtrlCBeforeRun(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        return FALSE;
+    InterlockedExchange(&g_stoppedBeforeRun, 1);
+    // The question's read ends here; the answer is no.
+    CancelIoEx(GetStdHandle(STD_INPUT_HANDLE), nullptr);
+    return TRUE;
+}
+
 void catchStopSignals()
 {
+    SetConsoleCtrlHandler(onCtrlCBeforeRun, TRUE);
 }
 
 int stopSignalReceived()
 {
-    return 0;
+    return InterlockedCompareExchange(&g_stoppedBeforeRun, 0, 0) != 0 ? 2 : 0;
 }

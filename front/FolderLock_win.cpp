@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "EncoderProcess.h"
 #include "SystemStrings.h"
 
 // A named mutex per folder, named after the folder itself rather than the
@@ -28,9 +29,17 @@ FolderLock::FolderLock(const std::string &filePath, const std::function<void()> 
     m_mutex = CreateMutexA(nullptr, FALSE, name.c_str());
     if (!m_mutex)
         return;
-    if (WaitForSingleObject(m_mutex, 0) == WAIT_TIMEOUT) {
-        onWait();
-        WaitForSingleObject(m_mutex, INFINITE);
+    if (WaitForSingleObject(m_mutex, 0) != WAIT_TIMEOUT)
+        return;
+    onWait();
+    // Looked at every tenth of a second, so that a Ctrl+C ends the wait.
+    while (WaitForSingleObject(m_mutex, 100) == WAIT_TIMEOUT) {
+        if (stopSignalReceived() != 0) {
+            m_stopped = true;
+            CloseHandle(m_mutex);
+            m_mutex = nullptr;
+            return;
+        }
     }
 }
 

@@ -62,10 +62,18 @@ private:
     bool m_existedBefore = false;
     bool m_isFile = false;
 #ifdef _WIN32
+    bool sameAsAgreed() const;
+    int placeWithoutReplacing(const std::string &name) const;
+
     mutable bool m_partialMade = false;
     unsigned m_permissions = 0;
+    // What the user agreed to replace: volume serial, file index, size,
+    // last write time; known is false when it could not be looked at.
+    unsigned long long m_agreed[4] = {};
+    bool m_agreedKnown = false;
 #else
-    bool sameAsAgreed() const;
+    bool sameAsAgreed(const std::string &name) const;
+    int exchangeAgreed(const std::string &from) const;
     int placeWithoutReplacing(const std::string &name) const;
     int replaceAgreed() const;
     bool partialNameIsOurs() const;
@@ -74,7 +82,8 @@ private:
     int m_folder = -1;          // the target's folder, looked up once
     std::string m_name;         // the target's name in it
     mutable int m_partial = -1; // the partial, open
-    std::string m_partialName;  // empty for an unnamed partial
+    mutable std::string m_partialName;  // empty for an unnamed partial
+    std::string m_record;       // a named partial's record, see PartialRecords.h
     // What the user agreed to replace: device, inode, size, change time.
     unsigned long long m_agreed[5] = {};
     // The partial's change time when the front made it.

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "PartialRecords.h"
 #include "VisibleText.h"
 
 namespace {
@@ -116,6 +117,10 @@ std::string OutputFile::createPartial()
         return std::strerror(errno);
     // FAT and exFAT (a USB stick, the handheld) have no unnamed files: a
     // name is made new, never an existing one taken over, nor followed.
+    // What fronts killed outright left here goes first, where it is
+    // proven theirs; the folder is locked.
+    if (m_partial < 0)
+        PartialRecords::removeStale(m_folder);
     const auto [stem, ending] = stemAndEnding(m_name);
     for (int attempt = 0; m_partial < 0 && attempt < 100; ++attempt) {
         m_partialName = stem + ".part-" + std::to_string(getpid())
@@ -128,6 +133,8 @@ std::string OutputFile::createPartial()
         m_partialName.clear();
         return std::strerror(errno);
     }
+    if (!m_partialName.empty())
+        m_record = PartialRecords::note(m_folder, m_partial, m_partialName);
     m_partialPath = descriptorPath(m_partial);
     struct stat made {};
     fstat(m_partial, &made);
@@ -172,13 +179,15 @@ bool OutputFile::removePartial() const
         unlinkat(m_folder, m_partialName.c_str(), 0);
     close(m_partial);
     m_partial = -1;
+    PartialRecords::drop(m_record);
     return true;
 }
 
-bool OutputFile::sameAsAgreed() const
+// What name holds now is the very file the user agreed to replace.
+bool OutputFile::sameAsAgreed(const std::string &name) const
 {
     struct stat now {};
-    return fstatat(m_folder, m_name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == m_agreed[0]
+    return fstatat(m_folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == m_agreed[0]
         && now.st_ino == m_agreed[1] && static_cast<unsigned long long>(now.st_size) == m_agreed[2]
         && static_cast<unsigned long long>(now.st_mtim.tv_sec) == m_agreed[3]
         && static_cast<unsigned long long>(now.st_mtim.tv_nsec) == m_agreed[4];
@@ -225,13 +234,38 @@ int OutputFile::replaceAgreed() const
     } else if (!partialNameIsOurs()) {
         return ENOENT;
     }
-    // The check and the rename are a moment apart; nothing closes that gap
-    // on every file system.
-    const int error = !sameAsAgreed() ? EEXIST
-        : renameat(m_folder, from.c_str(), m_folder, m_name.c_str()) == 0 ? 0 : errno;
-    if (error != 0 && m_partialName.empty())
+    const int error = exchangeAgreed(from);
+    if (error == EEXIST && m_partialName.empty()) {
+        // A file once named cannot be linked from its descriptor again:
+        // the name it has now is the one it goes beside output.avi from.
+        m_partialName = from;
+    } else if (error != 0 && error != EBUSY && m_partialName.empty()) {
         unlinkat(m_folder, from.c_str(), 0);
+    }
     return error;
+}
+
+// Swaps the partial, under from, with output.avi in one step, then looks at
+// what was swapped out: the file the user agreed to replace is removed,
+// anything else is swapped back, and EEXIST says the video goes beside it.
+// EBUSY: it could not be swapped back, and from holds the user's file now.
+int OutputFile::exchangeAgreed(const std::string &from) const
+{
+    if (!sameAsAgreed(m_name))
+        return EEXIST;
+    if (renameat2(m_folder, from.c_str(), m_folder, m_name.c_str(), RENAME_EXCHANGE) != 0) {
+        if (errno != EINVAL)
+            return errno;
+        // A file system that cannot swap (FAT on older kernels, FUSE): the
+        // check above and this rename are a moment apart.
+        return renameat(m_folder, from.c_str(), m_folder, m_name.c_str()) == 0 ? 0 : errno;
+    }
+    if (sameAsAgreed(from)) {
+        // The name is the front's own, made new a moment ago.
+        unlinkat(m_folder, from.c_str(), 0);
+        return 0;
+    }
+    return renameat2(m_folder, from.c_str(), m_folder, m_name.c_str(), RENAME_EXCHANGE) == 0 ? EEXIST : EBUSY;
 }
 
 // The folder's path as it is now, shown made visible.
@@ -283,5 +317,6 @@ Placement OutputFile::commit() const
     placement.where = visibleText(folderNow() + "/" + placedAs);
     close(m_partial);
     m_partial = -1;
+    PartialRecords::drop(m_record);
     return placement;
 }

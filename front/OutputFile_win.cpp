@@ -1,5 +1,6 @@
 #include "OutputFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include <process.h>
+#include <windows.h>
 
 #include "VisibleText.h"
 
@@ -24,6 +26,31 @@ fs::path nativePath(const std::string &path)
 std::string textOf(const fs::path &path)
 {
     return path.u8string();
+}
+
+// Volume serial, file index, size and last write time of the file at path
+// itself, a link not followed; false when it cannot be looked at.
+bool identityOf(const fs::path &path, unsigned long long (&identity)[4])
+{
+    const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION information {};
+    const bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    const auto joined = [](DWORD high, DWORD low) { return (static_cast<unsigned long long>(high) << 32) | low; };
+    identity[0] = information.dwVolumeSerialNumber;
+    identity[1] = joined(information.nFileIndexHigh, information.nFileIndexLow);
+    identity[2] = joined(information.nFileSizeHigh, information.nFileSizeLow);
+    identity[3] = joined(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
+    return known;
+}
+
+bool nameIsTaken(DWORD error)
+{
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
 }
 
 } // namespace
@@ -52,8 +79,10 @@ OutputFile::OutputFile(std::string path)
     // A link counts as there even when it leads nowhere: it is not ours.
     m_existedBefore = fs::exists(fs::symlink_status(given, error));
     m_isFile = fs::is_regular_file(given, error);  // follows links
-    if (m_existedBefore)
+    if (m_existedBefore) {
         m_permissions = unsigned(fs::status(nativePath(m_target), error).permissions());
+        m_agreedKnown = identityOf(nativePath(m_target), m_agreed);
+    }
 }
 
 OutputFile::~OutputFile()
@@ -114,6 +143,19 @@ bool OutputFile::removePartial() const
     return true;
 }
 
+bool OutputFile::sameAsAgreed() const
+{
+    unsigned long long now[4] = {};
+    return m_agreedKnown && identityOf(nativePath(m_target), now) && std::equal(now, now + 4, m_agreed);
+}
+
+// Gives the partial the name, only if nothing has it: 0, or the system's
+// error (ERROR_ALREADY_EXISTS or ERROR_FILE_EXISTS when something has).
+int OutputFile::placeWithoutReplacing(const std::string &name) const
+{
+    return MoveFileExW(nativePath(m_partialPath).c_str(), nativePath(name).c_str(), 0) ? 0 : int(GetLastError());
+}
+
 Placement OutputFile::commit() const
 {
     Placement placement;
@@ -122,24 +164,29 @@ Placement OutputFile::commit() const
     // The new video keeps the old one's permissions, as an edited file does.
     if (m_existedBefore)
         fs::permissions(nativePath(m_partialPath), fs::perms(m_permissions), error);
-    error.clear();
-    // Without a yes, nothing that appeared meanwhile is replaced.
+    // Without a yes, nothing that appeared meanwhile is replaced; after it,
+    // only the very file the user agreed to replace. Windows has no swap
+    // of two names: the look and the replacing rename are a moment apart.
     fs::path placedAs = target;
-    if (!m_existedBefore) {
-        for (int number = 1; fs::exists(fs::symlink_status(placedAs, error)) && number < 1000; ++number) {
-            fs::path name = target.stem();
-            name += "-new" + (number > 1 ? "-" + std::to_string(number) : std::string());
-            name += target.extension();
-            placedAs = target.parent_path() / name;
-            placement.outcome = Placement::KeptBeside;
-        }
+    int problem = 0;
+    if (!m_existedBefore)
+        problem = placeWithoutReplacing(textOf(target));
+    else if (!sameAsAgreed())
+        problem = ERROR_ALREADY_EXISTS;
+    else if (!MoveFileExW(nativePath(m_partialPath).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+        problem = int(GetLastError());
+    for (int number = 1; nameIsTaken(DWORD(problem)) && number < 1000; ++number) {
+        fs::path name = target.stem();
+        name += "-new" + (number > 1 ? "-" + std::to_string(number) : std::string());
+        name += target.extension();
+        placedAs = target.parent_path() / name;
+        placement.outcome = Placement::KeptBeside;
+        problem = placeWithoutReplacing(textOf(placedAs));
     }
-    error.clear();
-    fs::rename(nativePath(m_partialPath), placedAs, error);
-    if (error) {
+    if (problem != 0) {
         removePartial();
         placement.outcome = Placement::Failed;
-        placement.problem = error.message();
+        placement.problem = std::system_category().message(problem);
         return placement;
     }
     m_partialMade = false;

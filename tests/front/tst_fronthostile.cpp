@@ -73,7 +73,7 @@ int shell(const QByteArray &script)
 class Console
 {
 public:
-    Console(const QByteArrayList &command, const QByteArray &folder)
+    Console(const QByteArrayList &command, const QByteArray &folder, const QByteArrayList &environment = {})
     {
         std::vector<char *> argv;
         for (const QByteArray &argument : command)
@@ -81,6 +81,8 @@ public:
         argv.push_back(nullptr);
         m_pid = forkpty(&m_master, nullptr, nullptr, nullptr);
         if (m_pid == 0) {
+            for (const QByteArray &setting : environment)
+                putenv(const_cast<char *>(setting.constData()));
             if (chdir(folder.constData()) != 0)
                 _exit(120);
             execv(argv[0], argv.data());
@@ -162,16 +164,22 @@ private slots:
     void twoFoldersLinkedToOneTarget();
     void unlistableFolderIsLocked();
     void fatFolder();
+    void killedFrontsPartialOnFat_data();
+    void killedFrontsPartialOnFat();
+    void outputReplacedAtTheLastMoment();
 
 private:
     QByteArray makeClip(const QByteArray &name, const QByteArrayList &arguments);
     QByteArrayList conversion(const QByteArray &input, const QByteArray &output, const QByteArrayList &before = {}) const;
-    QByteArray freshFolder(const QByteArray &name);
+    QByteArray freshFolder(const QByteArray &name, const QByteArray &in = {});
+    void mountFat();
 
     QByteArray m_root;       // readable by everyone, for a run as another user
     QByteArray m_shortClip;  // 2 s
     QByteArray m_longClip;   // 20 s, read in real time where something happens during a run
     QByteArray m_tagged;     // 2 s, with tags that read like FFmpeg's own lines
+    QByteArray m_fat;        // a FAT file system mounted here; empty when none could be
+    QByteArray m_fatKind;
 };
 
 void TestFrontHostile::initTestCase()
@@ -181,6 +189,9 @@ void TestFrontHostile::initTestCase()
     QVERIFY(mkdtemp(folder));
     m_root = folder;
     chmod(m_root.constData(), 0755);
+    // The records of named partials go here, not into the user's home.
+    qputenv("XDG_STATE_HOME", m_root + "/state");
+    mountFat();
     m_shortClip = makeClip("short.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=2", "-f", "lavfi", "-i",
                                          "sine=f=440:d=2", "-c:v", "mpeg4", "-c:a", "aac"});
     m_longClip = makeClip("long.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=20", "-f", "lavfi", "-i",
@@ -192,6 +203,8 @@ void TestFrontHostile::initTestCase()
 
 void TestFrontHostile::cleanupTestCase()
 {
+    if (!m_fat.isEmpty())
+        shell("umount " + m_fat);
     shell("chmod -R u+rwx '" + m_root + "'; rm -rf '" + m_root + "'");
 }
 
@@ -216,9 +229,28 @@ QByteArrayList TestFrontHostile::conversion(const QByteArray &input, const QByte
         + QByteArray::fromStdString(qualityPreset(3).options).split(' ') + QByteArrayList{output};
 }
 
-QByteArray TestFrontHostile::freshFolder(const QByteArray &name)
+// A FAT file system (a USB stick, the handheld) has no unnamed files: there
+// the front's partial gets a name. The kernel's vfat by a loop device where
+// there is one, else fusefat, the same format through FUSE.
+void TestFrontHostile::mountFat()
 {
-    const QByteArray folder = m_root + "/" + name;
+    const QByteArray image = m_root + "/fat.img";
+    const QByteArray mountPoint = m_root + "/fat";
+    if (shell("mkdir " + mountPoint + " && truncate -s 64M " + image + " && /usr/sbin/mkfs.vfat " + image + " >/dev/null") != 0)
+        return;
+    if (geteuid() == 0 && shell("mount -o loop " + image + " " + mountPoint + " 2>/dev/null") == 0)
+        m_fatKind = "vfat";
+    else if (shell("fusefat -o rw+ " + image + " " + mountPoint + " >/dev/null 2>&1") == 0)
+        m_fatKind = "fusefat";
+    else
+        return;
+    m_fat = mountPoint;
+    qInfo("FAT folders through %s", m_fatKind.constData());
+}
+
+QByteArray TestFrontHostile::freshFolder(const QByteArray &name, const QByteArray &in)
+{
+    const QByteArray folder = (in.isEmpty() ? m_root : in) + "/" + name;
     shell("chmod -R u+rwx '" + folder + "' 2>/dev/null; rm -rf '" + folder + "'; mkdir -p '" + folder + "'");
     return folder;
 }
@@ -311,6 +343,41 @@ void TestFrontHostile::usersFilesAreKept_data()
     QTest::newRow("tags that read like FFmpeg's lines")
         << QByteArray() << QByteArray("{tagged}") << QByteArray() << QByteArray() << QByteArray() << QByteArrayList{}
         << written << 0 << QByteArray("{w}/output.avi") << QByteArrayList{"output.avi"};
+
+    // The same on FAT, where the partial has a name; FAT has no links and
+    // no permissions, so what a user can plant there is a file.
+    QTest::newRow("FAT: the user's output.part-N.avi, answer no")
+        << mine + "; cp {short} {w}/output.avi" << QByteArray("{short}") << QByteArray() << QByteArray("question")
+        << QByteArray("n") << mineKept + QByteArrayList{"{w}/output.avi"} << "^Not converted:" + left << 1
+        << QByteArray() << mineEntries + QByteArrayList{"output.avi"};
+    QTest::newRow("FAT: the user's output.part-N.avi, a new conversion")
+        << mine << QByteArray("{short}") << QByteArray() << QByteArray() << QByteArray() << mineKept << written << 0
+        << QByteArray("{w}/output.avi") << mineEntries + QByteArrayList{"output.avi"};
+    QTest::newRow("FAT: files planted at the partial's names during the question")
+        << QByteArray("cp {short} {w}/output.avi") << QByteArray("{short}") << QByteArray() << QByteArray("question")
+        << QByteArray("for n in '' -1; do printf planted > {w}/output.part-{pid}$n.avi; done; echo y")
+        << QByteArrayList{} << written << 0 << QByteArray("{w}/output.avi")
+        << QByteArrayList{"output.avi", "output.part-{pid}-1.avi", "output.part-{pid}.avi"};
+    QTest::newRow("FAT: output.avi appears during the run")
+        << mine << QByteArray() << QByteArray("-re") << QByteArray("running")
+        << QByteArray("printf theirs > {w}/output.avi") << mineKept
+        << QByteArray("^Stopped after \\d+\\.\\d\\d s; \\S+/output-new.avi holds the part converted so far\\. "
+                      "\\S+/output.avi appeared or changed during the conversion and is left as it is\\.$")
+        << 0 << QByteArray("{w}/output-new.avi") << mineEntries + QByteArrayList{"output-new.avi", "output.avi"};
+    QTest::newRow("FAT: a conversion that fails")
+        << mine + "; head -c 20000 {short} > {w}/cut.mp4" << QByteArray("{w}/cut.mp4") << QByteArray("-y")
+        << QByteArray() << QByteArray() << mineKept << QByteArray("^Failed: FFmpeg exited with status 1\\.$") << 1
+        << QByteArray() << mineEntries + QByteArrayList{"cut.mp4"};
+    QTest::newRow("FAT: SIGINT to the front alone")
+        << mine + "; cp {short} {w}/output.avi" << QByteArray() << QByteArray("-y -re") << QByteArray("running")
+        << QByteArray("SIGINT") << mineKept
+        << QByteArray("^Stopped after \\d+\\.\\d\\d s; \\S+/output.avi holds the part converted so far\\.$") << 130
+        << QByteArray("{w}/output.avi") << mineEntries + QByteArrayList{"output.avi"};
+    QTest::newRow("FAT: Ctrl+C at the question")
+        << mine + "; cp {short} {w}/output.avi" << QByteArray("{short}") << QByteArray() << QByteArray("question")
+        << QByteArray("Ctrl+C") << mineKept + QByteArrayList{"{w}/output.avi"}
+        << "^Not converted: stopped by signal 2 before the conversion began\\." + left << 130 << QByteArray()
+        << mineEntries + QByteArrayList{"output.avi"};
 }
 
 void TestFrontHostile::usersFilesAreKept()
@@ -326,7 +393,10 @@ void TestFrontHostile::usersFilesAreKept()
     QFETCH(QByteArray, video);
     QFETCH(QByteArrayList, entries);
 
-    const QByteArray work = freshFolder("work");
+    const bool onFat = QByteArray(QTest::currentDataTag()).startsWith("FAT: ");
+    if (onFat && m_fat.isEmpty())
+        QSKIP("no FAT file system could be mounted here (a loop device, or fusefat and /dev/fuse)");
+    const QByteArray work = freshFolder("work", onFat ? m_fat : QByteArray());
     const QByteArray other = freshFolder("other");
     shell("rm -rf '" + work + "-moved'");
     const auto fill = [&](QByteArray text, pid_t pid) {
@@ -490,14 +560,9 @@ void TestFrontHostile::unlistableFolderIsLocked()
 // like it stay as they are.
 void TestFrontHostile::fatFolder()
 {
-    if (geteuid() != 0 || QStandardPaths::findExecutable("mkfs.vfat", {"/usr/sbin", "/sbin"}).isEmpty())
-        QSKIP("a FAT folder is a loop mount, which needs root and mkfs.vfat (dosfstools)");
-    const QByteArray image = m_root + "/fat.img";
-    const QByteArray fat = freshFolder("fat");
-    QCOMPARE(shell("truncate -s 16M " + image + " && /usr/sbin/mkfs.vfat " + image + " >/dev/null"), 0);
-    if (shell("mount -o loop " + image + " " + fat + " 2>/dev/null") != 0)
-        QSKIP("no loop device to mount a FAT image on here");
-    const auto unmount = qScopeGuard([&] { shell("umount " + fat); });
+    if (m_fat.isEmpty())
+        QSKIP("no FAT file system could be mounted here (a loop device, or fusefat and /dev/fuse)");
+    const QByteArray fat = freshFolder("plain", m_fat);
     QCOMPARE(shell("printf mine > " + fat + "/output.part-1.avi"), 0);
     const QByteArray mine = fingerprint(fat + "/output.part-1.avi");
 
@@ -509,6 +574,112 @@ void TestFrontHostile::fatFolder()
         QCOMPARE(entriesOf(fat), (QByteArrayList{"output.avi", "output.part-1.avi"}));
         QCOMPARE(fingerprint(fat + "/output.part-1.avi"), mine);
     }
+}
+
+namespace {
+
+// When this process started, as the front records its own start.
+QByteArray ownStartTicks()
+{
+    QFile stat("/proc/self/stat");
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ').value(19);
+}
+
+} // namespace
+
+void TestFrontHostile::killedFrontsPartialOnFat_data()
+{
+    QTest::addColumn<QByteArray>("meanwhile");  // shell after the kill; {p}: the partial, {w}: the folder
+    QTest::addColumn<bool>("recordNamesALiveProcess");
+    QTest::addColumn<bool>("partialKept");
+
+    QTest::newRow("nothing else: the next run removes it") << QByteArray() << false << false;
+    QTest::newRow("the user's file put under its name")
+        << QByteArray("printf mine > {w}/mine.tmp && mv {w}/mine.tmp {p}") << false << true;
+    QTest::newRow("its record names a live process") << QByteArray() << true << true;
+}
+
+// A front killed outright cannot remove its named partial; the next run in
+// that folder does, when it can prove the file that front's own.
+void TestFrontHostile::killedFrontsPartialOnFat()
+{
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(bool, recordNamesALiveProcess);
+    QFETCH(bool, partialKept);
+    if (m_fat.isEmpty())
+        QSKIP("no FAT file system could be mounted here (a loop device, or fusefat and /dev/fuse)");
+    const QByteArray work = freshFolder("killed", m_fat);
+    const QByteArray records = freshFolder("state") + "/vexor-video-converter/partials";
+    QCOMPARE(shell("printf mine > " + work + "/output.part-1.avi"), 0);
+    const QByteArray mine = fingerprint(work + "/output.part-1.avi");
+
+    pid_t killed = -1;
+    {
+        Console console(conversion(m_longClip, work + "/output.avi", {"-y", "-re"}), work);
+        killed = console.pid();
+        QTRY_VERIFY_WITH_TIMEOUT(!encodersWritingInto(QFile::decodeName(work)).isEmpty(), 10000);
+        QCOMPARE(::kill(killed, SIGKILL), 0);
+        QCOMPARE(console.finish(), 128 + SIGKILL);
+    }
+    // FFmpeg goes with the front, and with it the folder's lock.
+    QTRY_VERIFY_WITH_TIMEOUT(encodersWritingInto(QFile::decodeName(work)).isEmpty(), 10000);
+    const QByteArray partial = work + "/output.part-" + QByteArray::number(killed) + ".avi";
+    QCOMPARE(entriesOf(work), (QByteArrayList{"output.part-1.avi", "output.part-" + QByteArray::number(killed) + ".avi"}));
+    const QByteArrayList noted = entriesOf(records);
+    QCOMPARE(noted.size(), 1);
+    if (recordNamesALiveProcess) {
+        QCOMPARE(shell("sed -i 's/^pid .*/pid " + QByteArray::number(getpid()) + "/; s/^start .*/start "
+                       + ownStartTicks() + "/' " + records + "/" + noted.first()), 0);
+    }
+    if (!meanwhile.isEmpty())
+        QCOMPARE(shell(meanwhile.replace("{p}", partial).replace("{w}", work)), 0);
+    const QByteArray before = fingerprint(partial);
+
+    Console next(conversion(m_shortClip, work + "/output.avi", {"-y"}), work);
+    QVERIFY2(next.finish() == 0, next.said().constData());
+    QVERIFY2(lastLine(next.said()).startsWith("Written " + work + "/output.avi: "), next.said().constData());
+    QCOMPARE(fingerprint(work + "/output.part-1.avi"), mine);
+    if (partialKept) {
+        QCOMPARE(fingerprint(partial), before);
+        QCOMPARE(entriesOf(work), (QByteArrayList{"output.avi", "output.part-1.avi",
+                                                  "output.part-" + QByteArray::number(killed) + ".avi"}));
+    } else {
+        QCOMPARE(entriesOf(work), (QByteArrayList{"output.avi", "output.part-1.avi"}));
+    }
+    // A record is dropped once it proves nothing, and kept while its front may run.
+    QCOMPARE(entriesOf(records), recordNamesALiveProcess ? noted : QByteArrayList{});
+}
+
+// After the yes, output.avi is replaced by the user between the front's
+// look at it and the new video taking its name: the user's new file stays,
+// and the video goes beside it. A library loaded into the front makes that
+// moment: it runs a command just before any rename onto output.avi.
+void TestFrontHostile::outputReplacedAtTheLastMoment()
+{
+    const QByteArray work = freshFolder("work");
+    const QByteArray other = freshFolder("other");
+    QCOMPARE(shell("cp " + m_shortClip + " " + work + "/output.avi && printf theirs > " + work + "/theirs && ln "
+                   + work + "/theirs " + other + "/theirs"), 0);
+    const QByteArray theirs = fingerprint(other + "/theirs");
+    QByteArrayList environment{"LD_PRELOAD=" BEFORE_RENAME_LIBRARY,
+                               "VEXOR_TEST_BEFORE_RENAME=mv " + work + "/theirs " + work + "/output.avi",
+                               // A front built with AddressSanitizer finds the library loaded before it.
+                               "ASAN_OPTIONS=" + qgetenv("ASAN_OPTIONS") + ":verify_asan_link_order=0"};
+    Console console(conversion(m_shortClip, work + "/output.avi"), work, environment);
+    QVERIFY2(console.waitFor("Overwrite? [y/N] "), console.said().constData());
+    console.type("y\n");
+    const int ended = console.finish();
+    QVERIFY2(ended == 0, console.said().constData());
+    QVERIFY2(QRegularExpression("^Written \\S+/output-new.avi: \\d+ bytes, 2\\.0\\d s\\. \\S+/output.avi appeared "
+                                "or changed during the conversion and is left as it is\\.$")
+                 .match(QString::fromUtf8(lastLine(console.said()))).hasMatch(),
+             console.said().constData());
+    QCOMPARE(entriesOf(work), (QByteArrayList{"output-new.avi", "output.avi"}));
+    QCOMPARE(fingerprint(other + "/theirs"), theirs);
+    QCOMPARE(fingerprint(work + "/output.avi"), theirs);
 }
 
 QTEST_GUILESS_MAIN(TestFrontHostile)

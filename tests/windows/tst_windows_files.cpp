@@ -1,0 +1,141 @@
+// The encoder front's promises about the user's files, on Windows, run for
+// real under Wine with a stand-in for FFmpeg: files that look like the
+// front's own stay as they are, and output.avi is replaced only when it is
+// still the very file the user agreed to replace, else the new video goes
+// beside it.
+//
+// Arguments: the front's file, the stand-in encoder's file. The Ctrl+C row
+// needs a console: wine-run --console gives it.
+
+#include <windows.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "WindowsTest.h"
+
+namespace {
+
+std::string g_front;
+std::string g_base;     // this test's folder
+std::string g_encoder;  // the stand-in under FFmpeg's name
+
+const std::string UsersVideo = "the user's own video\r\n";
+const std::string StandInVideo = "stand-in video\n";
+
+struct FileRow
+{
+    std::string name;
+    bool outputBefore;     // output.avi is there at the question (then -y: the yes)
+    std::string duringRun; // output.avi written with this while FFmpeg runs; empty for nothing
+    std::string output;    // what output.avi holds afterwards
+    std::string beside;    // what output-new.avi holds afterwards; empty for nothing there
+    std::string said;      // in the front's last line
+};
+
+const std::vector<FileRow> &fileRows()
+{
+    static const std::vector<FileRow> rows = {
+        {"no output.avi: written, the user's output.part-N.avi untouched", false, "", StandInVideo, "",
+         "Written "},
+        {"output.avi appears during the run: kept, the video beside it", false, "theirs\n", "theirs\n",
+         StandInVideo, "output-new.avi"},
+        {"output.avi, yes: replaced", true, "", StandInVideo, "", "Written "},
+        {"output.avi changed after the yes: kept, the video beside it", true, "changed by the user\n",
+         "changed by the user\n", StandInVideo, "output-new.avi"},
+    };
+    return rows;
+}
+
+void keepsTheUsersFiles(const FileRow &row, Row &result)
+{
+    const std::string work = freshFolder(joined(g_base, "work"));
+    const std::string output = joined(work, "output.avi");
+    writeFile(joined(work, "clip.mp4"), "video");
+    writeFile(joined(work, "output.part-1.avi"), "mine");
+    writeFile(joined(work, "output.part-2024.avi"), "mine too");
+    if (row.outputBefore)
+        writeFile(output, UsersVideo);
+    const std::string record = joined(g_base, "record.txt");
+    const std::string release = joined(g_base, "release");
+    DeleteFileW(wide(record).c_str());
+    DeleteFileW(wide(release).c_str());
+    EnvironmentChanges environment{{"STANDIN_RECORD", record}, {"VEXOR_FFMPEG", g_encoder},
+                                   {"STANDIN_WRITE", "1"}};
+    if (!row.duringRun.empty())
+        environment["STANDIN_WAIT_FOR"] = release;
+    Process front(g_front, std::string(row.outputBefore ? "-y " : "") + "-i clip.mp4 \"" + output + "\"",
+                  environment, Input::Nothing, work);
+    if (!row.duringRun.empty()) {
+        const ULONGLONG deadline = GetTickCount64() + 20000;
+        while (readRecord(record).runs.empty() && GetTickCount64() < deadline)
+            Sleep(20);
+        // Written in place: the same file, with another size and time.
+        writeFile(output, row.duringRun);
+        writeFile(release, "go");
+    }
+    const auto status = front.wait(30000);
+    const std::string said = front.said();
+    result.same(status ? std::to_string(*status) : "still running", "0", "the front's exit status; it said:\n" + said);
+    const std::string last = said.substr(said.find_last_of('\n', said.size() > 2 ? said.size() - 2 : 0) + 1);
+    result.expect(last.find(row.said) != std::string::npos, "the last line does not say \"" + row.said + "\": " + last);
+    result.same(readFile(output), row.output, "output.avi afterwards");
+    std::vector<std::string> expected{"clip.mp4", "output.avi", "output.part-1.avi", "output.part-2024.avi"};
+    if (!row.beside.empty()) {
+        result.same(readFile(joined(work, "output-new.avi")), row.beside, "output-new.avi afterwards");
+        expected.insert(expected.begin() + 1, "output-new.avi");
+    }
+    result.same(folderListing(work), expected, "the work folder afterwards");
+    result.same(readFile(joined(work, "output.part-1.avi")), "mine", "the user's output.part-1.avi");
+    result.same(readFile(joined(work, "output.part-2024.avi")), "mine too", "the user's output.part-2024.avi");
+}
+
+// Ctrl+C at the question: nothing is started, output.avi stays, and the
+// last line and the status say it was stopped, as on Linux.
+void stopsAtTheQuestion(Row &result)
+{
+    if (!haveConsole())
+        throw std::runtime_error("this row needs a console: run the test through wine-run --console");
+    const std::string work = freshFolder(joined(g_base, "question"));
+    const std::string output = joined(work, "output.avi");
+    writeFile(joined(work, "clip.mp4"), "video");
+    writeFile(output, UsersVideo);
+    const std::string record = joined(g_base, "record.txt");
+    DeleteFileW(wide(record).c_str());
+    Process front(g_front, "-i clip.mp4 \"" + output + "\"",
+                  {{"STANDIN_RECORD", record}, {"VEXOR_FFMPEG", g_encoder}}, Input::Console, work);
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    while (front.said().find("Overwrite? [y/N] ") == std::string::npos && GetTickCount64() < deadline)
+        Sleep(20);
+    // Everything on the console gets the Ctrl+C, this test too, which stays.
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    SetConsoleCtrlHandler(+[](DWORD event) -> BOOL { return event == CTRL_C_EVENT; }, TRUE);
+    result.expect(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0,
+                  "cannot send Ctrl+C: error " + std::to_string(GetLastError()));
+    const auto status = front.wait(20000);
+    const std::string said = front.said();
+    result.same(status ? std::to_string(*status) : "still running", "130", "the front's exit status; it said:\n" + said);
+    const std::string stopped = "Not converted: stopped by signal 2 before the conversion began.";
+    result.expect(said.find(stopped) != std::string::npos, "the front did not say \"" + stopped + "\"");
+    result.expect(!fileExists(record), "the encoder was started");
+    result.same(readFile(output), UsersVideo, "output.avi afterwards");
+    result.same(folderListing(work), {"clip.mp4", "output.avi"}, "the work folder afterwards");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::printf("usage: tst_windows_files FRONT STAND-IN\n");
+        return 2;
+    }
+    g_front = fullPath(argv[1]);
+    g_base = freshFolder(fullPath("files"));
+    g_encoder = joined(freshFolder(joined(g_base, "encoder")), "ffmpeg.exe");
+    copyFile(fullPath(argv[2]), g_encoder);
+    walk("the user's files", fileRows(), keepsTheUsersFiles);
+    walkRow("Ctrl+C", "at the question: nothing started, output.avi kept", stopsAtTheQuestion);
+    return finish("tst_windows_files");
+}
