@@ -12,7 +12,9 @@
 std::vector<std::string> fieldLookArguments(const std::string &input);
 
 // The field order the detector saw, in FFprobe's words: "tt" or "bb" when
-// most of the pictures it could tell were interlaced, else "progressive".
+// it found most of the pictures it could tell interlaced in that order,
+// judging each picture alone and with those before it alike; else
+// "progressive".
 std::string fieldOrderSeen(const std::string &lookOutput);
 
 #endif

@@ -182,6 +182,9 @@ void TestSourceFilters::fieldLook_data()
     QTest::addColumn<QString>("order");
 
     const QString counts = "frame:%1 pts:%1 pts_time:0\n"
+                           "lavfi.idet.single.tff=%2\n"
+                           "lavfi.idet.single.bff=%3\n"
+                           "lavfi.idet.single.progressive=%4\n"
                            "lavfi.idet.multiple.current_frame=tff\n"
                            "lavfi.idet.multiple.tff=%2\n"
                            "lavfi.idet.multiple.bff=%3\n"
@@ -198,7 +201,39 @@ void TestSourceFilters::fieldLook_data()
         << counts.arg(59).arg("6.00", "0.00", "0.00", "54.00") << "progressive";
     QTest::newRow("mixed, mostly progressive") << counts.arg(59).arg("20.00", "0.00", "30.00", "10.00")
                                                << "progressive";
+    QTest::newRow("mixed, interlaced short of four to one")
+        << counts.arg(59).arg("44.00", "0.00", "12.00", "4.00") << "progressive";
+    QTest::newRow("both orders: no clear order")
+        << counts.arg(59).arg("30.00", "28.00", "0.00", "2.00") << "progressive";
+    QTest::newRow("single and multiple disagree")
+        << counts.arg(59).arg("55.00", "0.00", "3.00", "2.00").replace("single.tff=55", "single.tff=5")
+        << "progressive";
     QTest::newRow("no answer") << "" << "progressive";
+
+    // What the look printed on sources made as tst_frontsources and
+    // tests/front/fieldlooks/make make them: the interlaced ones by
+    // weaving two pictures into one, the progressive ones as they come.
+    const QList<std::pair<const char *, const char *>> looks{
+        {"testsrc2-1280x720", "progressive"},
+        {"testsrc2-1280x720-ffmpeg-threshold", "progressive"},
+        {"testsrc2-640x480", "progressive"},
+        {"testsrc-1280x720", "progressive"},
+        {"mandelbrot-640x480", "progressive"},
+        {"still-grey", "progressive"},
+        {"fade-in", "progressive"},
+        {"smpte-bars", "progressive"},
+        {"running-box-top-first", "tt"},
+        {"running-box-bottom-first", "bb"},
+        {"testsrc2-60i-top-first", "tt"},
+        {"testsrc2-60i-bottom-first", "bb"},
+        {"mandelbrot-50i-top-first", "tt"},
+        {"mandelbrot-50i-bottom-first", "bb"},
+    };
+    for (const auto &[name, order] : looks) {
+        QFile file(QStringLiteral(FIELD_LOOKS) + "/" + name + ".txt");
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        QTest::newRow(name) << QString::fromUtf8(file.readAll()) << order;
+    }
 }
 
 void TestSourceFilters::fieldLook()
