@@ -1,6 +1,7 @@
 #include "FieldLook.h"
 
 #include <cstdlib>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -46,6 +47,15 @@ std::string orderOf(const Counts &counts)
 }
 
 } // namespace
+
+bool needsFieldLook(const SourceFacts &facts)
+{
+    // Codecs with no interlaced coding, whose streams FFprobe still leaves
+    // unsaid; MJPEG, MPEG-4 Part 2 and raw pictures may hold woven fields.
+    static const std::set<std::string> progressiveOnly{"theora", "gif", "apng", "png", "webp", "vp8", "vp9", "av1"};
+    const bool said = !facts.fieldOrder.empty() && facts.fieldOrder != "unknown";
+    return facts.hasVideo && !said && progressiveOnly.count(facts.videoCodec) == 0;
+}
 
 std::vector<std::string> fieldLookArguments(const std::string &input)
 {

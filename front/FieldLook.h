@@ -4,8 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "SourceFacts.h"
+
 // A short look at the start of a source whose stream does not say whether
 // it is interlaced: FFmpeg's interlace detector over its first pictures.
+
+// Whether the source needs the look: its stream does not say, and its
+// codec can carry interlaced pictures at all.
+bool needsFieldLook(const SourceFacts &facts);
 
 // The arguments the real FFmpeg is run with for the look, after its path;
 // its standard output is what fieldOrderSeen reads.

@@ -94,6 +94,8 @@ class TestSourceFilters : public QObject
 private slots:
     void filters_data();
     void filters();
+    void lookNeeded_data();
+    void lookNeeded();
     void fieldLook_data();
     void fieldLook();
     void translation_data();
@@ -174,6 +176,34 @@ void TestSourceFilters::filters()
     const SourceFilters filters = sourceFilters(facts, 320, 240);
     QCOMPARE(toQt(filters.video), video);
     QCOMPARE(filters.audioChannels, audioChannels);
+}
+
+void TestSourceFilters::lookNeeded_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QString>("fieldOrder");
+    QTest::addColumn<bool>("needed");
+
+    QTest::newRow("MPEG-4 Part 2 in AVI says nothing") << "mpeg4" << "" << true;
+    QTest::newRow("MJPEG, unknown") << "mjpeg" << "unknown" << true;
+    QTest::newRow("H.264 says progressive") << "h264" << "progressive" << false;
+    QTest::newRow("DV says bottom first") << "dvvideo" << "bb" << false;
+    QTest::newRow("Theora cannot be interlaced") << "theora" << "unknown" << false;
+    QTest::newRow("GIF cannot be interlaced") << "gif" << "" << false;
+}
+
+void TestSourceFilters::lookNeeded()
+{
+    QFETCH(QString, codec);
+    QFETCH(QString, fieldOrder);
+    QFETCH(bool, needed);
+
+    SourceFacts facts = videoFacts(640, 480);
+    facts.videoCodec = codec.toStdString();
+    facts.fieldOrder = fieldOrder.toStdString();
+    QCOMPARE(needsFieldLook(facts), needed);
+    facts.hasVideo = false;
+    QVERIFY(!needsFieldLook(facts));
 }
 
 void TestSourceFilters::fieldLook_data()
