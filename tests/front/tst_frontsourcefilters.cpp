@@ -129,10 +129,10 @@ void TestSourceFilters::filters_data()
         << withAspect(videoFacts(720, 576), 64, 45) << split("scale=320:180,setsar=1,pad=320:240:0:30:black") << 0;
     QTest::newRow("HD in BT.709 goes to BT.601")
         << withColour(videoFacts(1920, 1080), "bt709", "bt709", "bt709")
-        << split("scale=320:180:in_color_matrix=bt709:out_color_matrix=bt601,setsar=1,pad=320:240:0:30:black") << 0;
+        << split("scale=320:180,scale=in_color_matrix=bt709:out_color_matrix=bt601,setsar=1,pad=320:240:0:30:black") << 0;
     QTest::newRow("4:3 in BT.709 full range: converted, no bars")
         << withColour(videoFacts(640, 480), "bt709", "bt709", "bt709", "pc")
-        << split("scale=320:240:in_color_matrix=bt709:out_color_matrix=bt601:in_range=pc:out_range=tv,setsar=1") << 0;
+        << split("scale=320:240,scale=in_color_matrix=bt709:out_color_matrix=bt601:in_range=pc:out_range=tv,setsar=1") << 0;
     QTest::newRow("SD tagged BT.601: nothing")
         << withColour(videoFacts(640, 480), "smpte170m", "smpte170m", "smpte170m") << QStringList() << 0;
     QTest::newRow("PQ HDR is tone-mapped after it is made small")
@@ -154,7 +154,7 @@ void TestSourceFilters::filters_data()
     QTest::newRow("1080i: deinterlaced before it is made small")
         << withFields(withColour(videoFacts(1920, 1080), "bt709", "bt709", "bt709"), "bb")
         << split("bwdif=mode=send_frame:parity=bff:deint=all,"
-                 "scale=320:180:in_color_matrix=bt709:out_color_matrix=bt601,setsar=1,pad=320:240:0:30:black")
+                 "scale=320:180,scale=in_color_matrix=bt709:out_color_matrix=bt601,setsar=1,pad=320:240:0:30:black")
         << 0;
     QTest::newRow("fields unknown: left as they are") << withFields(videoFacts(640, 480), "") << QStringList() << 0;
     QTest::newRow("5.1 sound mixed to stereo") << withChannels(videoFacts(640, 480), 6) << QStringList() << 2;
