@@ -110,19 +110,23 @@ SourceFilters sourceFilters(const SourceFacts &facts, int width, int height)
 
     const Fit fit = fitInto(displaySizeOf(facts), width, height);
     const bool padded = fit.width != width || fit.height != height;
-    const std::string size = "scale=" + std::to_string(fit.width) + ":" + std::to_string(fit.height);
-    std::string scale = size;
+    // The colours are brought to SD's once the picture is small: FFmpeg's
+    // scaler converts a matrix or range at a cost per pixel that, done on
+    // a 1080p picture, came to twice the cost of making it small.
+    std::string colours;
     if (!isHdr(facts)) {
         if (const std::string matrix = wideMatrixOf(facts); !matrix.empty())
-            scale += ":in_color_matrix=" + matrix + ":out_color_matrix=bt601";
+            colours += ":in_color_matrix=" + matrix + ":out_color_matrix=bt601";
         if (isFullRange(facts))
-            scale += ":in_range=pc:out_range=tv";
+            colours += ":in_range=pc:out_range=tv";
     }
     // Otherwise the classic -s makes the picture as it always did.
-    if (!padded && hasSquarePixels(facts) && !isHdr(facts) && scale == size)
+    if (!padded && hasSquarePixels(facts) && !isHdr(facts) && colours.empty())
         return filters;
 
-    video.push_back(scale);
+    video.push_back("scale=" + std::to_string(fit.width) + ":" + std::to_string(fit.height));
+    if (!colours.empty())
+        video.push_back("scale=" + colours.substr(1));
     if (isHdr(facts)) {
         const Steps mapping = toneMapping(facts);
         video.insert(video.end(), mapping.begin(), mapping.end());

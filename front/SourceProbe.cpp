@@ -36,7 +36,7 @@ std::optional<SourceFacts> probeSource(const std::string &probePath, const std::
 
 void lookAtFieldsIfUnsaid(const std::string &encoderPath, const std::string &input, SourceFacts &facts)
 {
-    if (!facts.hasVideo || (!facts.fieldOrder.empty() && facts.fieldOrder != "unknown"))
+    if (!needsFieldLook(facts))
         return;
     std::vector<std::string> command{encoderPath};
     const std::vector<std::string> arguments = fieldLookArguments(input);

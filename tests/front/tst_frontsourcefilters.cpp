@@ -94,6 +94,8 @@ class TestSourceFilters : public QObject
 private slots:
     void filters_data();
     void filters();
+    void lookNeeded_data();
+    void lookNeeded();
     void fieldLook_data();
     void fieldLook();
     void translation_data();
@@ -127,10 +129,10 @@ void TestSourceFilters::filters_data()
         << withAspect(videoFacts(720, 576), 64, 45) << split("scale=320:180,setsar=1,pad=320:240:0:30:black") << 0;
     QTest::newRow("HD in BT.709 goes to BT.601")
         << withColour(videoFacts(1920, 1080), "bt709", "bt709", "bt709")
-        << split("scale=320:180:in_color_matrix=bt709:out_color_matrix=bt601,setsar=1,pad=320:240:0:30:black") << 0;
+        << split("scale=320:180,scale=in_color_matrix=bt709:out_color_matrix=bt601,setsar=1,pad=320:240:0:30:black") << 0;
     QTest::newRow("4:3 in BT.709 full range: converted, no bars")
         << withColour(videoFacts(640, 480), "bt709", "bt709", "bt709", "pc")
-        << split("scale=320:240:in_color_matrix=bt709:out_color_matrix=bt601:in_range=pc:out_range=tv,setsar=1") << 0;
+        << split("scale=320:240,scale=in_color_matrix=bt709:out_color_matrix=bt601:in_range=pc:out_range=tv,setsar=1") << 0;
     QTest::newRow("SD tagged BT.601: nothing")
         << withColour(videoFacts(640, 480), "smpte170m", "smpte170m", "smpte170m") << QStringList() << 0;
     QTest::newRow("PQ HDR is tone-mapped after it is made small")
@@ -152,7 +154,7 @@ void TestSourceFilters::filters_data()
     QTest::newRow("1080i: deinterlaced before it is made small")
         << withFields(withColour(videoFacts(1920, 1080), "bt709", "bt709", "bt709"), "bb")
         << split("bwdif=mode=send_frame:parity=bff:deint=all,"
-                 "scale=320:180:in_color_matrix=bt709:out_color_matrix=bt601,setsar=1,pad=320:240:0:30:black")
+                 "scale=320:180,scale=in_color_matrix=bt709:out_color_matrix=bt601,setsar=1,pad=320:240:0:30:black")
         << 0;
     QTest::newRow("fields unknown: left as they are") << withFields(videoFacts(640, 480), "") << QStringList() << 0;
     QTest::newRow("5.1 sound mixed to stereo") << withChannels(videoFacts(640, 480), 6) << QStringList() << 2;
@@ -176,12 +178,43 @@ void TestSourceFilters::filters()
     QCOMPARE(filters.audioChannels, audioChannels);
 }
 
+void TestSourceFilters::lookNeeded_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QString>("fieldOrder");
+    QTest::addColumn<bool>("needed");
+
+    QTest::newRow("MPEG-4 Part 2 in AVI says nothing") << "mpeg4" << "" << true;
+    QTest::newRow("MJPEG, unknown") << "mjpeg" << "unknown" << true;
+    QTest::newRow("H.264 says progressive") << "h264" << "progressive" << false;
+    QTest::newRow("DV says bottom first") << "dvvideo" << "bb" << false;
+    QTest::newRow("Theora cannot be interlaced") << "theora" << "unknown" << false;
+    QTest::newRow("GIF cannot be interlaced") << "gif" << "" << false;
+}
+
+void TestSourceFilters::lookNeeded()
+{
+    QFETCH(QString, codec);
+    QFETCH(QString, fieldOrder);
+    QFETCH(bool, needed);
+
+    SourceFacts facts = videoFacts(640, 480);
+    facts.videoCodec = codec.toStdString();
+    facts.fieldOrder = fieldOrder.toStdString();
+    QCOMPARE(needsFieldLook(facts), needed);
+    facts.hasVideo = false;
+    QVERIFY(!needsFieldLook(facts));
+}
+
 void TestSourceFilters::fieldLook_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("order");
 
     const QString counts = "frame:%1 pts:%1 pts_time:0\n"
+                           "lavfi.idet.single.tff=%2\n"
+                           "lavfi.idet.single.bff=%3\n"
+                           "lavfi.idet.single.progressive=%4\n"
                            "lavfi.idet.multiple.current_frame=tff\n"
                            "lavfi.idet.multiple.tff=%2\n"
                            "lavfi.idet.multiple.bff=%3\n"
@@ -198,7 +231,39 @@ void TestSourceFilters::fieldLook_data()
         << counts.arg(59).arg("6.00", "0.00", "0.00", "54.00") << "progressive";
     QTest::newRow("mixed, mostly progressive") << counts.arg(59).arg("20.00", "0.00", "30.00", "10.00")
                                                << "progressive";
+    QTest::newRow("mixed, interlaced short of four to one")
+        << counts.arg(59).arg("44.00", "0.00", "12.00", "4.00") << "progressive";
+    QTest::newRow("both orders: no clear order")
+        << counts.arg(59).arg("30.00", "28.00", "0.00", "2.00") << "progressive";
+    QTest::newRow("single and multiple disagree")
+        << counts.arg(59).arg("55.00", "0.00", "3.00", "2.00").replace("single.tff=55", "single.tff=5")
+        << "progressive";
     QTest::newRow("no answer") << "" << "progressive";
+
+    // What the look printed on sources made as tst_frontsources and
+    // tests/front/fieldlooks/make make them: the interlaced ones by
+    // weaving two pictures into one, the progressive ones as they come.
+    const QList<std::pair<const char *, const char *>> looks{
+        {"testsrc2-1280x720", "progressive"},
+        {"testsrc2-1280x720-ffmpeg-threshold", "progressive"},
+        {"testsrc2-640x480", "progressive"},
+        {"testsrc-1280x720", "progressive"},
+        {"mandelbrot-640x480", "progressive"},
+        {"still-grey", "progressive"},
+        {"fade-in", "progressive"},
+        {"smpte-bars", "progressive"},
+        {"running-box-top-first", "tt"},
+        {"running-box-bottom-first", "bb"},
+        {"testsrc2-60i-top-first", "tt"},
+        {"testsrc2-60i-bottom-first", "bb"},
+        {"mandelbrot-50i-top-first", "tt"},
+        {"mandelbrot-50i-bottom-first", "bb"},
+    };
+    for (const auto &[name, order] : looks) {
+        QFile file(QStringLiteral(FIELD_LOOKS) + "/" + name + ".txt");
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        QTest::newRow(name) << QString::fromUtf8(file.readAll()) << order;
+    }
 }
 
 void TestSourceFilters::fieldLook()

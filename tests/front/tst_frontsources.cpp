@@ -79,6 +79,8 @@ private slots:
     void initTestCase();
     void source_data();
     void source();
+    void unflaggedFields_data();
+    void unflaggedFields();
 
 private:
     struct Run
@@ -404,6 +406,48 @@ void TestFrontSources::source()
     if (shown == QSize(640, 480))
         QVERIFY2(running.contains(" -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "),
                  "a 4:3 square-pixel source gets the classic command");
+}
+
+// Moving sources in a stream that says nothing of its fields (MPEG-4 Part 2
+// in AVI): the look finds the woven ones, and never takes a progressive one
+// for interlaced.
+void TestFrontSources::unflaggedFields_data()
+{
+    QTest::addColumn<QString>("source");    // a lavfi source, 30 pictures a second
+    QTest::addColumn<bool>("interlaced");
+
+    QTest::newRow("testsrc2 640x480, progressive") << "testsrc2=s=640x480:r=30" << false;
+    QTest::newRow("testsrc2 1280x720, progressive") << "testsrc2=s=1280x720:r=30" << false;
+    QTest::newRow("mandelbrot, progressive") << "mandelbrot=s=640x480:r=30" << false;
+    QTest::newRow("testsrc2 woven top field first")
+        << "testsrc2=s=640x480:r=60,tinterlace=interleave_top" << true;
+    QTest::newRow("testsrc2 woven bottom field first")
+        << "testsrc2=s=1280x720:r=60,tinterlace=interleave_bottom" << true;
+}
+
+void TestFrontSources::unflaggedFields()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, interlaced);
+
+    const QString clip = m_dir.filePath("unflagged.avi");
+    QVERIFY(run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i", source,
+                           "-t", "3", "-c:v", "mpeg4", "-q:v", "2", clip})
+                .ok);
+    const QString output = m_dir.filePath("output.avi");
+    QFile::remove(output);
+    const Run converted = run(m_front, QStringList{"-i", clip}
+                                           + QString::fromStdString(qualityPreset(3).options)
+                                                 .split(' ', Qt::SkipEmptyParts)
+                                           + QStringList{output});
+    QVERIFY(converted.ok);
+    const QString running = QString::fromUtf8(converted.err).section("Running: ", 1).section('\n', 0, 0);
+    qInfo("%s", qPrintable(running));
+    QCOMPARE(running.contains("bwdif"), interlaced);
+    // A 4:3 progressive one is left to the classic command.
+    if (source.startsWith("testsrc2=s=640x480:r=30"))
+        QVERIFY2(running.contains(" -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "),
+                 "a 4:3 square-pixel progressive source gets the classic command");
 }
 
 QTEST_MAIN(TestFrontSources)
