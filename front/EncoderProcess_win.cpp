@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "CommandText.h"
 #include "ConsoleView.h"
 #include "OutputFile.h"
 #include "SystemStrings.h"
+#include "WindowsChild.h"
 
 namespace {
 
@@ -103,29 +103,14 @@ RunResult startAndWait(const std::string &program, const std::vector<std::string
         }
     }
     all.insert(all.end(), arguments.begin(), arguments.end());
-    std::wstring commandLine = toWide(windowsCommandLine(all));
-
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input;
-    startup.hStdOutput = output;
-    startup.hStdError = error;
-    PROCESS_INFORMATION process{};
+    ChildHandles handles{input, output, error};
 
     // In a conversion FFmpeg's messages pass through the front, which reads
     // how the run went from them (a stop it closed the file on, a full disk).
     HANDLE messages = nullptr;
     HANDLE messagesEnd = nullptr;
-    if (file) {
-        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        if (CreatePipe(&messages, &messagesEnd, &inheritable, 0)) {
-            SetHandleInformation(messages, HANDLE_FLAG_INHERIT, 0);
-            startup.hStdError = messagesEnd;
-        } else {
-            messages = messagesEnd = nullptr;
-        }
-    }
+    if (file && pipeFromChild(messages, messagesEnd))
+        handles.error = messagesEnd;
 
     // FFmpeg runs in a job that ends it when the front's handle to the job
     // closes, which the system does however the front ends.
@@ -137,8 +122,8 @@ RunResult startAndWait(const std::string &program, const std::vector<std::string
     }
 
     RunResult result;
-    if (!CreateProcessW(toWide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                        CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
+    PROCESS_INFORMATION process{};
+    if (!startChild(all, handles, CREATE_SUSPENDED, process)) {
         result.problem = "CreateProcess failed with error " + std::to_string(GetLastError());
         if (job)
             CloseHandle(job);
@@ -211,10 +196,7 @@ RunResult runInConsole(const std::string &program, const std::vector<std::string
 
 bool runsQuietly(const std::string &program, const std::vector<std::string> &arguments)
 {
-    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
-                                 0, nullptr);
+    HANDLE nothing = inheritableNullDevice();
     const RunResult result = startAndWait(program, arguments, nothing, nothing, nothing, nullptr, nullptr);
     if (nothing != INVALID_HANDLE_VALUE)
         CloseHandle(nothing);

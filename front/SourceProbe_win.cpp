@@ -5,30 +5,17 @@
 
 #include <windows.h>
 
-#include "CommandText.h"
-#include "SystemStrings.h"
+#include "WindowsChild.h"
 
 std::optional<std::string> programOutput(const std::vector<std::string> &command)
 {
-    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE answer = nullptr;
     HANDLE answerEnd = nullptr;
-    if (!CreatePipe(&answer, &answerEnd, &inheritable, 0))
+    if (!pipeFromChild(answer, answerEnd))
         return std::nullopt;
-    SetHandleInformation(answer, HANDLE_FLAG_INHERIT, 0);
-    HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 &inheritable, OPEN_EXISTING, 0, nullptr);
-
-    std::wstring commandLine = toWide(windowsCommandLine(command));
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nothing;
-    startup.hStdOutput = answerEnd;
-    startup.hStdError = nothing;
+    HANDLE nothing = inheritableNullDevice();
     PROCESS_INFORMATION process{};
-    const bool started = CreateProcessW(toWide(command.front()).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+    const bool started = startChild(command, {nothing, answerEnd, nothing}, CREATE_NO_WINDOW, process);
     CloseHandle(answerEnd);
     if (nothing != INVALID_HANDLE_VALUE)
         CloseHandle(nothing);

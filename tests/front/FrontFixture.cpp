@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "QualityPresets.h"
 
 namespace FrontFixture {
@@ -80,19 +83,36 @@ QStringList entries(const QString &folder)
                                   QDir::Name);
 }
 
+QString probe(const QByteArray &file, const QString &stream, const QString &showEntries)
+{
+    // ffprobe is given the file open, as /proc/self/fd/N: a command line of
+    // Qt's is text, and would change a name that is not.
+    const int descriptor = open(file.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return {};
+    QProcess probe;
+    probe.setChildProcessModifier([descriptor] { fcntl(descriptor, F_SETFD, 0); });
+    probe.start(installed("ffprobe"), {"-v", "error", "-select_streams", stream, "-show_entries", showEntries,
+                                       "-of", "csv=p=0", QString("/proc/self/fd/%1").arg(descriptor)});
+    probe.waitForFinished(30000);
+    close(descriptor);
+    return QString::fromLatin1(probe.readAllStandardOutput().trimmed());
+}
+
 QString probe(const QString &file, const QString &stream, const QString &showEntries)
 {
-    QProcess probe;
-    probe.start(installed("ffprobe"), {"-v", "error", "-select_streams", stream, "-show_entries", showEntries,
-                                       "-of", "csv=p=0", file});
-    probe.waitForFinished(30000);
-    return QString::fromLatin1(probe.readAllStandardOutput().trimmed());
+    return probe(QFile::encodeName(file), stream, showEntries);
+}
+
+QString handheldStreams(const QByteArray &file)
+{
+    return probe(file, "v:0", "stream=codec_name,codec_tag_string,width,height") + ' '
+        + probe(file, "a:0", "stream=codec_name,sample_rate");
 }
 
 QString handheldStreams(const QString &file)
 {
-    return probe(file, "v:0", "stream=codec_name,codec_tag_string,width,height") + ' '
-        + probe(file, "a:0", "stream=codec_name,sample_rate");
+    return handheldStreams(QFile::encodeName(file));
 }
 
 } // namespace FrontFixture

@@ -50,10 +50,14 @@ QByteArray checksum(const QString &path);
 QStringList entries(const QString &folder);
 
 // ffprobe's answer for one stream: the entries asked for, comma-separated.
+// The file is named by its bytes, so that a name that is no text (not
+// UTF-8, control characters) is read all the same.
+QString probe(const QByteArray &file, const QString &stream, const QString &showEntries);
 QString probe(const QString &file, const QString &stream, const QString &showEntries);
 
 // What the handheld needs, as "mpeg4,XVID,320,240 mp3,48000" for a good
 // file: the video's codec, tag and size, then the sound's codec and rate.
+QString handheldStreams(const QByteArray &file);
 QString handheldStreams(const QString &file);
 
 } // namespace FrontFixture

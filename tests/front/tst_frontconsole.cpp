@@ -10,126 +10,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "PtyRun.h"
 #include "QualityPresets.h"
 
 namespace {
 
 constexpr const char *Front = ENCODER_FRONT;
-
-// The front in a pseudo-terminal of its own, its standard error to the
-// terminal or to a pipe; what it writes is gathered from both.
-class FrontInTerminal
-{
-public:
-    FrontInTerminal(const QStringList &arguments, const QString &folder, bool errorToPipe)
-    {
-        std::vector<QByteArray> bytes{QByteArray(Front)};
-        for (const QString &argument : arguments)
-            bytes.push_back(QFile::encodeName(argument));
-        std::vector<char *> argv;
-        for (QByteArray &argument : bytes)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        const QByteArray where = QFile::encodeName(folder);
-
-        int error[2] = {-1, -1};
-        if (errorToPipe && pipe2(error, O_CLOEXEC) != 0)
-            return;
-        winsize size{};
-        size.ws_col = 100;
-        size.ws_row = 30;
-        m_pid = forkpty(&m_master, nullptr, nullptr, &size);
-        if (m_pid == 0) {
-            if (errorToPipe)
-                dup2(error[1], STDERR_FILENO);
-            setenv("TERM", "xterm", 1);
-            if (chdir(where.constData()) != 0)
-                _exit(120);
-            execv(argv[0], argv.data());
-            _exit(121);
-        }
-        if (errorToPipe) {
-            close(error[1]);
-            m_error = error[0];
-        }
-    }
-
-    ~FrontInTerminal()
-    {
-        if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        for (const int descriptor : {m_master, m_error}) {
-            if (descriptor >= 0)
-                close(descriptor);
-        }
-    }
-
-    const QByteArray &said() const { return m_said; }
-    void type(const QByteArray &keys) { QCOMPARE(write(m_master, keys.constData(), size_t(keys.size())), ssize_t(keys.size())); }
-
-    bool waitFor(const QRegularExpression &pattern, int timeoutMs = 20000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!pattern.match(QString::fromUtf8(m_said)).hasMatch()) {
-            if (deadline.hasExpired() || !readSome(int(deadline.remainingTime())))
-                return pattern.match(QString::fromUtf8(m_said)).hasMatch();
-        }
-        return true;
-    }
-
-    // The exit status, once everything said has been read.
-    int finish()
-    {
-        QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired() && readSome(int(deadline.remainingTime()))) {
-        }
-        int status = 0;
-        if (waitpid(m_pid, &status, 0) != m_pid)
-            return -1;
-        m_pid = -1;
-        m_said.replace("\r\n", "\n");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-private:
-    // False once both ends have nothing more to say, or nothing came in time.
-    bool readSome(int timeoutMs)
-    {
-        pollfd watched[2] = {{m_master, POLLIN, 0}, {m_error, POLLIN, 0}};
-        if (poll(watched, 2, qMax(timeoutMs, 0)) <= 0)
-            return false;
-        bool any = false;
-        for (pollfd &channel : watched) {
-            if (channel.fd < 0 || !(channel.revents & (POLLIN | POLLHUP)))
-                continue;
-            char buffer[4096];
-            const ssize_t count = read(channel.fd, buffer, sizeof(buffer));
-            if (count > 0) {
-                m_said.append(buffer, count);
-                any = true;
-            } else if (channel.fd == m_error) {
-                close(m_error);
-                m_error = -1;
-            }
-        }
-        return any || m_error >= 0;
-    }
-
-    int m_master = -1;
-    int m_error = -1;
-    pid_t m_pid = -1;
-    QByteArray m_said;
-};
 
 QByteArray lastLine(const QByteArray &text)
 {
@@ -276,11 +164,11 @@ void TestFrontConsole::endings()
         + QString::fromStdString(qualityPreset(3).options).split(' ', Qt::SkipEmptyParts)
         + QStringList{work + "/output.avi"};
 
-    FrontInTerminal front(arguments, work, pipe);
+    PtyRun front(QStringList{Front} + arguments, work, pipe ? PtyRun::Errors::ToPipe : PtyRun::Errors::ToTerminal);
     if (action == "Ctrl+C" || action == "q") {
         // Stopped on the way, past a fifth.
         QVERIFY2(front.waitFor(QRegularExpression(pipe ? "Converted 20 %" : "\\b2\\d %")), front.said().constData());
-        front.type(action == "q" ? "q" : "\x03");
+        QVERIFY(front.type(action == "q" ? "q" : "\x03"));
     }
     QCOMPARE(front.finish(), status);
     const QByteArray said = front.said();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "FakeEncoder.h"
+#include "FrontFixture.h"
 #include "QualityPresets.h"
 
 extern char **environ;
@@ -131,8 +132,6 @@ private slots:
     void twoConversionsAtOnce();
 
 private:
-    QByteArray probe(const QByteArray &file);
-
     QByteArray m_root;   // readable by everyone, for the run as another user
     QByteArray m_clip;   // one second
     QByteArray m_longClip;  // long enough for two conversions to overlap
@@ -231,21 +230,7 @@ void TestFrontFaults::namesReachFfmpegUnchanged()
     QByteArray shown = work;
     shown.replace("\n", "\\x0A").replace("\xff", "\\xFF").replace("\xfe", "\\xFE");
     QVERIFY2(front.said.contains("\nWritten " + shown + "/output.avi: "), front.said.constData());
-    QCOMPARE(probe(work + "/output.avi"), QByteArray("mpeg4,XVID,320,240 mp3,48000"));
-}
-
-// The video's codec, tag and size, then the audio's codec and rate.
-QByteArray TestFrontFaults::probe(const QByteArray &file)
-{
-    QByteArrayList streams;
-    for (const auto &[stream, entries] : {std::pair{"v:0", "stream=codec_name,codec_tag_string,width,height"},
-                                          std::pair{"a:0", "stream=codec_name,sample_rate"}}) {
-        const Run probed = run({"/usr/bin/ffprobe", "-v", "error", "-select_streams", stream,
-                                "-show_entries", entries, "-of", "csv=p=0", file},
-                               m_root + "/probe");
-        streams << probed.out.trimmed();
-    }
-    return streams.join(' ');
+    QCOMPARE(FrontFixture::handheldStreams(work + "/output.avi"), QString("mpeg4,XVID,320,240 mp3,48000"));
 }
 
 void TestFrontFaults::faultsAreAnsweredAndNothingIsLost_data()
@@ -327,7 +312,7 @@ void TestFrontFaults::twoConversionsAtOnce()
     const QByteArray loser = one.exitCode == 0 ? two.said : one.said;
     QVERIFY2(loser.contains("waiting for it to finish"), loser.constData());
     QVERIFY2(lastLine(loser).contains("was there before this run and is left in place."), loser.constData());
-    QCOMPARE(probe(work + "/output.avi"), QByteArray("mpeg4,XVID,320,240 mp3,48000"));
+    QCOMPARE(FrontFixture::handheldStreams(work + "/output.avi"), QString("mpeg4,XVID,320,240 mp3,48000"));
     const Run frames = run({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
                             "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", work + "/output.avi"},
                            m_root + "/frames");

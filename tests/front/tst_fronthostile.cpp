@@ -13,15 +13,13 @@
 #include <QStandardPaths>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "EncoderProcesses.h"
+#include "PtyRun.h"
 #include "QualityPresets.h"
 
 namespace {
@@ -67,88 +65,6 @@ int shell(const QByteArray &script)
 {
     return QProcess::execute("/bin/sh", {"-c", QString::fromLocal8Bit(script)});
 }
-
-// The front in a pseudo-terminal of its own, its folder given: what it says
-// can be read, keys typed, and Ctrl+C reaches its process group.
-class Console
-{
-public:
-    Console(const QByteArrayList &command, const QByteArray &folder, const QByteArrayList &environment = {})
-    {
-        std::vector<char *> argv;
-        for (const QByteArray &argument : command)
-            argv.push_back(const_cast<char *>(argument.constData()));
-        argv.push_back(nullptr);
-        m_pid = forkpty(&m_master, nullptr, nullptr, nullptr);
-        if (m_pid == 0) {
-            for (const QByteArray &setting : environment)
-                putenv(const_cast<char *>(setting.constData()));
-            if (chdir(folder.constData()) != 0)
-                _exit(120);
-            execv(argv[0], argv.data());
-            _exit(121);
-        }
-    }
-
-    ~Console()
-    {
-        if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_master >= 0)
-            close(m_master);
-    }
-
-    pid_t pid() const { return m_pid; }
-    const QByteArray &said() const { return m_said; }
-    void type(const QByteArray &keys) { QVERIFY(write(m_master, keys.constData(), size_t(keys.size())) == keys.size()); }
-
-    bool waitFor(const QByteArray &text, int timeoutMs = 20000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!m_said.contains(text) && !deadline.hasExpired() && readSome(int(deadline.remainingTime()))) {
-        }
-        return m_said.contains(text);
-    }
-
-    // The exit status (128 + signal when killed) once the terminal is quiet.
-    int finish(int timeoutMs = 60000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired() && readSome(int(deadline.remainingTime()))) {
-        }
-        int status = 0;
-        pid_t ended = 0;
-        const bool gone = QTest::qWaitFor([&] { return (ended = waitpid(m_pid, &status, WNOHANG)) != 0; }, 10000);
-        // One that hangs is ended, and the test fails on its status.
-        if (!gone) {
-            kill(m_pid, SIGKILL);
-            ended = waitpid(m_pid, &status, 0);
-        }
-        m_pid = -1;
-        m_said.replace("\r\n", "\n");
-        return ended < 0 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-private:
-    bool readSome(int timeoutMs)
-    {
-        pollfd watched{m_master, POLLIN, 0};
-        if (poll(&watched, 1, qMax(timeoutMs, 0)) <= 0)
-            return false;
-        char buffer[4096];
-        const ssize_t count = read(m_master, buffer, sizeof(buffer));
-        if (count <= 0)
-            return false;
-        m_said.append(buffer, int(count));
-        return true;
-    }
-
-    int m_master = -1;
-    pid_t m_pid = -1;
-    QByteArray m_said;
-};
 
 } // namespace
 
@@ -415,7 +331,7 @@ void TestFrontHostile::usersFilesAreKept()
         QVERIFY(held >= 0 && flock(held, LOCK_EX) == 0);
     }
     const QByteArrayList before_ = options.isEmpty() ? QByteArrayList{} : options.split(' ');
-    Console console(conversion(input.isEmpty() ? m_longClip : fill(input, 0), work + "/output.avi", before_), work);
+    PtyRun console(conversion(input.isEmpty() ? m_longClip : fill(input, 0), work + "/output.avi", before_), work);
     const pid_t front = console.pid();
     const QByteArray at = when == "question" ? "Overwrite? [y/N] " : when == "locked" ? "waiting for it to finish"
                                                                                     : QByteArray();
@@ -426,9 +342,9 @@ void TestFrontHostile::usersFilesAreKept()
         QTest::qWait(1000);
     }
     if (action == "y" || action == "n") {
-        console.type(action + "\n");
+        QVERIFY(console.type(action + "\n"));
     } else if (action == "Ctrl+C") {
-        console.type("\x03");
+        QVERIFY(console.type("\x03"));
     } else if (action == "SIGINT") {
         QCOMPARE(::kill(console.pid(), SIGINT), 0);
     } else if (!action.isEmpty()) {
@@ -438,9 +354,9 @@ void TestFrontHostile::usersFilesAreKept()
         QCOMPARE(script.exitCode(), 0);
         const QByteArray answer = script.readAllStandardOutput();
         if (!answer.isEmpty())
-            console.type(answer);
+            QVERIFY(console.type(answer));
         else if (when == "running")
-            console.type("q");  // the run ends here, keeping what it has
+            QVERIFY(console.type("q"));  // the run ends here, keeping what it has
     }
     const int ended = console.finish();
     if (held >= 0)
@@ -567,7 +483,7 @@ void TestFrontHostile::fatFolder()
     const QByteArray mine = fingerprint(fat + "/output.part-1.avi");
 
     for (const QByteArrayList &options : {QByteArrayList{}, QByteArrayList{"-y"}}) {
-        Console console(conversion(m_shortClip, fat + "/output.avi", options), fat);
+        PtyRun console(conversion(m_shortClip, fat + "/output.avi", options), fat);
         const int ended = console.finish();
         QVERIFY2(ended == 0, console.said().constData());
         QVERIFY2(lastLine(console.said()).startsWith("Written " + fat + "/output.avi: "), console.said().constData());
@@ -618,7 +534,7 @@ void TestFrontHostile::killedFrontsPartialOnFat()
 
     pid_t killed = -1;
     {
-        Console console(conversion(m_longClip, work + "/output.avi", {"-y", "-re"}), work);
+        PtyRun console(conversion(m_longClip, work + "/output.avi", {"-y", "-re"}), work);
         killed = console.pid();
         QTRY_VERIFY_WITH_TIMEOUT(!encodersWritingInto(QFile::decodeName(work)).isEmpty(), 10000);
         QCOMPARE(::kill(killed, SIGKILL), 0);
@@ -638,7 +554,7 @@ void TestFrontHostile::killedFrontsPartialOnFat()
         QCOMPARE(shell(meanwhile.replace("{p}", partial).replace("{w}", work)), 0);
     const QByteArray before = fingerprint(partial);
 
-    Console next(conversion(m_shortClip, work + "/output.avi", {"-y"}), work);
+    PtyRun next(conversion(m_shortClip, work + "/output.avi", {"-y"}), work);
     QVERIFY2(next.finish() == 0, next.said().constData());
     QVERIFY2(lastLine(next.said()).startsWith("Written " + work + "/output.avi: "), next.said().constData());
     QCOMPARE(fingerprint(work + "/output.part-1.avi"), mine);
@@ -668,7 +584,7 @@ void TestFrontHostile::outputReplacedAtTheLastMoment()
                                "VEXOR_TEST_BEFORE_RENAME=mv " + work + "/theirs " + work + "/output.avi",
                                // A front built with AddressSanitizer finds the library loaded before it.
                                "ASAN_OPTIONS=" + qgetenv("ASAN_OPTIONS") + ":verify_asan_link_order=0"};
-    Console console(conversion(m_shortClip, work + "/output.avi"), work, environment);
+    PtyRun console(conversion(m_shortClip, work + "/output.avi"), work, PtyRun::Errors::ToTerminal, environment);
     QVERIFY2(console.waitFor("Overwrite? [y/N] "), console.said().constData());
     console.type("y\n");
     const int ended = console.finish();

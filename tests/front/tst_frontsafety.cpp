@@ -7,18 +7,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "EncoderProcesses.h"
 #include "FrontFixture.h"
+#include "PtyRun.h"
 #include "Terminals.h"
+#include "Watched.h"
 
 namespace {
 
@@ -31,135 +27,15 @@ QStringList conversion(const QString &input, const QString &output, const QStrin
     return FrontFixture::conversion(3, input, output, inputOptions);
 }
 
-// A process that is not our child, watched through a descriptor of its
-// own: its end is one event, whoever collects its status, and its number
-// can never be taken by another process in between. (Debian 12's
-// <sys/pidfd.h> cannot be used from C++, so the calls are made directly.)
-class Watched
+// How a run in a console ended, told as a quiet run's: status -1 when it
+// had not ended in time.
+Run finished(PtyRun &console, int timeoutMs = 60000)
 {
-public:
-    explicit Watched(pid_t pid) : m_descriptor(int(syscall(SYS_pidfd_open, pid, 0))) {}
-    ~Watched()
-    {
-        if (m_descriptor >= 0)
-            close(m_descriptor);
-    }
-    Watched(const Watched &) = delete;
-    Watched &operator=(const Watched &) = delete;
-
-    bool watching() const { return m_descriptor >= 0; }
-    // Ends it, if it is still there: a check that failed half-way must not
-    // leave behind a process the test stopped.
-    void kill() const
-    {
-        if (m_descriptor >= 0)
-            syscall(SYS_pidfd_send_signal, m_descriptor, SIGKILL, nullptr, 0);
-    }
-    // Whether it ended within the time given.
-    bool ends(int timeoutMs) const
-    {
-        pollfd watched{m_descriptor, POLLIN, 0};
-        return poll(&watched, 1, timeoutMs) == 1;
-    }
-
-private:
-    int m_descriptor;
-};
-
-// How a run in a console ended: status -1 while it had not ended, else
-// the exit status, or 128 + the signal that killed it.
-using Ended = Run;
-
-// A program run in a pseudo-terminal of its own, as in a console window:
-// what it writes can be read, keys typed, and Ctrl+C reaches its process
-// group through the terminal.
-class Console
-{
-public:
-    Console(const QStringList &command, const QString &folder)
-    {
-        std::vector<QByteArray> bytes;
-        for (const QString &argument : command)
-            bytes.push_back(QFile::encodeName(argument));
-        std::vector<char *> argv;
-        for (QByteArray &argument : bytes)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        const QByteArray where = QFile::encodeName(folder);
-
-        m_pid = forkpty(&m_master, nullptr, nullptr, nullptr);
-        if (m_pid == 0) {
-            if (chdir(where.constData()) != 0)
-                _exit(120);
-            execv(argv[0], argv.data());
-            _exit(121);
-        }
-    }
-
-    ~Console()
-    {
-        if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_master >= 0)
-            close(m_master);
-    }
-
-    pid_t pid() const { return m_pid; }
-    const QByteArray &said() const { return m_said; }
-
-    void type(const QByteArray &keys) { QVERIFY(write(m_master, keys.constData(), size_t(keys.size())) == keys.size()); }
-
-    bool waitFor(const QByteArray &text, int timeoutMs = 20000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!m_said.contains(text)) {
-            if (deadline.hasExpired() || !readSome(int(deadline.remainingTime())))
-                return m_said.contains(text);
-        }
-        return true;
-    }
-
-    // What it said and how it ended; status -1 when it had not ended by the
-    // deadline (it is then killed as the console goes).
-    Ended finish(int timeoutMs = 30000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired() && readSome(int(deadline.remainingTime()))) {
-        }
-        Ended ended;
-        int status = 0;
-        if (Watched(m_pid).ends(int(qMax<qint64>(deadline.remainingTime(), 0)))
-            && waitpid(m_pid, &status, 0) == m_pid) {
-            ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            m_pid = -1;
-        }
-        ended.said = m_said;
-        ended.said.replace("\r\n", "\n");
-        return ended;
-    }
-
-private:
-    // False once the terminal has nothing more to say (every program in it
-    // closed it) or nothing came in time.
-    bool readSome(int timeoutMs)
-    {
-        pollfd watched{m_master, POLLIN, 0};
-        if (poll(&watched, 1, qMax(timeoutMs, 0)) <= 0)
-            return false;
-        char buffer[4096];
-        const ssize_t count = read(m_master, buffer, sizeof(buffer));
-        if (count <= 0)
-            return false;
-        m_said.append(buffer, count);
-        return true;
-    }
-
-    int m_master = -1;
-    pid_t m_pid = -1;
-    QByteArray m_said;
-};
+    Run run;
+    run.status = console.finish(timeoutMs);
+    run.said = console.said();
+    return run;
+}
 
 } // namespace
 
@@ -342,7 +218,7 @@ void TestFrontSafety::endings()
     }
     const QStringList arguments = conversion(input, output, stopsMidway ? QStringList{"-re"} : QStringList{});
 
-    Ended front;
+    Run front;
     QStringList command = QStringList{FrontFixture::front()} + arguments;
     if (ending == "Ctrl+C window") {
         // As the terminal runs it: the console's own script around the front.
@@ -354,10 +230,10 @@ void TestFrontSafety::endings()
         for (std::size_t index = 1; index < whole.size(); ++index)
             command << QString::fromStdString(whole[index]);
     }
-    Console console(command, work);
+    PtyRun console(command, work);
     if (existing) {
         QVERIFY2(console.waitFor("Overwrite? [y/N] "), console.said().constData());
-        console.type(ending == "no" ? "n\n" : ending == "Enter" ? "\n" : "y\n");
+        QVERIFY(console.type(ending == "no" ? "n\n" : ending == "Enter" ? "\n" : "y\n"));
     }
     if (stopsMidway) {
         // A second of the input converted, as the front's progress line says.
@@ -372,15 +248,15 @@ void TestFrontSafety::endings()
                 encoder->kill();
         });
         if (ending == "Ctrl+C" || ending == "Ctrl+C window")
-            console.type("\x03");
+            QVERIFY(console.type("\x03"));
         else if (ending == "q")
-            console.type("q");
+            QVERIFY(console.type("q"));
         else {
             const int signal = ending == "SIGTERM" ? SIGTERM : ending == "SIGHUP" ? SIGHUP : SIGKILL;
             QCOMPARE(::kill(console.pid(), signal), 0);
         }
         if (ending == "SIGKILL") {
-            front = console.finish(2000);
+            front = finished(console, 2000);
             QCOMPARE(front.status, 128 + SIGKILL);
             // FFmpeg follows the front within moments, never writing on.
             for (const auto &encoder : encoders)
@@ -389,14 +265,14 @@ void TestFrontSafety::endings()
             front = runQuietly(conversion(m_shortClip, output), work);
         } else if (ending == "Ctrl+C window") {
             QVERIFY2(console.waitFor(CloseConsolePrompt, StopBoundMs), console.said().constData());
-            console.type("\n");
-            front = console.finish();
+            QVERIFY(console.type("\n"));
+            front = finished(console);
         } else {
-            front = console.finish(StopBoundMs);
+            front = finished(console, StopBoundMs);
             QVERIFY2(front.status != -1, "the front was still running long after the stop");
         }
     } else {
-        front = console.finish();
+        front = finished(console);
     }
 
     const QByteArray last = ending == "Ctrl+C window"

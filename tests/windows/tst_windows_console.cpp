@@ -38,6 +38,31 @@ bool until(Check check, unsigned long timeoutMs = 20000)
     return true;
 }
 
+// A key typed on the keyboard of the console the test is in.
+void typeKey(WORD key, wchar_t character, DWORD modifiers)
+{
+    HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+    INPUT_RECORD keys[2]{};
+    for (int index = 0; index < 2; ++index) {
+        keys[index].EventType = KEY_EVENT;
+        keys[index].Event.KeyEvent.bKeyDown = index == 0;
+        keys[index].Event.KeyEvent.wRepeatCount = 1;
+        keys[index].Event.KeyEvent.wVirtualKeyCode = key;
+        keys[index].Event.KeyEvent.uChar.UnicodeChar = character;
+        keys[index].Event.KeyEvent.dwControlKeyState = modifiers;
+    }
+    DWORD written = 0;
+    WriteConsoleInputW(input, keys, 2, &written);
+    CloseHandle(input);
+}
+
+// As a person types it: the console makes it a Ctrl+C for all in it.
+void typeCtrlC()
+{
+    typeKey('C', 3, LEFT_CTRL_PRESSED);
+}
+
 // The front in a console window of its own, whose screen the test reads
 // and whose keyboard it types on by attaching to that console.
 class OwnConsole
@@ -97,30 +122,14 @@ public:
         return text;
     }
 
-    void pressEnter() const { press(VK_RETURN, L'\r', 0); }
-    // As a person types it: the console makes it a Ctrl+C for all in it.
-    void pressCtrlC() const { press('C', 3, LEFT_CTRL_PRESSED); }
-
-    void press(WORD key, wchar_t character, DWORD modifiers) const
+    void pressEnter() const
     {
-        inConsole([&] {
-            HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                       nullptr, OPEN_EXISTING, 0, nullptr);
-            INPUT_RECORD keys[2]{};
-            for (int index = 0; index < 2; ++index) {
-                keys[index].EventType = KEY_EVENT;
-                keys[index].Event.KeyEvent.bKeyDown = index == 0;
-                keys[index].Event.KeyEvent.wRepeatCount = 1;
-                keys[index].Event.KeyEvent.wVirtualKeyCode = key;
-                keys[index].Event.KeyEvent.uChar.UnicodeChar = character;
-                keys[index].Event.KeyEvent.dwControlKeyState = modifiers;
-            }
-            DWORD written = 0;
-            WriteConsoleInputW(input, keys, 2, &written);
-            CloseHandle(input);
-        });
+        inConsole([] { typeKey(VK_RETURN, L'\r', 0); });
     }
-
+    void pressCtrlC() const
+    {
+        inConsole([] { typeCtrlC(); });
+    }
 
     std::optional<unsigned long> wait(unsigned long timeoutMs) const
     {
@@ -142,6 +151,9 @@ private:
             SetConsoleCtrlHandler(nullptr, TRUE);
             work();
             FreeConsole();
+            // Ignoring Ctrl+C is passed on to every program the test starts
+            // later: a front started so would never see one.
+            SetConsoleCtrlHandler(nullptr, FALSE);
         }
     }
 
@@ -161,15 +173,22 @@ struct HoldRow
 const std::vector<HoldRow> &holdRows()
 {
     static const std::vector<HoldRow> rows = {
+        // The user's console first: a look into a console of the front's
+        // own leaves the test without one.
         {"started from the user's console: not held", false, false, "Written ", 0},
+        {"started from the user's console, Ctrl+C: not held", false, true, "Stopped ", 130},
         {"a console of its own: held after the last line", true, false, "Written ", 0},
+        {"a console of its own, Ctrl+C: held after the last line", true, true, "Stopped ", 130},
     };
     return rows;
 }
 
 void holdsItsOwnConsole(const HoldRow &row, Row &result)
 {
-    const std::string work = freshFolder(joined(g_base, "work"));
+    // A folder of each row's own: the console of the row before may still
+    // be closing in its folder, which Windows then does not let go.
+    static int rowNumber = 0;
+    const std::string work = freshFolder(joined(g_base, "work" + std::to_string(++rowNumber)));
     DeleteFileW(wide(joined(g_base, "record.txt")).c_str());
     const std::string output = joined(work, "output.avi");
     EnvironmentChanges environment{{"VEXOR_FFMPEG", g_encoder}, {"STANDIN_WRITE", std::string("avi")},
@@ -184,10 +203,20 @@ void holdsItsOwnConsole(const HoldRow &row, Row &result)
         if (!haveConsole())
             throw std::runtime_error("this row needs a console: run the test through wine-run --console");
         Process process(g_front, arguments, environment, Input::Console, work);
+        if (row.ctrlC) {
+            result.expect(until([&] { return !readRecord(joined(g_base, "record.txt")).runs.empty(); }),
+                          "the encoder never started");
+            // The test shares the console; the Ctrl+C is for the front.
+            SetConsoleCtrlHandler(nullptr, TRUE);
+            typeCtrlC();
+        }
         const auto status = process.wait(30000);
+        SetConsoleCtrlHandler(nullptr, FALSE);
         result.expect(status.has_value(), "the front waited in the user's console; it said:\n" + process.said());
         result.expect(process.said().find(Prompt) == std::string::npos, "the front asked for Enter:\n" + process.said());
         result.expect(process.said().find(row.last) != std::string::npos, "no last line:\n" + process.said());
+        result.same(status ? std::to_string(*status) : "still running", std::to_string(row.status),
+                    "the front's exit status");
         return;
     }
 
