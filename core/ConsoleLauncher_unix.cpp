@@ -26,13 +26,14 @@ void reapInBackground(pid_t child)
     std::thread([child] { waitForProcess(child); }).detach();
 }
 
-// Starts the arguments in a session of their own, so that nothing sent to
-// the program's terminal or process group reaches the encoder.
-pid_t spawnDetached(const std::vector<std::string> &arguments, bool stdinFromNull, int &error)
+// Starts the arguments in a session of their own, reading nothing from us,
+// so that nothing sent to the program's terminal or process group reaches
+// the encoder.
+pid_t spawnDetached(const std::vector<std::string> &arguments, int &error)
 {
     StartOptions options;
     options.newSession = true;
-    options.inputFromNull = stdinFromNull;
+    options.inputFromNull = true;
     return startProcess(arguments, options, error);
 }
 
@@ -45,7 +46,7 @@ LaunchResult ConsoleLauncher::launch(const EncoderCommand &command)
 
     int error = 0;
     if (!hasDesktop()) {
-        const pid_t child = spawnDetached(command.arguments, true, error);
+        const pid_t child = spawnDetached(command.arguments, error);
         if (child < 0) {
             result.status = LaunchResult::StartFailed;
             result.detail = std::strerror(error);

@@ -19,6 +19,7 @@
 #include "ScreenPlacement.h"
 #include "TOpenDialog.h"
 #include "Unit2.h"
+#include "ui_Unit1.h"
 
 namespace {
 
@@ -95,10 +96,11 @@ QString launchFailure(const LaunchResult &result)
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , ui(std::make_unique<Ui::TForm1>())
     , OpenDialog1(new TOpenDialog(this))
     , m_launcher(&consoleLauncher())
 {
-    ui.setupUi(this);
+    ui->setupUi(this);
     setFont(programFont());
     setFixedSize(size());
     // uic gives a top-level form only its size; the position in the form
@@ -116,13 +118,13 @@ TForm1::~TForm1() = default;
 
 void TForm1::connectHandlers()
 {
-    connect(ui.Image1, &TImage::mouseDown, this, &TForm1::Image1MouseDown);
-    connect(ui.Image1, &TImage::mouseMove, this, &TForm1::Image1MouseMove);
-    connect(ui.Image1, &TImage::mouseUp, this, &TForm1::Image1MouseUp);
-    connect(ui.Image2, &TImage::clicked, this, &TForm1::Image2Click);
-    connect(ui.Image3, &TImage::clicked, this, &TForm1::Image3Click);
-    connect(ui.Image4, &TImage::clicked, this, &TForm1::Image4Click);
-    connect(ui.Image5, &TImage::clicked, this, &TForm1::Image5Click);
+    connect(ui->Image1, &TImage::mouseDown, this, &TForm1::Image1MouseDown);
+    connect(ui->Image1, &TImage::mouseMove, this, &TForm1::Image1MouseMove);
+    connect(ui->Image1, &TImage::mouseUp, this, &TForm1::Image1MouseUp);
+    connect(ui->Image2, &TImage::clicked, this, &TForm1::Image2Click);
+    connect(ui->Image3, &TImage::clicked, this, &TForm1::Image3Click);
+    connect(ui->Image4, &TImage::clicked, this, &TForm1::Image4Click);
+    connect(ui->Image5, &TImage::clicked, this, &TForm1::Image5Click);
     connect(this, &TForm1::firstFrameDrawn, this, &TForm1::finishStartUp);
 }
 
@@ -186,7 +188,7 @@ void TForm1::describeChoices()
 {
     const IconTips tips = iconTips(Job());
     const std::pair<QWidget *, QString> icons[] = {
-        {ui.Image2, tips.openVideo}, {ui.Image3, tips.videoSettings}, {ui.Image4, tips.convertVideo}};
+        {ui->Image2, tips.openVideo}, {ui->Image3, tips.videoSettings}, {ui->Image4, tips.convertVideo}};
     for (const auto &[icon, tip] : icons) {
         icon->setToolTip(tip);
         icon->setAccessibleName(tip);

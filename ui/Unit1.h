@@ -12,12 +12,15 @@
 #ifndef UNIT1_H
 #define UNIT1_H
 
+#include <memory>
+
 #include <QPoint>
 #include <QThreadPool>
 #include <QWidget>
 
-#include "ui_Unit1.h"
-
+namespace Ui {
+class TForm1;
+}
 class Launcher;
 struct LaunchResult;
 class TForm2;
@@ -74,7 +77,7 @@ private:
     void applyShape();
     void describeChoices();
 
-    Ui::TForm1 ui;
+    std::unique_ptr<Ui::TForm1> ui;
     TOpenDialog *OpenDialog1;
     TForm2 *Form2 = nullptr;
     Launcher *m_launcher;

@@ -3,20 +3,27 @@
 #include <array>
 
 #include <QButtonGroup>
+#include <QGuiApplication>
 #include <QStyle>
+#include <QToolButton>
 
 #include "ConversionJob.h"
 #include "ProgramFont.h"
 #include "ScreenPlacement.h"
 #include "QualityPresets.h"
+#include "TitleBar.h"
 #include "ToolCaption.h"
+#include "ui_Unit2.h"
 
 TForm2::TForm2(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , ui(std::make_unique<Ui::TForm2>())
     , Presets(new QButtonGroup(this))
 {
-    ui.setupUi(this);
+    ui->setupUi(this);
     setFont(programFont());
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        addTitleBarOfOurOwn();
     setFixedSize(size());
     // uic gives a top-level form only its size; the position in the form
     // file would be lost, so the designed place is set here.
@@ -27,7 +34,7 @@ TForm2::TForm2(QWidget *parent)
 
     // The group numbers the buttons by preset and keeps one of them chosen.
     const std::array<QRadioButton *, PresetCount> buttons = {
-        ui.RadioButton1, ui.RadioButton2, ui.RadioButton3, ui.RadioButton4, ui.RadioButton5};
+        ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4, ui->RadioButton5};
     for (int preset = 1; preset <= PresetCount; ++preset) {
         QRadioButton *button = buttons.at(std::size_t(preset - 1));
         button->setText(QString::fromStdString(qualityPreset(preset).caption));
@@ -38,6 +45,26 @@ TForm2::TForm2(QWidget *parent)
     FormCreate();
 }
 
+TForm2::~TForm2() = default;
+
+// Qt's Wayland title bar offers minimise and maximise to every window. A
+// minimised dialog could not be brought back from here, as Wayland tells a
+// program nothing of it, and would leave the handheld waiting on it; so the
+// dialog goes without Qt's title bar and shows one of its own, with the
+// designed layout moved down below it.
+void TForm2::addTitleBarOfOurOwn()
+{
+    setWindowFlag(Qt::FramelessWindowHint);
+    m_titleBar = new TitleBar(this);
+    const int barHeight = m_titleBar->sizeHint().height();
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child != m_titleBar)
+            child->move(child->pos() + QPoint(0, barHeight));
+    }
+    resize(width(), height() + barHeight);
+    m_titleBar->setGeometry(0, 0, width(), barHeight);
+}
+
 void TForm2::showEvent(QShowEvent *event)
 {
     askForToolCaption(this);
@@ -45,7 +72,7 @@ void TForm2::showEvent(QShowEvent *event)
     // its frame around the dialog, the frame is taken to be a title bar, and
     // the place is checked again once the real frame is known.
     QMargins frame = frameMargins();
-    m_frameKnown = !frame.isNull();
+    m_frameKnown = !frame.isNull() || m_titleBar;
     if (!m_frameKnown)
         frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
     moveInsideScreen(this, pos(), frame);
@@ -87,14 +114,16 @@ QRadioButton *TForm2::radioButton(int preset) const
 
 QLabel *TForm2::descriptionLine(int line) const
 {
-    const std::array<QLabel *, 4> labels = {ui.Label1, ui.Label2, ui.Label3, ui.Label4};
+    const std::array<QLabel *, 4> labels = {ui->Label1, ui->Label2, ui->Label3, ui->Label4};
     return labels.at(std::size_t(line - 1));
 }
 
 void TForm2::connectHandlers()
 {
     connect(Presets, &QButtonGroup::idToggled, this, &TForm2::presetToggled);
-    connect(ui.SpeedButton1, &QPushButton::clicked, this, &TForm2::SpeedButton1Click);
+    connect(ui->SpeedButton1, &QPushButton::clicked, this, &TForm2::SpeedButton1Click);
+    if (m_titleBar)
+        connect(m_titleBar->closeButton(), &QToolButton::clicked, this, &QDialog::reject);
 }
 
 // A radio button's handler runs whenever it becomes the chosen one, whether

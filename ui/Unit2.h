@@ -5,17 +5,23 @@
 // (RadioButtonNClick shows preset N),
 // Label1 to Label4 the chosen preset's four lines, RadioGroup1 the frame
 // around the buttons, and SpeedButton1 is Use Settings (SpeedButton1Click).
+// As a native Wayland window it has a title bar of its own (TitleBar) above
+// that layout.
 
 #ifndef UNIT2_H
 #define UNIT2_H
 
+#include <memory>
+
 #include <QDialog>
 
-#include "ui_Unit2.h"
-
+namespace Ui {
+class TForm2;
+}
 class QButtonGroup;
 class QLabel;
 class QRadioButton;
+class TitleBar;
 
 // The settings dialog: one of the five quality presets, the four lines that
 // describe it, and Use Settings, which makes it the job's encoder options.
@@ -26,6 +32,7 @@ class TForm2 : public QDialog
 
 public:
     explicit TForm2(QWidget *parent = nullptr);
+    ~TForm2() override;
 
     QRadioButton *radioButton(int preset) const;
     QLabel *descriptionLine(int line) const;
@@ -52,11 +59,13 @@ private slots:
 
 private:
     void connectHandlers();
+    void addTitleBarOfOurOwn();
     void showPreset(int preset);
     QMargins frameMargins() const;
 
-    Ui::TForm2 ui;
+    std::unique_ptr<Ui::TForm2> ui;
     QButtonGroup *Presets;
+    TitleBar *m_titleBar = nullptr;  // only where Qt's own would offer to minimise
     bool m_frameKnown = false;
 };
 

@@ -1,12 +1,15 @@
 // Checks the pictures the main window is made of, at their normal and their
 // double size: their sizes, the see-through surround baked into them, the
 // shape they carry, and that the icon controls line up with the screen
-// painted in the background.
+// painted in the background; and how the shape is found in a picture's
+// pixels.
 
 #include <QImage>
 #include <QImageReader>
 #include <QRegion>
 #include <QtTest>
+
+#include "PictureShape.h"
 
 namespace {
 
@@ -29,6 +32,9 @@ const QRgb ScreenBlue = qRgb(0, 128, 255);
 // background coordinates.
 const int BackgroundTop = 16;
 
+// Pixels drawn into a test picture, each with its alpha.
+using Drawn = QList<QPair<QPoint, int>>;
+
 } // namespace
 
 class TestAssets : public QObject
@@ -46,6 +52,8 @@ private slots:
     void doubleKeepsTheOutline();
     void shapeIsTheOpaquePart_data();
     void shapeIsTheOpaquePart();
+    void opaqueShapeTakesEveryDrawnPixel_data();
+    void opaqueShapeTakesEveryDrawnPixel();
     void menuAreaIsBlue_data();
     void menuAreaIsBlue();
     void iconsMatchBackground_data();
@@ -185,6 +193,36 @@ void TestAssets::shapeIsTheOpaquePart()
         for (int x = 0; x < image.width(); ++x)
             if (shape.contains(QPoint(x, y)) == clear(image.pixel(x, y)))
                 QFAIL(qPrintable(QString("%1: the shape is wrong at %2,%3").arg(file).arg(x).arg(y)));
+}
+
+void TestAssets::opaqueShapeTakesEveryDrawnPixel_data()
+{
+    // A 4x3 picture, clear but for the pixels listed with their alpha.
+    QTest::addColumn<Drawn>("drawn");
+    QTest::addColumn<QRegion>("shape");
+
+    QTest::newRow("nothing drawn") << Drawn{} << QRegion();
+    QTest::newRow("one opaque pixel") << Drawn{{QPoint(1, 1), 255}} << QRegion(1, 1, 1, 1);
+    QTest::newRow("opaque run with half-transparent ends")
+        << Drawn{{QPoint(0, 1), 127}, {QPoint(1, 1), 255}, {QPoint(2, 1), 255}, {QPoint(3, 1), 64}}
+        << QRegion(0, 1, 4, 1);
+    QTest::newRow("faint corner alone") << Drawn{{QPoint(3, 2), 1}} << QRegion(3, 2, 1, 1);
+    QTest::newRow("faint edge above an opaque one")
+        << Drawn{{QPoint(2, 0), 100}, {QPoint(2, 1), 255}} << QRegion(2, 0, 1, 2);
+}
+
+// Every pixel that shows at all is in the shape, however faint: a pixel
+// left out would be drawn and yet let the pointer through to what lies
+// beneath.
+void TestAssets::opaqueShapeTakesEveryDrawnPixel()
+{
+    QFETCH(Drawn, drawn);
+    QFETCH(QRegion, shape);
+    QImage picture(4, 3, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (const auto &[point, alpha] : drawn)
+        picture.setPixel(point, qRgba(0, 0, 0, alpha));
+    QCOMPARE(opaqueShape(picture), shape);
 }
 
 void TestAssets::menuAreaIsBlue_data()

@@ -77,16 +77,24 @@ if grep hardening "$work/lintian.log"; then
 fi
 pass "lintian -I has no hardening tag"
 
-# Debian 12's own start-up files carry no control-flow marks, so no program
-# linked there is marked as a whole (hardening-check fails /usr/bin/ls the
-# same way); that our code was built with -fcf-protection shows in the
-# branch-target instructions it is full of.
+# The control-flow marks are asserted at link time (see CMakeLists.txt), so
+# what they claim is checked here, on the unstripped programs in the build:
+# every function that can be reached by an indirect branch begins with
+# endbr64, the PLT's entries included. GCC leaves it out only of local
+# functions whose address is never taken; the rest without it are the PLT's
+# first stub, which only the PLT's own entries jump to, directly, and
+# Debian's start files' _start, _init and _fini.
 dpkg-deb --extract "$deb" "$work/root"
-for binary in usr/libexec/vexor-video-converter/vexor-video-converter usr/libexec/vexor-video-converter/ffmpeg; do
-    echo "--- hardening-check --nocfprotection $binary"
-    hardening-check --nocfprotection "$work/root/$binary" || fail "hardening-check fails on $binary"
-    [ "$(objdump -d "$work/root/$binary" | grep -c endbr64)" -gt 100 ] \
-        || fail "$binary was not built with -fcf-protection"
+for binary in vexor-video-converter ffmpeg; do
+    echo "--- hardening-check $binary"
+    hardening-check "$work/root/usr/libexec/vexor-video-converter/$binary" || fail "hardening-check fails on $binary"
+    built=$build/bin/$binary
+    objdump -d --no-show-raw-insn "$built" | awk '
+        /^[0-9a-f]+ <[^>]+>:$/ { name = substr($2, 2, length($2) - 3); first = 1; next }
+        first && NF { first = 0; if ($2 != "endbr64") print name }' | sort -u >"$work/unmarked"
+    nm --defined-only "$built" | awk '$2 == "t" { print $3 }' | sort -u >"$work/local"
+    unmarked=$(comm -23 "$work/unmarked" "$work/local" | tr '\n' ' ')
+    [ "$unmarked" = ".plt _fini _init _start " ] || fail "$binary: entries without endbr64: $unmarked"
 done
 pass "hardening-check passes on the program and the encoder front"
 

@@ -1,7 +1,8 @@
 // The program as a native Wayland client, under a weston of the test's own
 // (wayland_session.sh starts it): the see-through surround shows the desktop
 // in weston's own screenshots, the window's mask is its input region, and
-// both windows, the file dialog, Convert Video and the close cross work.
+// both windows, the file dialog, Convert Video and the close cross work; the
+// settings dialog shows a title bar of its own instead of Qt's.
 // Weston's headless back end has no pointer, so presses are given to the
 // program through Qt; the compositor's moving of the window (a drag by the
 // picture) cannot be driven here.
@@ -10,7 +11,10 @@
 
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QWindow>
 
 #include "ConversionJob.h"
@@ -86,6 +90,8 @@ private slots:
     void inputRegionIsTheShape_data();
     void inputRegionIsTheShape();
     void settingsDialog();
+    void settingsDialogHasNoQtTitleBar();
+    void settingsDialogCloseButton();
     void openVideoAndConvert();
     void closeCross();
 
@@ -196,7 +202,6 @@ void TestWayland::settingsDialog()
     whenShown<TForm2>([this](TForm2 *dialog) {
         QVERIFY(dialog->windowHandle());
         QCOMPARE(dialog->windowHandle()->title(), QStringLiteral("Video Settings"));
-        screenshot(QStringLiteral("wayland-settings-dialog.png"));
         QTest::mouseClick(dialog->radioButton(4), Qt::LeftButton);
         QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
     });
@@ -204,6 +209,54 @@ void TestWayland::settingsDialog()
     QVERIFY(!m_form2->isVisible());
     QCOMPARE(Job().EncoderOptions,
              std::string("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 128 -ar 48000"));
+}
+
+// Qt's own title bar here would offer minimise and maximise: the dialog has
+// none (Qt then reserves no frame around it) and shows a title bar of its
+// own, with the title and a close button only, in the compositor's picture.
+void TestWayland::settingsDialogHasNoQtTitleBar()
+{
+    whenShown<TForm2>([](TForm2 *dialog) {
+        QVERIFY(dialog->windowHandle()->flags() & Qt::FramelessWindowHint);
+        QCOMPARE(dialog->windowHandle()->frameMargins(), QMargins());
+        auto *bar = dialog->findChild<QWidget *>(QStringLiteral("TitleBar"));
+        QVERIFY(bar);
+        QCOMPARE(bar->geometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(bar->width(), dialog->width());
+        QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("Title"))->text(), QStringLiteral("Video Settings"));
+        QCOMPARE(int(bar->findChildren<QToolButton *>().size()), 1);
+        // The designed layout lies below the bar, whole.
+        for (const QWidget *child : dialog->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child != bar)
+                QVERIFY2(child->y() >= bar->height() && dialog->rect().contains(child->geometry()),
+                         qPrintable(child->objectName()));
+        }
+        const QImage shot = screenshot(QStringLiteral("wayland-settings-dialog.png"));
+        QVERIFY2(!shot.isNull(), "weston-screenshooter took no screenshot");
+        const QRgb caption = bar->palette().color(QPalette::Window).rgb();
+        int captionPixels = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                captionPixels += shot.pixel(x, y) == caption;
+        QVERIFY2(captionPixels > bar->width() * bar->height() / 2, "the title bar is not on the screen");
+        dialog->reject();
+    });
+    QTest::mouseClick(m_form1->findChild<TImage *>(QStringLiteral("Image3")), Qt::LeftButton);
+    QVERIFY(!m_form2->isVisible());
+}
+
+// The close button leaves as Escape does: the preset picked is not applied.
+void TestWayland::settingsDialogCloseButton()
+{
+    const std::string before = Job().EncoderOptions;
+    whenShown<TForm2>([](TForm2 *dialog) {
+        QTest::mouseClick(dialog->radioButton(4), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QToolButton *>(QStringLiteral("CloseButton")), Qt::LeftButton);
+    });
+    QTest::mouseClick(m_form1->findChild<TImage *>(QStringLiteral("Image3")), Qt::LeftButton);
+    QVERIFY(!m_form2->isVisible());
+    QCOMPARE(Job().EncoderOptions, before);
+    QVERIFY(m_form2->radioButton(4)->isChecked());
 }
 
 void TestWayland::openVideoAndConvert()
