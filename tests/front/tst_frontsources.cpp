@@ -387,14 +387,14 @@ void TestFrontSources::source()
     const qsizetype frames = samples.size() / 2 / channels;
     QVERIFY(flash > 0);
     for (int channel = 0; channel < channels; ++channel) {
-        qsizetype beep = -1;
-        for (qsizetype at = 0; at < frames && beep < 0; ++at) {
+        qsizetype beepAt = -1;
+        for (qsizetype at = 0; at < frames && beepAt < 0; ++at) {
             if (qAbs(int(sample[at * channels + channel])) > 3000)
-                beep = at;
+                beepAt = at;
         }
-        QVERIFY2(beep > 0, "a channel without the beep");
-        const double apart = flash / 30.0 - beep / 48000.0;
-        qInfo("flash at %.3f s, beep at %.3f s", flash / 30.0, beep / 48000.0);
+        QVERIFY2(beepAt > 0, "a channel without the beep");
+        const double apart = flash / 30.0 - beepAt / 48000.0;
+        qInfo("flash at %.3f s, beep at %.3f s", flash / 30.0, beepAt / 48000.0);
         QVERIFY2(qAbs(apart) < 1.0 / 30, qPrintable(QString("picture and sound %1 s apart").arg(apart)));
     }
 
