@@ -292,10 +292,7 @@ void TestEncoderFront::convertsEveryPreset()
     qInfo("video %s", QJsonDocument(video).toJson(QJsonDocument::Compact).constData());
     qInfo("audio %s", QJsonDocument(audio).toJson(QJsonDocument::Compact).constData());
 
-    QCOMPARE(video.value("codec_name").toString(), "mpeg4");
-    QCOMPARE(video.value("codec_tag_string").toString(), "XVID");
-    QCOMPARE(video.value("width").toInt(), 320);
-    QCOMPARE(video.value("height").toInt(), 240);
+    QCOMPARE(FrontFixture::handheldStreams(output), QString("mpeg4,XVID,320,240 mp3,48000"));
     QCOMPARE(video.value("r_frame_rate").toString(), "30/1");
     QCOMPARE(video.value("avg_frame_rate").toString(), "30/1");
 
@@ -304,8 +301,6 @@ void TestEncoderFront::convertsEveryPreset()
     QVERIFY2(qAbs(duration - 3.0) < 0.1, qPrintable(QString::number(duration)));
     QVERIFY(qAbs(number(video, "nb_read_frames") - 30 * duration) <= 1);
 
-    QCOMPARE(audio.value("codec_name").toString(), "mp3");
-    QCOMPARE(audio.value("sample_rate").toString(), "48000");
     QVERIFY(qAbs(number(audio, "bit_rate") / 1000 - audioKbps) <= audioKbps * 0.02);
 
     // Rate control in a three-second clip overshoots somewhat, the first key

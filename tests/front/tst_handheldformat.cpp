@@ -289,18 +289,13 @@ void TestHandheldFormat::handheldFormat()
         .object().value("streams").toArray();
     const QJsonObject video = streamOfType(streams, "video");
     const QJsonObject audio = streamOfType(streams, "audio");
-    QCOMPARE(video.value("codec_name").toString(), "mpeg4");
-    QCOMPARE(video.value("codec_tag_string").toString(), "XVID");
-    QCOMPARE(video.value("width").toInt(), 320);
-    QCOMPARE(video.value("height").toInt(), 240);
+    QCOMPARE(FrontFixture::handheldStreams(output), QString("mpeg4,XVID,320,240 mp3,48000"));
     QCOMPARE(video.value("r_frame_rate").toString(), "30/1");
     QCOMPARE(video.value("avg_frame_rate").toString(), "30/1");
     QCOMPARE(video.value("has_b_frames").toInt(), 0);
     // B-frames and MPEG quantisation would each make it Advanced Simple
     // Profile, which players of this class need not decode.
     QCOMPARE(video.value("profile").toString(), "Simple Profile");
-    QCOMPARE(audio.value("codec_name").toString(), "mp3");
-    QCOMPARE(audio.value("sample_rate").toString(), "48000");
     QVERIFY(qAbs(audio.value("bit_rate").toString().toDouble() / 1000 - audioKbps) <= audioKbps * 0.02);
 
     // The stream's own header: no quarter-pixel motion, no sprites (global
