@@ -304,7 +304,8 @@ EncoderRecord readRecord(const std::string &path)
         const std::string key = line.substr(0, space);
         const std::string value = space == std::string::npos ? std::string() : line.substr(space + 1);
         if (key == "begin") {
-            record.runs.push_back(EncoderRun{value});
+            record.runs.emplace_back();
+            record.runs.back().id = value;
             record.events.push_back(line);
             current = &record.runs.back();
         } else if (key == "end") {
@@ -382,4 +383,11 @@ std::string afterProgram(const std::string &line)
     while (index < line.size() && (line[index] == ' ' || line[index] == '\t'))
         ++index;
     return line.substr(index);
+}
+
+bool sendCtrlC()
+{
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    SetConsoleCtrlHandler(+[](DWORD event) -> BOOL { return event == CTRL_C_EVENT; }, TRUE);
+    return GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
 }

@@ -62,6 +62,10 @@ bool fileExists(const std::string &path);
 std::string readFile(const std::string &path);
 void writeFile(const std::string &path, const std::string &content);
 
+// Sends Ctrl+C to every program on this console, as a key press would; the
+// test itself stays. False, with the error set, when it could not be sent.
+bool sendCtrlC();
+
 // The environment of a started program: the test's own, with these names
 // set, or removed where the value is empty.
 using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;

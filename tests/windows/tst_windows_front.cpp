@@ -741,11 +741,7 @@ void stopsOnCtrlC(Row &result)
     const ULONGLONG deadline = GetTickCount64() + 20000;
     while (readRecord(record).runs.empty() && GetTickCount64() < deadline)
         Sleep(20);
-    // Everything on the console gets the Ctrl+C, this test too, which stays.
-    SetConsoleCtrlHandler(nullptr, FALSE);
-    SetConsoleCtrlHandler(+[](DWORD event) -> BOOL { return event == CTRL_C_EVENT; }, TRUE);
-    result.expect(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0,
-                  "cannot send Ctrl+C: error " + std::to_string(GetLastError()));
+    result.expect(sendCtrlC(), "cannot send Ctrl+C: error " + std::to_string(GetLastError()));
     const auto status = front.wait(20000);
     const std::string said = front.said();
     result.same(status ? std::to_string(*status) : "still running", "130", "the front's exit status; it said:\n" + said);
