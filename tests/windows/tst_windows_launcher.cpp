@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,29 @@ std::string underBase(const std::string &path)
     return joined(g_base, path);
 }
 
+// Convert Video as the converter presses it: started in its work folder,
+// strings in the ANSI code page. Empty when the code page cannot hold the
+// row's names (the row then fails with that).
+std::optional<EncoderRecord> convertAsTheConverter(const std::string &folder, const std::string &input,
+                                                   const std::string &options, const std::string &record,
+                                                   Row &result)
+{
+    const auto folderText = ansi(folder), inputText = ansi(input);
+    result.expect(folderText && inputText, "the ANSI code page " + std::to_string(GetACP())
+                                               + " cannot hold the row's names");
+    if (!folderText || !inputText)
+        return std::nullopt;
+    SetCurrentDirectoryW(wide(folder).c_str());
+    Job() = ConversionJob{*folderText, *inputText, options};
+    ConsoleLauncher launcher;
+    const LaunchResult launched = Convert(Job(), launcher);
+    SetCurrentDirectoryW(wide(g_base).c_str());
+    result.expect(launched.started(), "not started: status " + std::to_string(launched.status) + " " + launched.detail);
+    const EncoderRecord seen = waitForRecord(record);
+    result.expect(seen.runs.size() == 1, "started " + std::to_string(seen.runs.size()) + " encoders, not one");
+    return seen;
+}
+
 void startsTheEncoder(const StartRow &row, Row &result)
 {
     const std::string folder = underBase(row.folder);
@@ -82,25 +106,13 @@ void startsTheEncoder(const StartRow &row, Row &result)
     DeleteFileW(wide(record).c_str());
     SetEnvironmentVariableW(L"STANDIN_RECORD", wide(record).c_str());
 
-    // As the converter sets it up: started in its work folder, strings in
-    // the ANSI code page.
-    const auto folderText = ansi(folder), inputText = ansi(input);
-    result.expect(folderText && inputText, "the ANSI code page " + std::to_string(GetACP())
-                                               + " cannot hold the row's names");
-    if (!folderText || !inputText)
+    const std::optional<EncoderRecord> converted = convertAsTheConverter(folder, input, row.options, record, result);
+    if (!converted)
         return;
-    SetCurrentDirectoryW(wide(folder).c_str());
-    Job() = ConversionJob{*folderText, *inputText, row.options};
-    ConsoleLauncher launcher;
-    const LaunchResult launched = Convert(Job(), launcher);
-    SetCurrentDirectoryW(wide(g_base).c_str());
-
-    result.expect(launched.started(), "not started: status " + std::to_string(launched.status) + " " + launched.detail);
-    const EncoderRecord seen = waitForRecord(record);
-    result.expect(seen.runs.size() == 1, "started " + std::to_string(seen.runs.size()) + " encoders, not one");
+    const EncoderRecord &seen = *converted;
     if (seen.runs.size() == 1) {
         const EncoderRun &run = seen.runs.front();
-        result.same(run.line, filledIn(row.expected, *folderText, *inputText), "the line the encoder got");
+        result.same(run.line, filledIn(row.expected, *ansi(folder), *ansi(input)), "the line the encoder got");
         result.same(run.folder, folder, "the encoder's current folder");
         result.same(run.arguments.size() > 2 ? run.arguments[1] : std::string("(none)"), input,
                     "the input as the encoder reads it");
@@ -145,20 +157,10 @@ void reachesFfmpegThroughTheFront(const ThroughFrontRow &row, Row &result)
     SetEnvironmentVariableW(L"STANDIN_RECORD", wide(record).c_str());
     SetEnvironmentVariableW(L"VEXOR_FFMPEG", wide(encoder).c_str());
 
-    const auto folderText = ansi(folder), inputText = ansi(input);
-    result.expect(folderText && inputText, "the ANSI code page " + std::to_string(GetACP())
-                                               + " cannot hold the row's names");
-    if (!folderText || !inputText)
+    const std::optional<EncoderRecord> converted = convertAsTheConverter(folder, input, Preset3, record, result);
+    if (!converted)
         return;
-    SetCurrentDirectoryW(wide(folder).c_str());
-    Job() = ConversionJob{*folderText, *inputText, Preset3};
-    ConsoleLauncher launcher;
-    const LaunchResult launched = Convert(Job(), launcher);
-    SetCurrentDirectoryW(wide(g_base).c_str());
-    result.expect(launched.started(), "not started: status " + std::to_string(launched.status) + " " + launched.detail);
-
-    const EncoderRecord seen = waitForRecord(record);
-    result.expect(seen.runs.size() == 1, "started " + std::to_string(seen.runs.size()) + " encoders, not one");
+    const EncoderRecord &seen = *converted;
     if (seen.runs.size() == 1) {
         const std::vector<std::string> &given = seen.runs.front().arguments;
         const auto at = std::find(given.begin(), given.end(), "-i");
