@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <string>
 
+#include "SystemStrings.h"
+
 namespace {
 
 std::wstring variable(const wchar_t *name)
@@ -29,16 +31,6 @@ std::wstring variable(const wchar_t *name)
     const DWORD length = GetEnvironmentVariableW(name, value.data(), DWORD(value.size()));
     value.resize(length < value.size() ? length : 0);
     return value;
-}
-
-std::string utf8(const std::wstring &text)
-{
-    if (text.empty())
-        return {};
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string result(std::size_t(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length, nullptr, nullptr);
-    return result;
 }
 
 // One write per call, appended, so two stand-ins writing at once keep their
@@ -95,12 +87,12 @@ int main()
 
     std::string block = "begin " + id + "\n";
     block += "line " + std::string(GetCommandLineA()) + "\n";
-    block += "wline " + utf8(GetCommandLineW()) + "\n";
-    block += "folder " + utf8(folder) + "\n";
+    block += "wline " + toUtf8(GetCommandLineW()) + "\n";
+    block += "folder " + toUtf8(folder) + "\n";
     bool refused = false;
     const std::wstring refuse = variable(L"STANDIN_REFUSE");
     for (int index = 1; index < count; ++index) {
-        block += "arg " + utf8(arguments[index]) + "\n";
+        block += "arg " + toUtf8(arguments[index]) + "\n";
         refused = refused || (!refuse.empty() && refuse == arguments[index]);
     }
     block += "ready\n";

@@ -1,5 +1,7 @@
 #include "WindowsTest.h"
 
+#include "SystemStrings.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -118,22 +120,12 @@ int finish(const char *program)
 
 std::wstring wide(const std::string &text)
 {
-    if (text.empty())
-        return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring result(std::size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length);
-    return result;
+    return toWide(text);
 }
 
 std::string utf8(const std::wstring &text)
 {
-    if (text.empty())
-        return {};
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string result(std::size_t(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length, nullptr, nullptr);
-    return result;
+    return toUtf8(text);
 }
 
 std::optional<std::string> ansi(const std::string &text)
