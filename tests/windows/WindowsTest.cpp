@@ -227,16 +227,26 @@ Process::Process(const std::string &program, const std::string &arguments, const
     PROCESS_INFORMATION process{};
     std::wstring line = L"\"" + wide(program) + L"\"" + (arguments.empty() ? L"" : L" " + wide(arguments));
     std::wstring block = environmentBlock(environment);
-    if (CreateProcessW(wide(program).c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                       block.data(), folder.empty() ? nullptr : wide(folder).c_str(), &startup, &process)) {
-        CloseHandle(process.hThread);
-        m_process = process.hProcess;
+    // Wine now and then loses a new process while its loader is still setting
+    // it up, and says ERROR_INTERNAL_ERROR: not a line of the program has run
+    // then, so starting it again tests the very same thing.
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 1; attempt <= 3 && !m_process; ++attempt) {
+        if (CreateProcessW(wide(program).c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                           block.data(), folder.empty() ? nullptr : wide(folder).c_str(), &startup, &process)) {
+            CloseHandle(process.hThread);
+            m_process = process.hProcess;
+        } else if ((error = GetLastError()) != ERROR_INTERNAL_ERROR) {
+            break;
+        } else {
+            std::printf("(Wine lost %s as it started it; starting it again)\n", program.c_str());
+        }
     }
     CloseHandle(output);
     if (nothing != INVALID_HANDLE_VALUE)
         CloseHandle(nothing);
     if (!m_process)
-        throw std::runtime_error("cannot start " + program + ": error " + std::to_string(GetLastError()));
+        throw std::runtime_error("cannot start " + program + ": error " + std::to_string(error));
 }
 
 Process::~Process()
