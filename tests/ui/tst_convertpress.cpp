@@ -22,12 +22,16 @@ class TestConvertPress : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void windowAnswersWhileTerminalsOpen();
     void namesEachTerminalTried();
 
 private:
     std::unique_ptr<QTemporaryDir> m_work;
     std::unique_ptr<QTemporaryDir> m_bin;
+    // An X session that is not there and only the test's own tools on PATH:
+    // the terminals the rows plant are all the launcher can find.
+    std::vector<std::unique_ptr<ScopedEnv>> m_environment;
 };
 
 void TestConvertPress::init()
@@ -37,6 +41,17 @@ void TestConvertPress::init()
     QVERIFY(QDir::setCurrent(m_work->path()));
     for (const char *tool : {"mv", "flock", "cat"})
         QVERIFY(QFile::link(QStandardPaths::findExecutable(tool), m_bin->filePath(tool)));
+    m_environment.push_back(std::make_unique<ScopedEnv>("DISPLAY", ":99"));
+    m_environment.push_back(std::make_unique<ScopedEnv>("WAYLAND_DISPLAY", QByteArray()));
+    m_environment.push_back(std::make_unique<ScopedEnv>("PATH", QFile::encodeName(m_bin->path())));
+    Job() = ConversionJob{m_work->path().toStdString(), "/in.avi", "-r 30"};
+}
+
+void TestConvertPress::cleanup()
+{
+    // Back in the order they were set, so PATH is the test's own again.
+    while (!m_environment.empty())
+        m_environment.pop_back();
 }
 
 // Twenty presses while every terminal waits for the test's lock before it
@@ -56,10 +71,6 @@ void TestConvertPress::windowAnswersWhileTerminalsOpen()
     const auto unlock = qScopeGuard([lock] { ::close(lock); });
     QCOMPARE(::flock(lock, LOCK_EX), 0);
 
-    ScopedEnv display("DISPLAY", ":99");
-    ScopedEnv wayland("WAYLAND_DISPLAY", QByteArray());
-    ScopedEnv path("PATH", QFile::encodeName(m_bin->path()));
-    Job() = ConversionJob{m_work->path().toStdString(), "/in.avi", "-r 30"};
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -97,10 +108,6 @@ void TestConvertPress::namesEachTerminalTried()
                         "echo 'by any .service files' >&2\nexit 1\n"));
     QVERIFY(writeScript(m_bin->filePath("xterm"), "#!/bin/sh\nprintf 'xterm: Xt error: Can'\"'\"'t open display: "
                                                   "\\033]0;title\\007:99\\n' >&2\nexit 1\n"));
-    ScopedEnv display("DISPLAY", ":99");
-    ScopedEnv wayland("WAYLAND_DISPLAY", QByteArray());
-    ScopedEnv path("PATH", QFile::encodeName(m_bin->path()));
-    Job() = ConversionJob{m_work->path().toStdString(), "/in.avi", "-r 30"};
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
