@@ -20,7 +20,9 @@ start_x
 cat >"$work/ffmpeg" <<SCRIPT
 #!/bin/sh
 echo started >>"$work/starts"
-for argument in "\$@"; do printf '%s\n' "\$argument"; done >"$work/arguments"
+# Written whole, then named: the test reads it as soon as the name is there.
+for argument in "\$@"; do printf '%s\n' "\$argument"; done >"$work/arguments.new"
+mv "$work/arguments.new" "$work/arguments"
 echo "stand-in encoder ran"
 SCRIPT
 chmod +x "$work/ffmpeg"
@@ -75,11 +77,16 @@ presets=(
 # of the presets has been confirmed yet, and it carries preset 1's options.
 point 312 116 && xdotool click --repeat 2 --delay 80 1
 eventually '[ -s "$work/arguments" ]' || fail "a double-click on Convert Video started no encoder"
-sleep 2  # time for a second encoder, had the double-click started one
-[ "$(wc -l <"$work/starts")" = 1 ] || fail "a double-click on Convert Video started $(wc -l <"$work/starts") encoders"
 # shellcheck disable=SC2086 # the option text is a list of words
 expected=$(printf '%s\n' -i "" ${presets[0]} "$work/output.avi")
 [ "$(cat "$work/arguments")" = "$expected" ] || fail "the first conversion got: $(cat "$work/arguments")"
+# One more press after the double-click: by the time its encoder has
+# started, a second encoder of the double-click would have started too.
+rm -f "$work/arguments"
+point 312 116 && xdotool click 1
+eventually '[ -s "$work/arguments" ]' || fail "Convert Video after the double-click started no encoder"
+[ "$(wc -l <"$work/starts")" = 2 ] \
+    || fail "a double-click and a click on Convert Video started $(wc -l <"$work/starts") encoders"
 pass "a double-click on Convert Video starts one encoder, with preset 1's options from the start"
 
 # Each preset chosen with the pointer, confirmed, and carried by the next
