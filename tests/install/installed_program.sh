@@ -84,6 +84,14 @@ close_program() {
     ended_cleanly
 }
 
+# Convert Video, then the front in the work folder is waited for until it
+# has started and ended.
+convert_and_wait() {
+    point_in "$window" 312 116 && xdotool click 1
+    eventually 'pgrep -f "^$folder/ffmpeg" >/dev/null' || fail "the encoder did not start: $(cat "$work/program.log")"
+    EVENTUALLY_SECONDS=60 eventually '! pgrep -f "^$folder/ffmpeg" >/dev/null' || fail "FFmpeg did not finish"
+}
+
 links_to_front() {
     [ -L "$1" ] && [ "$(readlink "$1")" = "$(realpath "$private/ffmpeg")" ]
 }
@@ -110,9 +118,7 @@ point_in "$window" 224 116 && xdotool click 1                       # Video Sett
 eventually "has_window 'Video Settings'" || fail "the settings dialog did not open"
 point_in "$(window_named 'Video Settings')" 250 176 && xdotool click 1  # Use Settings
 eventually "! has_window 'Video Settings'" || fail "the settings dialog did not close"
-point_in "$window" 312 116 && xdotool click 1                       # Convert Video
-eventually 'pgrep -f "^$folder/ffmpeg" >/dev/null' || fail "the encoder did not start: $(cat "$work/program.log")"
-EVENTUALLY_SECONDS=60 eventually '! pgrep -f "^$folder/ffmpeg" >/dev/null' || fail "FFmpeg did not finish"
+convert_and_wait
 import -window root "$shots/installed-conversion.png"
 close_program
 
@@ -134,9 +140,7 @@ pass "started again, it reuses the work folder and keeps what is in it"
 mv "$folder/output.avi" "$work/first-output.avi"
 start_command "$home" "$films" "holiday clip.mp4"
 runs_in "$folder"
-point_in "$window" 312 116 && xdotool click 1                       # Convert Video
-eventually 'pgrep -f "^$folder/ffmpeg" >/dev/null' || fail "the encoder did not start: $(cat "$work/program.log")"
-EVENTUALLY_SECONDS=60 eventually '! pgrep -f "^$folder/ffmpeg" >/dev/null' || fail "FFmpeg did not finish"
+convert_and_wait
 close_program
 format=$(handheld_format "$folder/output.avi")
 [ "$format" = "$HANDHELD_FORMAT" ] || fail "Open With: output.avi is $format, not $HANDHELD_FORMAT"

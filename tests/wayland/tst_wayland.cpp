@@ -71,6 +71,10 @@ void whenShown(Answer answer)
         auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
         QVERIFY2(dialog, "the expected dialog is not showing");
         answer(dialog);
+        // A failed check leaves answer() before it closes the dialog: closed
+        // here, the failure ends the test at once, not at ctest's time-out.
+        if (dialog->isVisible())
+            dialog->reject();
     });
 }
 
