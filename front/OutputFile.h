@@ -18,6 +18,12 @@
 // file system allows (a killed front leaves nothing), else a name created
 // new; either way FFmpeg is handed the open file itself (/proc/self/fd/N),
 // so no name is looked up again between the front and FFmpeg.
+//
+// On Windows the partial is a name created new, held open by the front until
+// the end of the run, and FFmpeg is handed that name. The held file lets
+// others read and write it, as FFmpeg does, but not delete or rename it, so
+// the name leads to the front's file as long as the front holds it; it is
+// looked at again, by volume and file index, before the video is put in place.
 class OutputFile
 {
 public:
@@ -63,9 +69,14 @@ private:
     bool m_isFile = false;
 #ifdef _WIN32
     bool sameAsAgreed() const;
-    int placeWithoutReplacing(const std::string &name) const;
+    void *reopenPartialToMove() const;
 
-    mutable bool m_partialMade = false;
+    // The partial, held open (a HANDLE), null when there is none.
+    mutable void *m_partial = nullptr;
+    // The partial's volume serial and file index, as the front made it.
+    unsigned long long m_partialIdentity[2] = {};
+    unsigned long long m_partialMadeAt = 0;  // its last write time then
+    std::string m_record;  // the partial's record, see PartialRecords.h
     unsigned m_permissions = 0;
     // What the user agreed to replace: volume serial, file index, size,
     // last write time; known is false when it could not be looked at.

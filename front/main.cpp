@@ -103,20 +103,19 @@ bool encoderWorks(const std::string &program, const std::string &encoder)
 }
 
 // What FFmpeg is told: the partial in place of the output, and -y, as the
-// front has asked already and FFmpeg would otherwise ask about the partial.
-// Handed an open file (/proc/self/fd/N), FFmpeg cannot tell the format from
-// its name, so it is told that too.
+// front has asked already and the partial, made by the front, is there:
+// FFmpeg would otherwise ask about it, or refuse it under -n. Handed an open
+// file (/proc/self/fd/N), FFmpeg cannot tell the format from its name, so it
+// is told that too; a Windows partial keeps the output's ending.
 std::vector<std::string> forFfmpeg(const std::vector<std::string> &arguments, const OutputFile &output)
 {
     std::vector<std::string> run = arguments;
     if (output.partialPath().empty() || run.empty() || run.back() != output.path())
         return run;
-#ifdef _WIN32
-    run.back() = output.partialPath();
-#else
     run = withoutOption(withoutOption(run, "-n"), "-y");
     run.insert(run.begin(), "-y");
     run.back() = output.partialPath();
+#ifndef _WIN32
     if (outputFormatOf(arguments).empty())
         run.insert(run.end() - 1, {"-f", formatForName(output.path())});
 #endif

@@ -16,7 +16,11 @@
 // line "end <id>", so two runs at once can be told apart and put in order.
 
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
+#include <share.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -115,13 +119,14 @@ int main()
 
     const std::wstring write = variable(L"STANDIN_WRITE");
     if ((write == L"1" || write == L"avi") && count > 1 && !refused) {
-        const HANDLE output = CreateFileW(arguments[count - 1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (output != INVALID_HANDLE_VALUE) {
-            DWORD written = 0;
+        // As FFmpeg opens its output on Windows: anew, sharing reading and
+        // writing with whoever else has the file open.
+        const int output = _wsopen(arguments[count - 1], _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYNO,
+                                   _S_IREAD | _S_IWRITE);
+        if (output >= 0) {
             const std::string content = write == L"avi" ? aviHeaders() : std::string("stand-in video\n");
-            WriteFile(output, content.data(), DWORD(content.size()), &written, nullptr);
-            CloseHandle(output);
+            _write(output, content.data(), unsigned(content.size()));
+            _close(output);
         }
     }
     LocalFree(arguments);

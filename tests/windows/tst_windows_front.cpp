@@ -133,8 +133,8 @@ std::string spaced(const std::vector<std::string> &arguments)
 std::string partialFor(const std::string &output, unsigned long front)
 {
     static const std::vector<std::pair<std::string, std::string>> partials = {
-        {"/w/output.avi", "/w\\output.part-{id}.avi"},
-        {"/w d/output.avi", "/w d\\output.part-{id}.avi"},
+        {"w/output.avi", "w\\output.part-{id}.avi"},
+        {"w d/output.avi", "w d\\output.part-{id}.avi"},
         {"o", "o.part-{id}"},
     };
     for (const auto &[given, partial] : partials) {
@@ -145,12 +145,31 @@ std::string partialFor(const std::string &output, unsigned long front)
     return output;
 }
 
-// The front hands FFmpeg its own file where the user named the output.
-std::vector<std::string> withPartial(std::vector<std::string> arguments, const std::string &output,
-                                     const std::string &partial)
+// What FFmpeg is given in place of the translated command: the front's own
+// file where the user named the output, and -y first, as the front has
+// asked already and made that file itself, in place of the -n or -y of the
+// translation (in these tables always its first word).
+std::vector<std::string> handedOver(std::vector<std::string> arguments, const std::string &output,
+                                    const std::string &partial)
 {
-    if (!arguments.empty() && arguments.back() == output)
-        arguments.back() = partial;
+    if (partial == output || arguments.empty() || arguments.back() != output)
+        return arguments;
+    if (arguments.front() == "-n" || arguments.front() == "-y")
+        arguments.erase(arguments.begin());
+    arguments.insert(arguments.begin(), "-y");
+    arguments.back() = partial;
+    return arguments;
+}
+
+// The shared table's output folders, /w and /w d, are no folders here: the
+// rows write into real ones of the same names in the row's own folder, as
+// the front makes its file beside the output before FFmpeg starts.
+std::vector<std::string> inRealFolders(std::vector<std::string> arguments)
+{
+    for (std::string &argument : arguments) {
+        if (argument == "/w/output.avi" || argument == "/w d/output.avi")
+            argument.erase(0, 1);
+    }
     return arguments;
 }
 
@@ -174,15 +193,18 @@ std::vector<ClassicTranslation> windowsTranslations()
 void translatesAsOnLinux(const ClassicTranslation &row, Row &result)
 {
     const std::string folder = freshFolder(joined(g_base, "translation"));
+    freshFolder(joined(folder, "w"));
+    freshFolder(joined(folder, "w d"));
     EnvironmentChanges environment;
     // Where libxvid does not work, the stand-in refuses it as such an FFmpeg would.
     if (std::string(row.xvidEncoder) != "libxvid")
         environment["STANDIN_REFUSE"] = "libxvid";
-    const FrontRun run = runFront(commandLine(row.classic), environment,
+    const FrontRun run = runFront(commandLine(inRealFolders(row.classic)), environment,
                                   row.canAsk ? Input::Console : Input::Nothing, folder);
     if (const EncoderRun *encoder = lastRun(run, result)) {
-        const std::string output = row.expected.empty() ? std::string() : row.expected.back();
-        const std::vector<std::string> expected = withPartial(row.expected, output, partialFor(output, run.id));
+        const std::vector<std::string> translated = inRealFolders(row.expected);
+        const std::string output = translated.empty() ? std::string() : translated.back();
+        const std::vector<std::string> expected = handedOver(translated, output, partialFor(output, run.id));
         result.same(encoder->arguments, expected, "the arguments the encoder read");
         if (plain(expected))
             result.same(afterProgram(encoder->line), spaced(expected), "the line the encoder got");
@@ -256,7 +278,7 @@ void translatesTheLaunchersLine(const LauncherFormRow &row, Row &result)
         std::string partial = row.partial.find(':') == 1 ? row.partial : joined(g_base, row.partial);
         partial.replace(partial.find("{id}"), 4, std::to_string(run.id));
         const std::vector<std::string> expected =
-            withPartial(renamed(translation->expected, input, output), output, partial);
+            handedOver(renamed(translation->expected, input, output), output, partial);
         result.same(encoder->arguments, expected, "the arguments the encoder read");
         std::string line;
         for (const std::string &argument : expected)
@@ -664,6 +686,40 @@ void asksBeforeReplacing(const AnswerRow &row, Row &result)
     checkFolder(work, row.after, result);
 }
 
+// --- Runs the test holds ----------------------------------------------------
+
+// A run the test holds while it looks on: the stand-in notes itself in the
+// record and waits for the release, which is not there until the test
+// writes it.
+struct HeldRun
+{
+    std::string record = joined(g_base, "record.txt");
+    std::string release = joined(g_base, "never there");
+
+    HeldRun()
+    {
+        DeleteFileW(wide(record).c_str());
+        DeleteFileW(wide(release).c_str());
+    }
+
+    EnvironmentChanges environment(EnvironmentChanges more) const
+    {
+        more["STANDIN_RECORD"] = record;
+        more["VEXOR_FFMPEG"] = g_encoder;
+        more["STANDIN_WAIT_FOR"] = release;
+        return more;
+    }
+
+    // The record once the encoder has started, or after 20 s without it.
+    EncoderRecord started() const
+    {
+        const ULONGLONG deadline = GetTickCount64() + 20000;
+        while (readRecord(record).runs.empty() && GetTickCount64() < deadline)
+            Sleep(20);
+        return readRecord(record);
+    }
+};
+
 // --- FFmpeg ends with the front ---------------------------------------------
 
 struct EndedFrontRow
@@ -687,17 +743,10 @@ void takesFfmpegAlong(const EndedFrontRow &row, Row &result)
 {
     const std::string work = workFolder("ended", row.userHadOutput);
     const std::string output = joined(work, "output.avi");
-    const std::string record = joined(g_base, "record.txt");
-    const std::string release = joined(g_base, "never there");
-    DeleteFileW(wide(record).c_str());
-    DeleteFileW(wide(release).c_str());
-    const EnvironmentChanges environment{{"STANDIN_RECORD", record}, {"VEXOR_FFMPEG", g_encoder},
-                                         {"STANDIN_WAIT_FOR", release}, {"STANDIN_WRITE", "1"}};
-    Process front(g_front, "-y -i clip.mp4 " + quotedName(output), environment, Input::Nothing, work);
-    const ULONGLONG deadline = GetTickCount64() + 20000;
-    while (readRecord(record).runs.empty() && GetTickCount64() < deadline)
-        Sleep(20);
-    const EncoderRecord seen = readRecord(record);
+    const HeldRun held;
+    Process front(g_front, "-y -i clip.mp4 " + quotedName(output), held.environment({{"STANDIN_WRITE", "1"}}),
+                  Input::Nothing, work);
+    const EncoderRecord seen = held.started();
     result.expect(seen.runs.size() == 1, "started " + std::to_string(seen.runs.size()) + " encoders, not one");
     if (seen.runs.size() != 1)
         return;
@@ -705,9 +754,9 @@ void takesFfmpegAlong(const EndedFrontRow &row, Row &result)
     const unsigned long encoder = std::stoul(seen.runs.front().id);
     result.expect(processEnds(encoder, 5000), "the encoder still runs 5 s after the front was ended");
     // Were it still running, the release would let it write now.
-    writeFile(release, "");
+    writeFile(held.release, "");
     Sleep(300);
-    result.same(readRecord(record).events, {"begin " + seen.runs.front().id}, "the encoder's beginnings and ends");
+    result.same(readRecord(held.record).events, {"begin " + seen.runs.front().id}, "the encoder's beginnings and ends");
     if (row.userHadOutput)
         result.same(readFile(output), UsersVideo, "output.avi afterwards (the user's own bytes)");
     else
@@ -730,30 +779,136 @@ void stopsOnCtrlC(Row &result)
         throw std::runtime_error("this row needs a console: run the test through wine-run --console");
     const std::string work = workFolder("ctrl c", true);
     const std::string output = joined(work, "output.avi");
-    const std::string record = joined(g_base, "record.txt");
-    const std::string release = joined(g_base, "never there");
-    DeleteFileW(wide(record).c_str());
-    DeleteFileW(wide(release).c_str());
-    const EnvironmentChanges environment{{"STANDIN_RECORD", record}, {"VEXOR_FFMPEG", g_encoder},
-                                         {"STANDIN_WAIT_FOR", release}, {"STANDIN_WRITE", "avi"},
-                                         {"STANDIN_CTRL_C", "1"}};
-    Process front(g_front, "-y -i clip.mp4 " + quotedName(output), environment, Input::Console, work);
-    const ULONGLONG deadline = GetTickCount64() + 20000;
-    while (readRecord(record).runs.empty() && GetTickCount64() < deadline)
-        Sleep(20);
+    const HeldRun held;
+    Process front(g_front, "-y -i clip.mp4 " + quotedName(output),
+                  held.environment({{"STANDIN_WRITE", "avi"}, {"STANDIN_CTRL_C", "1"}}), Input::Console, work);
+    held.started();
     result.expect(sendCtrlC(), "cannot send Ctrl+C: error " + std::to_string(GetLastError()));
     const auto status = front.wait(20000);
     const std::string said = front.said();
     result.same(status ? std::to_string(*status) : "still running", "130", "the front's exit status; it said:\n" + said);
-    const EncoderRecord seen = readRecord(record);
+    const EncoderRecord seen = readRecord(held.record);
     result.expect(!seen.runs.empty() && std::find(seen.events.begin(), seen.events.end(), "end " + seen.runs.front().id)
                                             != seen.events.end(),
                   "the encoder did not end");
-    result.expect(readFile(record).find("interrupted ") != std::string::npos, "the encoder saw no Ctrl+C");
+    result.expect(readFile(held.record).find("interrupted ") != std::string::npos, "the encoder saw no Ctrl+C");
     const std::string stopped = "Stopped after 3.30 s; " + output + " holds the part converted so far.";
     result.expect(said.find(stopped) != std::string::npos, "the front did not say \"" + stopped + "\"");
     result.same(std::to_string(readFile(output).size()), "88", "output.avi's size afterwards (the stand-in's AVI)");
     result.same(folderListing(work), {"clip.mp4", "output.avi"}, "the work folder afterwards");
+}
+
+// --- The front's own file, made before FFmpeg starts ------------------------
+
+// Something the user did to the front's file while FFmpeg writes it.
+enum class Tamper { RenameAway, ReplaceWithTheirs, Delete };
+
+struct TamperRow
+{
+    std::string name;
+    Tamper tamper;
+};
+
+const std::vector<TamperRow> &tamperRows()
+{
+    static const std::vector<TamperRow> rows = {
+        {"renamed away during the run: refused, output.avi written", Tamper::RenameAway},
+        {"the user's file renamed onto its name during the run: refused, both kept", Tamper::ReplaceWithTheirs},
+        {"deleted during the run: refused, output.avi written", Tamper::Delete},
+    };
+    return rows;
+}
+
+// While the front holds its file, nobody can take its name from it, so the
+// video put in place is the one FFmpeg wrote, through the name it was given.
+void holdsItsFile(const TamperRow &row, Row &result)
+{
+    const std::string work = workFolder("held", false);
+    const std::string output = joined(work, "output.avi");
+    const std::string theirs = joined(work, "theirs.avi");
+    writeFile(theirs, UsersVideo);
+    const HeldRun held;
+    Process front(g_front, "-i clip.mp4 " + quotedName(output), held.environment({{"STANDIN_WRITE", "1"}}),
+                  Input::Nothing, work);
+    const EncoderRecord seen = held.started();
+    result.expect(!seen.runs.empty() && !seen.runs.front().arguments.empty(), "the encoder was not started");
+    if (seen.runs.empty() || seen.runs.front().arguments.empty())
+        return;
+    const std::string partial = seen.runs.front().arguments.back();
+    result.same(partial, joined(work, "output.part-" + std::to_string(front.id()) + ".avi"),
+                "the file the encoder was given");
+    BOOL done = FALSE;
+    switch (row.tamper) {
+    case Tamper::RenameAway:
+        done = MoveFileExW(wide(partial).c_str(), wide(joined(work, "moved.avi")).c_str(), 0);
+        break;
+    case Tamper::ReplaceWithTheirs:
+        done = MoveFileExW(wide(theirs).c_str(), wide(partial).c_str(), MOVEFILE_REPLACE_EXISTING);
+        break;
+    case Tamper::Delete:
+        done = DeleteFileW(wide(partial).c_str());
+        break;
+    }
+    result.expect(!done, "the front's file was taken from it while it held it");
+    writeFile(held.release, "");
+    const auto status = front.wait();
+    result.same(status ? std::to_string(*status) : "still running", "0",
+                "the front's exit status; it said:\n" + front.said());
+    result.same(readFile(output), StandInVideo, "output.avi afterwards (the stand-in's video)");
+    result.same(readFile(theirs), UsersVideo, "theirs.avi afterwards (the user's own bytes)");
+    result.same(folderListing(work), {"clip.mp4", "output.avi", "theirs.avi"}, "the work folder afterwards");
+}
+
+// A file of the user's has the very name the front gives its own: it stays
+// as it is, and the front makes its file under the next free name. The
+// second of two conversions into one folder waits for the first, so its
+// process number, and with it that name, is known before it makes the file.
+void takesAFreeName(Row &result)
+{
+    const std::string work = workFolder("planted", false);
+    const std::string output = joined(work, "output.avi");
+    const HeldRun held;
+    const EnvironmentChanges environment = held.environment({{"STANDIN_WRITE", "1"}});
+    Process first(g_front, "-y -i clip.mp4 " + quotedName(output), environment, Input::Nothing, work);
+    held.started();
+    Process second(g_front, "-y -i clip.mp4 " + quotedName(output), environment, Input::Nothing, work);
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    while (second.said().find("waiting for it to finish...") == std::string::npos && GetTickCount64() < deadline)
+        Sleep(20);
+    const std::string planted = "output.part-" + std::to_string(second.id()) + ".avi";
+    writeFile(joined(work, planted), UsersVideo);
+    writeFile(held.release, "");
+    const auto firstStatus = first.wait();
+    const auto secondStatus = second.wait();
+    result.same(firstStatus ? std::to_string(*firstStatus) : "still running", "0",
+                "the first front's exit status; it said:\n" + first.said());
+    result.same(secondStatus ? std::to_string(*secondStatus) : "still running", "0",
+                "the second front's exit status; it said:\n" + second.said());
+    const EncoderRecord seen = waitForRecord(held.record);
+    result.expect(seen.runs.size() == 2, "started " + std::to_string(seen.runs.size()) + " encoders, not two");
+    if (seen.runs.size() == 2 && !seen.runs[1].arguments.empty())
+        result.same(seen.runs[1].arguments.back(),
+                    joined(work, "output.part-" + std::to_string(second.id()) + "-1.avi"),
+                    "the file the second encoder was given");
+    result.same(readFile(joined(work, planted)), UsersVideo, "the user's " + planted + " afterwards");
+    result.same(readFile(output), StandInVideo, "output.avi afterwards (the stand-in's video)");
+    result.same(folderListing(work), {"clip.mp4", "output.avi", planted}, "the work folder afterwards");
+}
+
+// No file of the front's can be made where the output is to go: the front
+// says so and starts nothing, rather than let FFmpeg make one by its name.
+void refusesWithoutItsFile(Row &result)
+{
+    const std::string folder = joined(g_base, "no such folder");
+    const std::string output = joined(folder, "output.avi");
+    const FrontRun run = runFront("-i clip.mp4 " + quotedName(output), {{"STANDIN_WRITE", "1"}}, Input::Nothing,
+                                  g_base);
+    result.same(std::to_string(run.status), "1", "the front's exit status");
+    const std::string refusal = "Failed: no new file can be made beside " + output + ": ";
+    result.expect(run.said.find(refusal) != std::string::npos,
+                  "the front did not say \"" + refusal + "\"; it said:\n" + run.said);
+    result.expect(run.record.runs.empty(), "the encoder was started");
+    result.expect(!fileExists(folder), folder + " is there");
 }
 
 // --- The video to convert is output.avi itself ------------------------------
@@ -849,5 +1004,9 @@ int main(int argc, char **argv)
     walk("the front ended from outside", endedFrontRows(), takesFfmpegAlong);
     walk("output.avi itself as the video", sameFileRows(), refusesToWriteOverItsSource);
     walkRow("Ctrl+C", "stopped after the yes: the part converted replaces output.avi", stopsOnCtrlC);
+    walk("the front's own file, held", tamperRows(), holdsItsFile);
+    walkRow("the front's own file", "its name taken before the run: the user's file kept, the next name used",
+            takesAFreeName);
+    walkRow("the front's own file", "no folder to make it in: refused before FFmpeg starts", refusesWithoutItsFile);
     return finish("tst_windows_front");
 }
