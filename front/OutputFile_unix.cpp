@@ -300,9 +300,13 @@ Placement OutputFile::commit() const
         placement.outcome = Placement::KeptBeside;
     }
     if (error != 0) {
-        removePartial();
-        placement.outcome = Placement::Failed;
+        // A named partial whose name leads elsewhere now went under another's
+        // hand; what has its name is not the front's and stays.
+        const bool lost = !m_partialName.empty() && !partialNameIsOurs();
+        placement.outcome = lost ? Placement::Lost : Placement::Failed;
+        placement.where = lost ? visibleText(folderNow() + "/" + m_partialName) : std::string();
         placement.problem = std::strerror(error);
+        removePartial();
         return placement;
     }
     struct stat ours {};

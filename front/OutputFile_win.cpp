@@ -259,8 +259,8 @@ Placement OutputFile::commit() const
     if (file == INVALID_HANDLE_VALUE) {
         PartialRecords::drop(m_record);
         // What has the name now is not the front's: it stays as it is.
-        placement.problem = "the file FFmpeg wrote, " + visibleText(m_partialPath)
-            + ", was renamed or replaced during the conversion; what has that name now is left as it is";
+        placement.outcome = Placement::Lost;
+        placement.where = visibleText(m_partialPath);
         return placement;
     }
     const fs::path target = nativePath(m_target);

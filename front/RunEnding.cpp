@@ -17,13 +17,28 @@ std::string secondsText(double seconds)
 
 // What became of the file the user had, for the end of a line that keeps
 // nothing new.
-std::string keptText(const RunFacts &facts)
+std::string keptText(const RunFacts &facts, const Placement &placement = {})
 {
     if (facts.existedBefore)
         return " " + facts.output + " was there before this run and is left in place.";
-    if (facts.partialWritten)
+    if (facts.partialWritten && placement.outcome != Placement::Lost)
         return " The unfinished " + facts.output + " was removed.";
     return {};
+}
+
+// Why the new video is not in place, when it could not be put there.
+std::string notPlacedText(const RunFacts &facts, const Placement &placement)
+{
+    const std::string why = placement.outcome == Placement::Lost
+        ? "the file FFmpeg wrote, " + placement.where
+            + ", was renamed or replaced during the conversion; what has that name now is left as it is"
+        : placement.problem;
+    return " could not be put in place as " + facts.output + ": " + why + "." + keptText(facts, placement);
+}
+
+bool notPlaced(const Placement &placement)
+{
+    return placement.outcome == Placement::Failed || placement.outcome == Placement::Lost;
 }
 
 // Why the new video is not where the command said, when it is not.
@@ -64,9 +79,8 @@ std::string stoppedLine(const RunFacts &facts, const Placement &placement)
     const std::string after = "Stopped after " + secondsText(facts.writtenSeconds.value_or(0));
     if (placement.outcome == Placement::Placed)
         return after + "; " + facts.output + " holds the part converted so far.";
-    if (placement.outcome == Placement::Failed)
-        return after + ", but the part converted could not be put in place as " + facts.output + ": "
-            + placement.problem + "." + keptText(facts);
+    if (notPlaced(placement))
+        return after + ", but the part converted" + notPlacedText(facts, placement);
     return after + "; " + placement.where + " holds the part converted so far." + placementNote(placement, facts.output);
 }
 
@@ -86,10 +100,8 @@ Ending endingOf(const RunFacts &facts, const Placement &placement)
     const int userStatus = facts.status == CtrlC ? 128 + CtrlC : 0;
     if (keepsWhatWasWritten(facts)) {
         const bool finished = facts.stop == RunStop::Finished;
-        if (placement.outcome == Placement::Failed && finished)
-            return {"Failed: the new video could not be put in place as " + facts.output + ": "
-                        + placement.problem + "." + keptText(facts),
-                    1};
+        if (notPlaced(placement) && finished)
+            return {"Failed: the new video" + notPlacedText(facts, placement), 1};
         return {finished ? writtenLine(facts, placement) : stoppedLine(facts, placement),
                 finished ? 0 : userStatus};
     }

@@ -52,6 +52,8 @@ struct Placement
         KeptBeside,   // under `where`: something else took the output's name meanwhile
         Moved,        // under `where`: the folder was renamed meanwhile
         Failed,       // `problem` says why; the new video is gone, the user's file untouched
+        Lost,         // the new video, `where`, was renamed or replaced by someone else
+                      // meanwhile: the front neither placed nor removed anything
     };
     Outcome outcome = NotTried;
     std::string where;  // already made visible

@@ -86,6 +86,20 @@ void TestFrontRunEnding::ending_data()
         << placed(Placement::Failed, {}, "No such file or directory")
         << "Failed: the new video could not be put in place as /w/output.avi: No such file or directory." + kept
         << 1;
+    QTest::newRow("finished, cannot be put in place, no output.avi before")
+        << facts(RunStop::Finished, 0, false, true, 2) << true << placed(Placement::Failed, {}, "Disk quota exceeded")
+        << "Failed: the new video could not be put in place as /w/output.avi: Disk quota exceeded." + removed << 1;
+    // Nothing was removed: the front's file went elsewhere, under another's hand.
+    QTest::newRow("finished, the new file renamed meanwhile")
+        << facts(RunStop::Finished, 0, false, true, 2) << true << placed(Placement::Lost, "/w/output.part-7.avi")
+        << "Failed: the new video could not be put in place as /w/output.avi: the file FFmpeg wrote, "
+           "/w/output.part-7.avi, was renamed or replaced during the conversion; what has that name now is left "
+           "as it is." << 1;
+    QTest::newRow("Ctrl+C, the new file renamed meanwhile")
+        << facts(RunStop::StoppedByUser, 2, true, true, 1.1) << true << placed(Placement::Lost, "/w/output.part-7.avi")
+        << "Stopped after 1.10 s, but the part converted could not be put in place as /w/output.avi: the file "
+           "FFmpeg wrote, /w/output.part-7.avi, was renamed or replaced during the conversion; what has that name "
+           "now is left as it is." + kept << 130;
     RunFacts toStdout = facts(RunStop::Finished, 0, false, false);
     toStdout.output.clear();
     QTest::newRow("no output file") << toStdout << false << none << "Done: FFmpeg finished without errors." << 0;
