@@ -525,9 +525,10 @@ void TestFrontSources::ownFilterUntagged()
                            "testsrc2=s=1280x720:r=30:d=1", "-c:v", "libx264", "-preset", "ultrafast", "-colorspace",
                            "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", clip})
                 .ok);
-    const std::optional<QString> running = convert(clip, {"-vf", "scale=320:240"});
+    // Square pixels, as Xvid can tag: only the decision keeps the tags out.
+    const std::optional<QString> running = convert(clip, {"-vf", "scale=320:240,setsar=1"});
     QVERIFY(running);
-    QVERIFY(running->contains("-vf scale=320:240 "));
+    QVERIFY(running->contains("-vf scale=320:240,setsar=1 "));
     QCOMPARE(colourTagsOf(m_dir.filePath("output.avi")), QStringList({"unknown", "unknown", "unknown", "unknown"}));
 }
 
