@@ -36,14 +36,20 @@ public:
         m_end = std::uint64_t(m_file.tellg());
     }
 
+    // Chunk headers follow each other closely: they are read a window at a
+    // time, not one read each.
     std::string readAt(std::uint64_t offset, std::size_t count)
     {
-        std::string bytes(count, '\0');
-        m_file.clear();
-        m_file.seekg(std::streamoff(offset));
-        m_file.read(bytes.data(), std::streamsize(count));
-        bytes.resize(m_file ? count : std::size_t(std::max<std::streamsize>(m_file.gcount(), 0)));
-        return bytes;
+        if (offset < m_windowAt || offset + count > m_windowAt + m_window.size()) {
+            m_window.assign(std::max(count, WindowBytes), '\0');
+            m_windowAt = offset;
+            m_file.clear();
+            m_file.seekg(std::streamoff(offset));
+            m_file.read(m_window.data(), std::streamsize(m_window.size()));
+            m_window.resize(std::size_t(std::max<std::streamsize>(m_file.gcount(), 0)));
+        }
+        const std::size_t from = std::size_t(offset - m_windowAt);
+        return from < m_window.size() ? m_window.substr(from, count) : std::string();
     }
 
     // The chunks in [begin, end), their sizes cut to the file's end; a list's
@@ -76,8 +82,12 @@ private:
         return value;
     }
 
+    static constexpr std::size_t WindowBytes = 64 * 1024;
+
     std::fstream &m_file;
     std::uint64_t m_end = 0;
+    std::string m_window;
+    std::uint64_t m_windowAt = 0;
 };
 
 // The chunk id of the first video stream's pictures ("00dc" for stream 0),
@@ -129,8 +139,8 @@ bool tagMovi(AviWalk &walk, const Chunk &list, const std::string &video, const C
 std::size_t tagAviColours(const std::string &path, const ColourTags &tags)
 {
     std::fstream file;
-    // Unbuffered: each read and write goes straight to the file, a header
-    // group in one write.
+    // Unbuffered: each write goes straight to the file, a header group in
+    // one write.
     file.rdbuf()->pubsetbuf(nullptr, 0);
     file.open(std::filesystem::u8path(path), std::ios::in | std::ios::out | std::ios::binary);
     if (!file)
@@ -155,6 +165,8 @@ std::size_t tagAviColours(const std::string &path, const ColourTags &tags)
     });
     if (!taken)
         return 0;
+    // The walk may have read up to the file's end, which stops a stream.
+    file.clear();
     for (const Tagged &group : tagged) {
         file.seekp(std::streamoff(group.at));
         file.write(group.group.data(), std::streamsize(group.group.size()));
