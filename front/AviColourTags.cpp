@@ -123,7 +123,8 @@ bool tagMovi(AviWalk &walk, const Chunk &list, const std::string &video, const C
         }
         if (chunk.id != video + "dc" && chunk.id != video + "db")
             return;
-        const std::string group = headerGroupOf(walk.readAt(chunk.body, std::size_t(std::min<std::uint64_t>(chunk.size, GroupBytes))));
+        const std::size_t start = std::size_t(std::min<std::uint64_t>(chunk.size, GroupBytes));
+        const std::string group = headerGroupOf(walk.readAt(chunk.body, start));
         if (group.empty())
             return;
         const std::optional<std::string> rewritten = taggedHeaderGroup(group, tags);

@@ -172,7 +172,8 @@ void TestFrontColourTags::translation_data()
     QTest::addColumn<bool>("withFacts");
     QTest::addColumn<bool>("tagged");
 
-    const QString preset = "-i in.mp4 -vcodec xvid -b 150 -s 320x240 -r 30 -acodec mp3 -ar 44100 -ab 128 -ac 2 %1 out.avi";
+    const QString preset =
+        "-i in.mp4 -vcodec xvid -b 150 -s 320x240 -r 30 -acodec mp3 -ar 44100 -ab 128 -ac 2 %1 out.avi";
     QTest::newRow("the front's filters") << preset.arg("") << true << true;
     QTest::newRow("the user's own -vf") << preset.arg("-vf hue=s=0") << true << false;
     QTest::newRow("no facts of the source") << preset.arg("") << false << false;

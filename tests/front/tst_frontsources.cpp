@@ -247,10 +247,12 @@ void TestFrontSources::source_data()
     const QRect wide(0, 30, 320, 180);
     const QRect tall(92, 0, 136, 240);
     const QRect whole(0, 0, 320, 240);
-    QTest::newRow("16:9 H.264") << QSize(640, 360) << "" << "601" << "" << "stereo" << false << wide << 10 << 2 << "unknown";
+    QTest::newRow("16:9 H.264") << QSize(640, 360) << "" << "601" << "" << "stereo" << false << wide << 10 << 2
+                                << "unknown";
     QTest::newRow("21:9") << QSize(840, 360) << "" << "601" << "" << "stereo" << false << QRect(0, 50, 320, 138)
                           << 10 << 2 << "unknown";
-    QTest::newRow("9:16 portrait") << QSize(360, 640) << "" << "601" << "" << "stereo" << false << tall << 10 << 2 << "unknown";
+    QTest::newRow("9:16 portrait") << QSize(360, 640) << "" << "601" << "" << "stereo" << false << tall << 10 << 2
+                                   << "unknown";
     QTest::newRow("portrait by rotation metadata")
         << QSize(360, 640) << "turned" << "601" << "" << "stereo" << false << tall << 10 << 2 << "unknown";
     QTest::newRow("anamorphic SD 16:9 (SAR 64:45)")
@@ -267,11 +269,13 @@ void TestFrontSources::source_data()
         << QSize(768, 576) << "720x576:16/15" << "601 bt470bg gamma28" << "tff" << "stereo" << false << whole << 10 << 2
         << "bt470bg";
     QTest::newRow("interlaced DVD, bottom field first")
-        << QSize(768, 576) << "720x576:16/15" << "601" << "bff" << "stereo" << false << whole << 10 << 2 << "unknown";
+        << QSize(768, 576) << "720x576:16/15" << "601" << "bff" << "stereo" << false << whole << 10 << 2
+        << "unknown";
     QTest::newRow("interlaced, not flagged: found by a look")
         << QSize(720, 576) << "" << "601" << "bff unflagged" << "stereo" << false << QRect(10, 0, 300, 240) << 10
         << 2 << "unknown";
-    QTest::newRow("5.1 sound") << QSize(640, 360) << "" << "601" << "" << "5.1" << false << wide << 10 << 2 << "unknown";
+    QTest::newRow("5.1 sound") << QSize(640, 360) << "" << "601" << "" << "5.1" << false << wide << 10 << 2
+                               << "unknown";
     QTest::newRow("variable frame rate") << QSize(640, 360) << "" << "601" << "" << "stereo" << true << wide << 10
                                          << 2 << "unknown";
 }
