@@ -190,14 +190,24 @@ std::string pictureDelayRate(const Command &command)
     return sampleRate;
 }
 
-// What the source needs to fill the command's picture size (-s WxH) right.
-std::vector<std::string> sourceSteps(const Command &command, const TranslationSettings &settings)
+// Whether the source's facts fit the picture to the command's size
+// (-s WxH): they are known, and there is no -vf of the command's own.
+bool fitsSource(const Command &command, const TranslationSettings &settings)
 {
     const std::string size = command.valueOf("-s");
     const auto times = size.find('x');
-    if (!settings.source || times == std::string::npos || !isWholeNumber(size.substr(0, times))
-        || !isWholeNumber(size.substr(times + 1)) || times > 5 || size.size() - times > 6)
+    return settings.source && !command.has("-vf") && times != std::string::npos
+        && isWholeNumber(size.substr(0, times)) && isWholeNumber(size.substr(times + 1)) && times <= 5
+        && size.size() - times <= 6;
+}
+
+// What the source needs to fill the command's picture size right.
+std::vector<std::string> sourceSteps(const Command &command, const TranslationSettings &settings)
+{
+    if (!fitsSource(command, settings))
         return {};
+    const std::string size = command.valueOf("-s");
+    const auto times = size.find('x');
     return sourceFilters(*settings.source, std::stoi(size.substr(0, times)), std::stoi(size.substr(times + 1)))
         .video;
 }
@@ -355,6 +365,8 @@ TranslatedCommand translateClassicCommand(const std::vector<std::string> &argume
     translated.xvidRequested = std::any_of(command.items.begin(), command.items.end(), [](const Item &item) {
         return item.option == "-vcodec" && item.value == "xvid";
     });
+    if (command.valueOf("-vcodec") == "xvid" && fitsSource(command, settings))
+        translated.colourTags = colourTagsFor(*settings.source);
     return translated;
 }
 

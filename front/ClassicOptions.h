@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ColourTags.h"
 #include "SourceFacts.h"
 
 // What the translation needs to know about the FFmpeg it will run and the
@@ -45,6 +46,10 @@ struct TranslatedCommand
     // Whether the command asks for "xvid", so that another xvidEncoder
     // would give another translation.
     bool xvidRequested = false;
+    // What an Xvid picture holds once the source's filters made it: with the
+    // source's facts, a size of its own and no -vf of its own. Empty when
+    // the front cannot tell.
+    std::optional<ColourTags> colourTags;
 };
 TranslatedCommand translateClassicCommand(const std::vector<std::string> &arguments,
                                           const TranslationSettings &settings = {});

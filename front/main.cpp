@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "AviColourTags.h"
 #include "AviDuration.h"
 #include "ClassicOptions.h"
 #include "CommandText.h"
@@ -199,7 +200,16 @@ RunState stateOf(const RunFacts &facts, const Ending &ending)
     return facts.stop == RunStop::Finished && ending.exitStatus == 0 ? RunState::Done : RunState::Failed;
 }
 
-int finish(const RunResult &result, const OutputFile &output, const std::optional<SourceFacts> &source)
+// The colours the front's filters made, said in the stream. A stream that
+// cannot say them at its own size is left exactly as FFmpeg wrote it.
+void tagColours(const OutputFile &output, const std::optional<ColourTags> &tags)
+{
+    if (tags && !output.partialPath().empty())
+        tagAviColours(output.partialPath(), *tags);
+}
+
+int finish(const RunResult &result, const OutputFile &output, const std::optional<SourceFacts> &source,
+           const std::optional<ColourTags> &colourTags)
 {
     RunFacts facts = factsBeforeRun(stopOf(result), output);
     if (facts.stop == RunStop::StoppedByUser)
@@ -220,9 +230,10 @@ int finish(const RunResult &result, const OutputFile &output, const std::optiona
         facts.sourceSeconds = source->durationSeconds;
 
     Placement placement;
-    if (keepsWhatWasWritten(facts))
+    if (keepsWhatWasWritten(facts)) {
+        tagColours(output, colourTags);
         placement = output.commit();
-    else
+    } else
         output.removePartial();
     const Ending ending = endingOf(facts, placement);
     return say(ending, stateOf(facts, ending));
@@ -368,7 +379,7 @@ int convert(int argc, char **argv)
         result = runShown(search.path, translateClassicOptions(arguments, fallback), output, folderLock, view);
     }
 
-    const int status = finish(result, output, source);
+    const int status = finish(result, output, source, command.colourTags);
     g_view = nullptr;
     return status;
 }

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "AviColourTags.h"
 #include "QualityPresets.h"
 
 // The videos people have today, made with FFmpeg's own sources, converted by
@@ -16,7 +17,8 @@
 // handheld shows them: the picture whole, square-pixelled and upright inside
 // 320x240 with black bars where they belong, a drawn circle still round,
 // a colour patch in its SDR BT.601 colour, no field ghosts on movement,
-// stereo from 5.1 with its centre, and picture and sound in step.
+// stereo from 5.1 with its centre, picture and sound in step, and the
+// stream saying BT.601 and limited range in its colour tags.
 //
 // Each source is a still of its displayed size: a green patch
 // (50, 200, 100), a white circle in the middle a quarter of the shorter side
@@ -81,6 +83,9 @@ private slots:
     void source();
     void unflaggedFields_data();
     void unflaggedFields();
+    void ownFilterUntagged();
+    void tagging_data();
+    void tagging();
 
 private:
     struct Run
@@ -92,6 +97,10 @@ private:
     Run run(const QString &program, const QStringList &arguments);
     QString still(QSize size);
     QString makeSource(const QString &name);
+    std::optional<QString> convert(const QString &source, const QStringList &ownOptions = {});
+    QStringList colourTagsOf(const QString &file);
+    bool decodesCleanly(const QString &file);
+    QByteArray pictureSums(const QString &file);
 
     QTemporaryDir m_dir;
     QString m_front = QStringLiteral(ENCODER_FRONT);
@@ -138,6 +147,60 @@ void TestFrontSources::initTestCase()
              "these tests need ffprobe beside ffmpeg");
 }
 
+// Converts source through the front with preset 3, the command's own
+// options added before the output, into output.avi: the command the front
+// ran, as its Running: line shows it; empty when the conversion failed.
+std::optional<QString> TestFrontSources::convert(const QString &source, const QStringList &ownOptions)
+{
+    const QString output = m_dir.filePath("output.avi");
+    QFile::remove(output);
+    const Run converted = run(m_front, QStringList{"-i", source}
+                                           + QString::fromStdString(qualityPreset(3).options)
+                                                 .split(' ', Qt::SkipEmptyParts)
+                                           + ownOptions + QStringList{output});
+    if (!converted.ok)
+        return std::nullopt;
+    const QString running = QString::fromUtf8(converted.err).section("Running: ", 1).section('\n', 0, 0);
+    qInfo("%s", qPrintable(running));
+    return running;
+}
+
+// The video stream's colour tags as ffprobe reads them: range, matrix,
+// primaries, transfer.
+QStringList TestFrontSources::colourTagsOf(const QString &file)
+{
+    const QJsonObject stream =
+        QJsonDocument::fromJson(run(m_ffprobe, {"-v", "error", "-of", "json", "-select_streams", "v:0",
+                                                "-show_entries",
+                                                "stream=color_range,color_space,color_primaries,color_transfer",
+                                                file})
+                                    .out)
+            .object()
+            .value("streams")
+            .toArray()
+            .first()
+            .toObject();
+    QStringList tags;
+    for (const char *key : {"color_range", "color_space", "color_primaries", "color_transfer"})
+        tags << stream.value(key).toString("unknown");
+    return tags;
+}
+
+// FFmpeg decodes every packet of the file without a word of error.
+bool TestFrontSources::decodesCleanly(const QString &file)
+{
+    const Run decoded = run(m_ffmpeg, {"-nostdin", "-v", "error", "-i", file, "-f", "null", "-"});
+    if (!decoded.err.isEmpty())
+        qWarning("%s", decoded.err.constData());
+    return decoded.ok && decoded.err.isEmpty();
+}
+
+// The decoded video's pictures, each by its checksum.
+QByteArray TestFrontSources::pictureSums(const QString &file)
+{
+    return run(m_ffmpeg, {"-nostdin", "-v", "error", "-i", file, "-map", "0:v", "-f", "framemd5", "-"}).out;
+}
+
 // The picture as it is meant to be seen, size x size.
 QString TestFrontSources::still(QSize size)
 {
@@ -170,7 +233,7 @@ void TestFrontSources::source_data()
     // How the source is made.
     QTest::addColumn<QSize>("shown");       // its displayed size
     QTest::addColumn<QString>("stored");    // "WxH:sar" when stored otherwise, "turned" when turned by metadata
-    QTest::addColumn<QString>("colour");    // "601", "709", "pq", "hlg"
+    QTest::addColumn<QString>("colour");    // "601", "601 <its tag> [<curve's>]", "709", "pq", "hlg"
     QTest::addColumn<QString>("fields");    // "", "tff", "bff", "bff unflagged"
     QTest::addColumn<QString>("sound");     // "mono", "stereo", "5.1"
     QTest::addColumn<bool>("variableRate");
@@ -178,33 +241,43 @@ void TestFrontSources::source_data()
     QTest::addColumn<QRect>("picture");
     QTest::addColumn<int>("patchTolerance");
     QTest::addColumn<int>("channels");
+    // The primaries and transfer the output says, as ffprobe names them.
+    QTest::addColumn<QString>("tagged");
 
     const QRect wide(0, 30, 320, 180);
     const QRect tall(92, 0, 136, 240);
     const QRect whole(0, 0, 320, 240);
-    QTest::newRow("16:9 H.264") << QSize(640, 360) << "" << "601" << "" << "stereo" << false << wide << 10 << 2;
+    QTest::newRow("16:9 H.264") << QSize(640, 360) << "" << "601" << "" << "stereo" << false << wide << 10 << 2
+                                << "unknown";
     QTest::newRow("21:9") << QSize(840, 360) << "" << "601" << "" << "stereo" << false << QRect(0, 50, 320, 138)
-                          << 10 << 2;
-    QTest::newRow("9:16 portrait") << QSize(360, 640) << "" << "601" << "" << "stereo" << false << tall << 10 << 2;
+                          << 10 << 2 << "unknown";
+    QTest::newRow("9:16 portrait") << QSize(360, 640) << "" << "601" << "" << "stereo" << false << tall << 10 << 2
+                                   << "unknown";
     QTest::newRow("portrait by rotation metadata")
-        << QSize(360, 640) << "turned" << "601" << "" << "stereo" << false << tall << 10 << 2;
+        << QSize(360, 640) << "turned" << "601" << "" << "stereo" << false << tall << 10 << 2 << "unknown";
     QTest::newRow("anamorphic SD 16:9 (SAR 64:45)")
-        << QSize(1024, 576) << "720x576:64/45" << "601" << "" << "stereo" << false << wide << 10 << 2;
-    QTest::newRow("4:3, mono: the classic command")
-        << QSize(640, 480) << "" << "601" << "" << "mono" << false << whole << 10 << 1;
-    QTest::newRow("HLG 10-bit HEVC") << QSize(640, 360) << "" << "hlg" << "" << "stereo" << false << wide << 15 << 2;
-    QTest::newRow("PQ 10-bit HEVC") << QSize(640, 360) << "" << "pq" << "" << "stereo" << false << wide << 15 << 2;
-    QTest::newRow("BT.709 HD") << QSize(1280, 720) << "" << "709" << "" << "stereo" << false << wide << 10 << 2;
-    QTest::newRow("interlaced DVD, top field first")
-        << QSize(768, 576) << "720x576:16/15" << "601" << "tff" << "stereo" << false << whole << 10 << 2;
+        << QSize(1024, 576) << "720x576:64/45" << "601" << "" << "stereo" << false << wide << 10 << 2 << "unknown";
+    QTest::newRow("4:3, mono, tagged BT.601: the classic command")
+        << QSize(640, 480) << "" << "601 smpte170m" << "" << "mono" << false << whole << 10 << 1 << "smpte170m";
+    QTest::newRow("HLG 10-bit HEVC") << QSize(640, 360) << "" << "hlg" << "" << "stereo" << false << wide << 15 << 2
+                                     << "bt709";
+    QTest::newRow("PQ 10-bit HEVC") << QSize(640, 360) << "" << "pq" << "" << "stereo" << false << wide << 15 << 2
+                                    << "bt709";
+    QTest::newRow("BT.709 HD") << QSize(1280, 720) << "" << "709" << "" << "stereo" << false << wide << 10 << 2
+                               << "bt709";
+    QTest::newRow("interlaced PAL DVD, top field first")
+        << QSize(768, 576) << "720x576:16/15" << "601 bt470bg gamma28" << "tff" << "stereo" << false << whole << 10 << 2
+        << "bt470bg";
     QTest::newRow("interlaced DVD, bottom field first")
-        << QSize(768, 576) << "720x576:16/15" << "601" << "bff" << "stereo" << false << whole << 10 << 2;
+        << QSize(768, 576) << "720x576:16/15" << "601" << "bff" << "stereo" << false << whole << 10 << 2
+        << "unknown";
     QTest::newRow("interlaced, not flagged: found by a look")
         << QSize(720, 576) << "" << "601" << "bff unflagged" << "stereo" << false << QRect(10, 0, 300, 240) << 10
-        << 2;
-    QTest::newRow("5.1 sound") << QSize(640, 360) << "" << "601" << "" << "5.1" << false << wide << 10 << 2;
+        << 2 << "unknown";
+    QTest::newRow("5.1 sound") << QSize(640, 360) << "" << "601" << "" << "5.1" << false << wide << 10 << 2
+                               << "unknown";
     QTest::newRow("variable frame rate") << QSize(640, 360) << "" << "601" << "" << "stereo" << true << wide << 10
-                                         << 2;
+                                         << 2 << "unknown";
 }
 
 void TestFrontSources::source()
@@ -218,6 +291,7 @@ void TestFrontSources::source()
     QFETCH(QRect, picture);
     QFETCH(int, patchTolerance);
     QFETCH(int, channels);
+    QFETCH(QString, tagged);
 
     // The source.
     const QString picturePath = still(shown);
@@ -242,8 +316,14 @@ void TestFrontSources::source()
     else if (!stored.isEmpty())
         video << QString("scale=%1,setsar=%2").arg(stored.section(':', 0, 0).replace('x', ':'), stored.section(':', 1));
     QStringList encoding{"-c:v", "libx264", "-preset", "ultrafast"};
-    if (colour == "601") {
+    if (colour.startsWith("601")) {
         video << "scale=out_color_matrix=bt601:out_range=tv,format=yuv420p";
+        // FFmpeg reads BT.470 B/G's curve by the name gamma28 only.
+        const QString tag = colour.section(' ', 1, 1);
+        const QString curve = colour.section(' ', 2, 2);
+        if (!tag.isEmpty())
+            encoding << "-colorspace" << tag << "-color_primaries" << tag << "-color_trc"
+                     << (curve.isEmpty() ? tag : curve);
     } else if (colour == "709") {
         video << "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p";
         encoding << "-colorspace" << "bt709" << "-color_primaries" << "bt709" << "-color_trc" << "bt709";
@@ -293,12 +373,8 @@ void TestFrontSources::source()
 
     // Through the front.
     const QString output = m_dir.filePath("output.avi");
-    QFile::remove(output);
-    const Run converted = run(m_front, QStringList{"-i", source}
-                                           + QString::fromStdString(qualityPreset(3).options)
-                                                 .split(' ', Qt::SkipEmptyParts)
-                                           + QStringList{output});
-    QVERIFY(converted.ok);
+    const std::optional<QString> running = convert(source);
+    QVERIFY(running);
 
     // The file: still what the handheld needs.
     const QJsonArray streams =
@@ -315,6 +391,9 @@ void TestFrontSources::source()
     QCOMPARE(videoStream.value("height").toInt(), 240);
     QCOMPARE(videoStream.value("sample_aspect_ratio").toString(), "1:1");
     QCOMPARE(streams[1].toObject().value("channels").toInt(), channels);
+    // The stream says what the picture holds, and decodes cleanly with it.
+    QCOMPARE(colourTagsOf(output), QStringList({"tv", "smpte170m", tagged, tagged}));
+    QVERIFY(decodesCleanly(output));
 
     // The picture half a second in.
     const Picture frame(run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-ss", "0.5", "-i", output,
@@ -400,11 +479,9 @@ void TestFrontSources::source()
 
     // A progressive source is never deinterlaced; a 4:3 one gets the
     // classic command.
-    const QString running = QString::fromUtf8(converted.err).section("Running: ", 1).section('\n', 0, 0);
-    qInfo("%s", qPrintable(running));
-    QCOMPARE(running.contains("bwdif"), interlaced);
+    QCOMPARE(running->contains("bwdif"), interlaced);
     if (shown == QSize(640, 480))
-        QVERIFY2(running.contains(" -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "),
+        QVERIFY2(running->contains(" -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "),
                  "a 4:3 square-pixel source gets the classic command");
 }
 
@@ -434,20 +511,105 @@ void TestFrontSources::unflaggedFields()
     QVERIFY(run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i", source,
                            "-t", "3", "-c:v", "mpeg4", "-q:v", "2", clip})
                 .ok);
-    const QString output = m_dir.filePath("output.avi");
-    QFile::remove(output);
-    const Run converted = run(m_front, QStringList{"-i", clip}
-                                           + QString::fromStdString(qualityPreset(3).options)
-                                                 .split(' ', Qt::SkipEmptyParts)
-                                           + QStringList{output});
-    QVERIFY(converted.ok);
-    const QString running = QString::fromUtf8(converted.err).section("Running: ", 1).section('\n', 0, 0);
-    qInfo("%s", qPrintable(running));
-    QCOMPARE(running.contains("bwdif"), interlaced);
+    const std::optional<QString> running = convert(clip);
+    QVERIFY(running);
+    QCOMPARE(running->contains("bwdif"), interlaced);
     // A 4:3 progressive one is left to the classic command.
     if (source.startsWith("testsrc2=s=640x480:r=30"))
-        QVERIFY2(running.contains(" -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "),
+        QVERIFY2(running->contains(" -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "),
                  "a 4:3 square-pixel progressive source gets the classic command");
+}
+
+// A filter of the user's own is kept as it is, and the front cannot tell
+// what colours it makes: the stream says nothing of them, as FFmpeg wrote it.
+void TestFrontSources::ownFilterUntagged()
+{
+    const QString clip = m_dir.filePath("own-filter.mp4");
+    QVERIFY(run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                           "testsrc2=s=1280x720:r=30:d=1", "-c:v", "libx264", "-preset", "ultrafast", "-colorspace",
+                           "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", clip})
+                .ok);
+    // Square pixels, as Xvid can tag: only the decision keeps the tags out.
+    const std::optional<QString> running = convert(clip, {"-vf", "scale=320:240,setsar=1"});
+    QVERIFY(running);
+    QVERIFY(running->contains("-vf scale=320:240,setsar=1 "));
+    QCOMPARE(colourTagsOf(m_dir.filePath("output.avi")), QStringList({"unknown", "unknown", "unknown", "unknown"}));
+}
+
+// The tags written into a file FFmpeg made, as the front writes them at the
+// end of a conversion: every key frame tagged and every picture as it was,
+// or, for a stream whose headers cannot take them at their own size, the
+// file as FFmpeg wrote it, byte for byte.
+void TestFrontSources::tagging_data()
+{
+    QTest::addColumn<QStringList>("encoding");
+    QTest::addColumn<bool>("secondPart");   // an OpenDML part (RIFF AVIX) after the first, as over 1 GB
+    QTest::addColumn<int>("keyFrames");     // tagged; 0 for none
+
+    const QStringList xvid{"-c:v", "libxvid", "-g", "10"};
+    QTest::newRow("Xvid, a key frame every 10 pictures") << xvid << false << 9;
+    QTest::newRow("Xvid, with an OpenDML part") << xvid << true << 10;
+    QTest::newRow("Xvid, B-frames and quarter pixels")
+        << (xvid + QStringList{"-bf", "2", "-flags", "+qpel"}) << false << 9;
+    QTest::newRow("refused: Xvid, pixels not square") << (xvid + QStringList{"-aspect", "16:9"}) << false << 0;
+    QTest::newRow("refused: FFmpeg's mpeg4 encoder") << QStringList{"-c:v", "mpeg4", "-g", "10"} << false << 0;
+}
+
+void TestFrontSources::tagging()
+{
+    QFETCH(QStringList, encoding);
+    QFETCH(bool, secondPart);
+    QFETCH(int, keyFrames);
+
+    const QString written = m_dir.filePath("as-written.avi");
+    QVERIFY(run(m_ffmpeg, QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                      "testsrc2=s=320x240:r=30:d=3"}
+                              + encoding + QStringList{"-vtag", "XVID", written})
+                .ok);
+    QFile file(written);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    if (secondPart) {
+        // FFmpeg starts one after 1 GB: a RIFF AVIX holding a movi list, here
+        // with a copy of the first key frame.
+        const qsizetype first = bytes.indexOf("00dc", bytes.indexOf("movi"));
+        const QByteArray chunk = bytes.mid(first, 8 + qFromLittleEndian<quint32>(bytes.constData() + first + 4));
+        QByteArray movi = "LIST" + QByteArray(4, '\0') + "movi" + chunk;
+        qToLittleEndian(quint32(movi.size() - 8), movi.data() + 4);
+        QByteArray riff = "RIFF" + QByteArray(4, '\0') + "AVIX" + movi;
+        qToLittleEndian(quint32(riff.size() - 8), riff.data() + 4);
+        bytes += riff;
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+    }
+    const QString tagged = m_dir.filePath("tagged.avi");
+    QFile::remove(tagged);
+    QVERIFY(QFile::copy(written, tagged));
+
+    QCOMPARE(int(tagAviColours(tagged.toStdString(), ColourTags{})), keyFrames);
+    QFile taggedFile(tagged);
+    QVERIFY(taggedFile.open(QIODevice::ReadOnly));
+    const QByteArray after = taggedFile.readAll();
+    if (keyFrames == 0) {
+        QVERIFY(after == bytes);
+        return;
+    }
+    QCOMPARE(after.size(), bytes.size());
+    QVERIFY(after != bytes);
+    if (secondPart) {
+        const qsizetype first = after.indexOf("00dc", after.indexOf("movi"));
+        const qsizetype last = after.lastIndexOf("00dc");
+        QVERIFY(after.mid(last, 64) != bytes.mid(last, 64));
+        QCOMPARE(after.mid(last, 64), after.mid(first, 64));
+    }
+    QCOMPARE(colourTagsOf(written), QStringList({"unknown", "unknown", "unknown", "unknown"}));
+    QCOMPARE(colourTagsOf(tagged), QStringList({"tv", "smpte170m", "unknown", "unknown"}));
+    QVERIFY(decodesCleanly(tagged));
+    const QByteArray sums = pictureSums(written);
+    QVERIFY(sums.count('\n') > 90);
+    QCOMPARE(pictureSums(tagged), sums);
 }
 
 QTEST_MAIN(TestFrontSources)

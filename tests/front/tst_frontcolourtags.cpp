@@ -1,0 +1,206 @@
+#include <QtTest>
+
+#include "ClassicOptions.h"
+#include "ColourTags.h"
+#include "TaggedHeader.h"
+
+Q_DECLARE_METATYPE(ColourTags)
+
+namespace {
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+ColourTags tagsOf(int primaries, int transfer)
+{
+    ColourTags tags;
+    tags.primaries = primaries;
+    tags.transfer = transfer;
+    return tags;
+}
+
+// The header groups of key frames as FFmpeg 5.1's libxvid wrote them: visual
+// object sequence, visual object, video object, layer, user data.
+const char *const Xvid320x240 = "00 00 01 b0 03 00 00 01 b5 09 00 00 01 00 00 00 01 20 00 bc 04 06 c4 00 7b 0c 28 10 "
+                                "78 51 8f 00 00 01 b2 58 76 69 44 30 30 36 39";
+// -bf 2 -flags +qpel: Advanced Simple, a layer of version 2, and Xvid's
+// packed-frames user data before its own.
+const char *const XvidQpel = "00 00 01 b0 f5 00 00 01 b5 09 00 00 01 00 00 00 01 20 08 ca 78 08 0d 08 00 f6 18 50 20 "
+                             "f0 a1 c1 00 00 01 b2 44 69 76 58 35 30 33 62 31 33 39 33 70 00 00 01 b2 58 76 69 44 30 "
+                             "30 36 39";
+const char *const Xvid720x576 = "00 00 01 b0 03 00 00 01 b5 09 00 00 01 00 00 00 01 20 00 bc 04 06 c4 00 67 0c 5a 11 "
+                                "20 51 8f 00 00 01 b2 58 76 69 44 30 30 36 39";
+// -aspect 16:9: pixels 16:11 wide.
+const char *const XvidWidePixels = "00 00 01 b0 03 00 00 01 b5 09 00 00 01 00 00 00 01 20 00 bc 10 0e c4 00 7b 0c 28 "
+                                   "10 78 51 8f 00 00 01 b2 58 76 69 44 30 30 36 39";
+// FFmpeg's own mpeg4 encoder: square pixels in the short form already.
+const char *const Mpeg4Encoder = "00 00 01 b0 01 00 00 01 b5 89 13 00 00 01 00 00 00 01 20 00 c4 8d 88 00 f5 0a 04 1e "
+                                 "14 43 00 00 01 b2 4c 61 76 63 35 39 2e 33 37 2e 31 30 30 00 00 01 b3 00 10 07";
+
+// The same groups tagged: the visual object header 0 0001 1 101 0 1, the
+// three numbers, then 0 1111; the layer 16 bits shorter; "XviD69".
+const char *const Tagged320x240 = "00 00 01 b0 03 00 00 01 b5 0e a0 40 40 cf 00 00 01 00 00 00 01 20 00 86 c4 00 7b "
+                                  "0c 28 10 78 51 8f 00 00 01 b2 58 76 69 44 36 39";
+
+} // namespace
+
+class TestFrontColourTags : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void headerGroup_data();
+    void headerGroup();
+    void sourceTags_data();
+    void sourceTags();
+    void translation_data();
+    void translation();
+};
+
+void TestFrontColourTags::headerGroup_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<ColourTags>("tags");
+    QTest::addColumn<QByteArray>("expected");  // empty: refused
+
+    QTest::newRow("320x240, unspecified primaries and transfer") << hex(Xvid320x240) << tagsOf(2, 2)
+                                                                 << hex(Tagged320x240);
+    QTest::newRow("320x240, BT.601 source")
+        << hex(Xvid320x240) << tagsOf(6, 6)
+        << hex("00 00 01 b0 03 00 00 01 b5 0e a0 c0 c0 cf 00 00 01 00 00 00 01 20 00 86 c4 00 7b 0c 28 10 78 51 8f "
+               "00 00 01 b2 58 76 69 44 36 39");
+    QTest::newRow("320x240, BT.709 source")
+        << hex(Xvid320x240) << tagsOf(1, 1)
+        << hex("00 00 01 b0 03 00 00 01 b5 0e a0 20 20 cf 00 00 01 00 00 00 01 20 00 86 c4 00 7b 0c 28 10 78 51 8f "
+               "00 00 01 b2 58 76 69 44 36 39");
+    QTest::newRow("720x576")
+        << hex(Xvid720x576) << tagsOf(2, 2)
+        << hex("00 00 01 b0 03 00 00 01 b5 0e a0 40 40 cf 00 00 01 00 00 00 01 20 00 86 c4 00 67 0c 5a 11 20 51 8f "
+               "00 00 01 b2 58 76 69 44 36 39");
+    QTest::newRow("quarter pixels, layer of version 2, two user data")
+        << hex(XvidQpel) << tagsOf(2, 2)
+        << hex("00 00 01 b0 f5 00 00 01 b5 0e a0 40 40 cf 00 00 01 00 00 00 01 20 08 ca 0d 08 00 f6 18 50 20 f0 a1 "
+               "c1 00 00 01 b2 44 69 76 58 35 30 33 62 31 33 39 33 70 00 00 01 b2 58 76 69 44 36 39");
+
+    QTest::newRow("refused: tagged already") << hex(Tagged320x240) << tagsOf(2, 2) << QByteArray();
+    QTest::newRow("refused: wide pixels") << hex(XvidWidePixels) << tagsOf(2, 2) << QByteArray();
+    QTest::newRow("refused: FFmpeg's mpeg4 encoder") << hex(Mpeg4Encoder) << tagsOf(2, 2) << QByteArray();
+    QTest::newRow("refused: build number without zeros")
+        << hex("00 00 01 b0 03 00 00 01 b5 09 00 00 01 00 00 00 01 20 00 bc 04 06 c4 00 7b 0c 28 10 78 51 8f 00 00 01 "
+               "b2 58 76 69 44 36 39 30 30")
+        << tagsOf(2, 2) << QByteArray();
+    QTest::newRow("refused: no user data")
+        << hex("00 00 01 b0 03 00 00 01 b5 09 00 00 01 00 00 00 01 20 00 bc 04 06 c4 00 7b 0c 28 10 78 51 8f")
+        << tagsOf(2, 2) << QByteArray();
+    QTest::newRow("refused: layer cut short")
+        << hex("00 00 01 b0 03 00 00 01 b5 09 00 00 01 00 00 00 01 20 00 bc 04 00 00 01 b2 58 76 69 44 30 30 36 39")
+        << tagsOf(2, 2) << QByteArray();
+    QTest::newRow("refused: still texture, not video")
+        << hex("00 00 01 b0 03 00 00 01 b5 11 00 00 01 00 00 00 01 20 00 bc 04 06 c4 00 7b 0c 28 10 78 51 8f 00 00 01 "
+               "b2 58 76 69 44 30 30 36 39")
+        << tagsOf(2, 2) << QByteArray();
+    QTest::newRow("refused: no visual object header")
+        << hex("00 00 01 b0 03 00 00 01 00 00 00 01 20 00 bc 04 06 c4 00 7b 0c 28 10 78 51 8f 00 00 01 b2 58 76 69 44 "
+               "30 30 36 39")
+        << tagsOf(2, 2) << QByteArray();
+    QTest::newRow("refused: nothing") << QByteArray() << tagsOf(2, 2) << QByteArray();
+}
+
+void TestFrontColourTags::headerGroup()
+{
+    QFETCH(QByteArray, group);
+    QFETCH(ColourTags, tags);
+    QFETCH(QByteArray, expected);
+
+    const std::optional<std::string> tagged = taggedHeaderGroup(group.toStdString(), tags);
+    QCOMPARE(tagged.has_value(), !expected.isEmpty());
+    if (tagged)
+        QCOMPARE(QByteArray::fromStdString(*tagged).toHex(' '), expected.toHex(' '));
+}
+
+void TestFrontColourTags::sourceTags_data()
+{
+    QTest::addColumn<QString>("transfer");
+    QTest::addColumn<QString>("primaries");
+    QTest::addColumn<QString>("matrix");
+    QTest::addColumn<bool>("tagged");
+    QTest::addColumn<int>("expectedPrimaries");
+    QTest::addColumn<int>("expectedTransfer");
+
+    QTest::newRow("untagged") << "" << "" << "" << true << 2 << 2;
+    QTest::newRow("BT.601 NTSC") << "smpte170m" << "smpte170m" << "smpte170m" << true << 6 << 6;
+    QTest::newRow("BT.601 PAL") << "bt470bg" << "bt470bg" << "bt470bg" << true << 5 << 5;
+    QTest::newRow("BT.709") << "bt709" << "bt709" << "bt709" << true << 1 << 1;
+    QTest::newRow("BT.709 matrix alone") << "" << "" << "bt709" << true << 2 << 2;
+    QTest::newRow("BT.2020 SDR") << "bt2020-10" << "bt2020" << "bt2020nc" << true << 2 << 2;
+    QTest::newRow("HDR PQ, tone mapped") << "smpte2084" << "bt2020" << "bt2020nc" << true << 1 << 1;
+    QTest::newRow("HDR HLG, tone mapped") << "arib-std-b67" << "bt2020" << "bt2020nc" << true << 1 << 1;
+    QTest::newRow("SMPTE 240M matrix, not converted") << "smpte240m" << "smpte240m" << "smpte240m" << false << 0 << 0;
+    QTest::newRow("RGB") << "" << "" << "gbr" << false << 0 << 0;
+}
+
+void TestFrontColourTags::sourceTags()
+{
+    QFETCH(QString, transfer);
+    QFETCH(QString, primaries);
+    QFETCH(QString, matrix);
+    QFETCH(bool, tagged);
+    QFETCH(int, expectedPrimaries);
+    QFETCH(int, expectedTransfer);
+
+    SourceFacts facts;
+    facts.hasVideo = true;
+    facts.colorTransfer = transfer.toStdString();
+    facts.colorPrimaries = primaries.toStdString();
+    facts.colorSpace = matrix.toStdString();
+    const std::optional<ColourTags> tags = colourTagsFor(facts);
+    QCOMPARE(tags.has_value(), tagged);
+    if (!tags)
+        return;
+    QCOMPARE(tags->primaries, expectedPrimaries);
+    QCOMPARE(tags->transfer, expectedTransfer);
+    QCOMPARE(tags->matrix, 6);
+    QCOMPARE(tags->fullRange, false);
+    QCOMPARE(tags->videoFormat, 5);
+}
+
+void TestFrontColourTags::translation_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("withFacts");
+    QTest::addColumn<bool>("tagged");
+
+    const QString preset =
+        "-i in.mp4 -vcodec xvid -b 150 -s 320x240 -r 30 -acodec mp3 -ar 44100 -ab 128 -ac 2 %1 out.avi";
+    QTest::newRow("the front's filters") << preset.arg("") << true << true;
+    QTest::newRow("the user's own -vf") << preset.arg("-vf hue=s=0") << true << false;
+    QTest::newRow("no facts of the source") << preset.arg("") << false << false;
+    QTest::newRow("no size of its own") << QString("-i in.mp4 -vcodec xvid out.avi") << true << false;
+    QTest::newRow("another codec") << QString("-i in.mp4 -vcodec mpeg4 -s 320x240 out.avi") << true << false;
+}
+
+void TestFrontColourTags::translation()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, withFacts);
+    QFETCH(bool, tagged);
+
+    TranslationSettings settings;
+    if (withFacts) {
+        SourceFacts facts;
+        facts.hasVideo = true;
+        facts.width = 1280;
+        facts.height = 720;
+        facts.colorSpace = "bt709";
+        settings.source = facts;
+    }
+    std::vector<std::string> arguments;
+    for (const QString &word : command.split(' ', Qt::SkipEmptyParts))
+        arguments.push_back(word.toStdString());
+    QCOMPARE(translateClassicCommand(arguments, settings).colourTags.has_value(), tagged);
+}
+
+QTEST_APPLESS_MAIN(TestFrontColourTags)
+#include "tst_frontcolourtags.moc"
