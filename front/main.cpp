@@ -233,8 +233,9 @@ int finish(const RunResult &result, const OutputFile &output, const std::optiona
     if (keepsWhatWasWritten(facts)) {
         tagColours(output, colourTags);
         placement = output.commit();
-    } else
+    } else {
         output.removePartial();
+    }
     const Ending ending = endingOf(facts, placement);
     return say(ending, stateOf(facts, ending));
 }
