@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "SourceFilters.h"
+
 namespace {
 
 int codeOf(const std::map<std::string, int> &codes, const std::string &name)
@@ -14,22 +16,14 @@ int codeOf(const std::map<std::string, int> &codes, const std::string &name)
 
 std::optional<ColourTags> colourTagsFor(const SourceFacts &facts)
 {
-    if (!facts.hasVideo)
+    if (!facts.hasVideo || !endsInBt601Matrix(facts))
         return std::nullopt;
     ColourTags tags;
-    if (facts.colorTransfer == "smpte2084" || facts.colorTransfer == "arib-std-b67") {
+    if (isHdr(facts)) {
         tags.primaries = 1;
         tags.transfer = 1;
         return tags;
     }
-    // The matrices the filters convert from, and BT.601's own; an untagged
-    // source is taken as BT.601, as the filters take it.
-    static const char *const known[] = {"", "smpte170m", "bt470bg", "bt709", "bt2020nc", "bt2020c"};
-    bool converted = false;
-    for (const char *matrix : known)
-        converted = converted || facts.colorSpace == matrix;
-    if (!converted)
-        return std::nullopt;
     // As FFmpeg names them; BT.2020's have no number in MPEG-4 Part 2.
     static const std::map<std::string, int> primaries = {
         {"bt709", 1}, {"bt470m", 4}, {"bt470bg", 5}, {"smpte170m", 6}, {"smpte240m", 7}, {"film", 8}};

@@ -7,11 +7,6 @@ namespace {
 
 using Steps = std::vector<std::string>;
 
-bool isHdr(const SourceFacts &facts)
-{
-    return facts.colorTransfer == "smpte2084" || facts.colorTransfer == "arib-std-b67";
-}
-
 // FFmpeg's field orders say which field is shown first: "tb" is coded top
 // first but shown bottom first.
 std::string firstFieldOf(const SourceFacts &facts)
@@ -83,6 +78,18 @@ Steps toneMapping(const SourceFacts &facts)
 }
 
 } // namespace
+
+bool isHdr(const SourceFacts &facts)
+{
+    return facts.colorTransfer == "smpte2084" || facts.colorTransfer == "arib-std-b67";
+}
+
+bool endsInBt601Matrix(const SourceFacts &facts)
+{
+    const std::string &matrix = facts.colorSpace;
+    return isHdr(facts) || !wideMatrixOf(facts).empty() || matrix.empty() || matrix == "smpte170m"
+        || matrix == "bt470bg";
+}
 
 DisplaySize displaySizeOf(const SourceFacts &facts)
 {

@@ -22,6 +22,13 @@ struct SourceFilters
 
 SourceFilters sourceFilters(const SourceFacts &facts, int width, int height);
 
+// HDR: PQ or HLG, which the filters tone-map to SDR.
+bool isHdr(const SourceFacts &facts);
+// Whether the picture the filters make is in the BT.601 matrix: HDR, BT.709
+// and BT.2020 sources are converted to it, and BT.601 and untagged sources
+// are in it already. Other matrices are left as they are.
+bool endsInBt601Matrix(const SourceFacts &facts);
+
 // The displayed size of the source: its stored size with its pixel shape
 // applied, turned as FFmpeg turns it upright on decoding. 0x0 when unknown.
 struct DisplaySize

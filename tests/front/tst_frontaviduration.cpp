@@ -63,6 +63,7 @@ void TestFrontAviDuration::aviDuration_data()
     QTest::newRow("audio first") << aviFile(audio + video) << 91.0 / 30;
     QTest::newRow("odd chunk before") << aviFile(chunk("JUNK", "abc") + video) << 91.0 / 30;
     QTest::newRow("ntsc rate") << aviFile(list("strl", streamHeader("vids", 1001, 30000, 300))) << 10.01;
+    QTest::newRow("stream header outside its list") << aviFile(streamHeader("vids", 1, 30, 91)) << 91.0 / 30;
     QTest::newRow("audio only") << aviFile(audio) << -1.0;
     QTest::newRow("zero rate") << aviFile(list("strl", streamHeader("vids", 1, 0, 10))) << -1.0;
     QTest::newRow("cut short") << aviFile(video).left(100) << -1.0;
