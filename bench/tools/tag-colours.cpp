@@ -2,7 +2,7 @@
 // bench/colour-tags: what finish() does before the new video is put in place.
 #include <cstdio>
 
-#include "AviColourTags.h"
+#include "avi/AviColourTags.h"
 
 int main(int argc, char **argv)
 {

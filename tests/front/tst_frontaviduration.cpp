@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "AviDuration.h"
+#include "avi/AviDuration.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "ClassicOptions.h"
-#include "ColourTags.h"
-#include "TaggedHeader.h"
+#include "options/ClassicOptions.h"
+#include "source/ColourTags.h"
+#include "avi/TaggedHeader.h"
 
 Q_DECLARE_METATYPE(ColourTags)
 

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "ArgumentLists.h"
-#include "CommandText.h"
+#include "system/CommandText.h"
 
 namespace {
 

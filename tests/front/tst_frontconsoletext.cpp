@@ -5,11 +5,11 @@
 
 #include <QtTest>
 
-#include "ConsoleHeader.h"
-#include "MessageReader.h"
-#include "ProgressReader.h"
-#include "ProgressText.h"
-#include "TerminalTitle.h"
+#include "console/ConsoleHeader.h"
+#include "encoder/MessageReader.h"
+#include "encoder/ProgressReader.h"
+#include "console/ProgressText.h"
+#include "console/TerminalTitle.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "EncoderReport.h"
+#include "encoder/EncoderReport.h"
 
 Q_DECLARE_METATYPE(std::optional<double>)
 

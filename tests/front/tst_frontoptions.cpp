@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "ArgumentLists.h"
-#include "ClassicOptions.h"
+#include "options/ClassicOptions.h"
 #include "ClassicTranslations.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // gone front's own file, still the very same, in the same boot.
 #include <QtTest>
 
-#include "PartialRecord.h"
+#include "files/PartialRecord.h"
 
 Q_DECLARE_METATYPE(PartialNow)
 Q_DECLARE_METATYPE(StaleVerdict)

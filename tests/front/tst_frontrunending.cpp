@@ -2,7 +2,7 @@
 // kept, the last line, and the exit status.
 #include <QtTest>
 
-#include "RunEnding.h"
+#include "run/RunEnding.h"
 
 Q_DECLARE_METATYPE(RunFacts)
 Q_DECLARE_METATYPE(Placement)

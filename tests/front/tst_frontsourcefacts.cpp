@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-#include "SourceFacts.h"
+#include "source/SourceFacts.h"
 
 class TestSourceFacts : public QObject
 {

@@ -3,9 +3,9 @@
 
 #include <QtTest>
 
-#include "ClassicOptions.h"
-#include "FieldLook.h"
-#include "SourceFilters.h"
+#include "options/ClassicOptions.h"
+#include "source/FieldLook.h"
+#include "source/SourceFilters.h"
 
 namespace {
 

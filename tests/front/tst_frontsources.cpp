@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "AviColourTags.h"
+#include "avi/AviColourTags.h"
 #include "QualityPresets.h"
 
 // The videos people have today, made with FFmpeg's own sources, converted by

@@ -25,7 +25,7 @@
 #include <cstdio>
 #include <string>
 
-#include "SystemStrings.h"
+#include "system/SystemStrings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "WindowsTest.h"
 
-#include "SystemStrings.h"
+#include "system/SystemStrings.h"
 
 #include <windows.h>
 

@@ -1,9 +1,0 @@
-#include "FolderLock.h"
-
-std::string FolderLock::folderOf(const std::string &filePath)
-{
-    const std::string::size_type slash = filePath.find_last_of("/\\");
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? filePath.substr(0, 1) : filePath.substr(0, slash);
-}

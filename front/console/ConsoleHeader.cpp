@@ -1,0 +1,131 @@
+#include "console/ConsoleHeader.h"
+
+#include <cstdlib>
+
+#include "console/ProgressText.h"
+#include "VisibleText.h"
+
+namespace {
+
+constexpr const char *Indent = "        ";
+
+// Codec names as FFmpeg and FFprobe write them, in the words on a box.
+struct CodecName
+{
+    const char *codec;
+    const char *shown;
+};
+
+constexpr CodecName CodecNames[] = {
+    {"h264", "H.264"},       {"hevc", "H.265"},     {"mpeg4", "MPEG-4"},     {"libxvid", "Xvid"},
+    {"mpeg2video", "MPEG-2"}, {"mpeg1video", "MPEG-1"}, {"vp8", "VP8"},      {"vp9", "VP9"},
+    {"av1", "AV1"},          {"mjpeg", "Motion JPEG"}, {"theora", "Theora"}, {"wmv2", "WMV"},
+    {"wmv3", "WMV"},         {"aac", "AAC"},        {"mp3", "MP3"},          {"libmp3lame", "MP3"},
+    {"mp2", "MP2"},          {"ac3", "AC-3"},       {"eac3", "E-AC-3"},      {"opus", "Opus"},
+    {"vorbis", "Vorbis"},    {"flac", "FLAC"},      {"wmav2", "WMA"},        {"alac", "ALAC"},
+};
+
+std::string codecText(const std::string &codec)
+{
+    for (const CodecName &name : CodecNames) {
+        if (codec == name.codec)
+            return name.shown;
+    }
+    if (codec.compare(0, 4, "pcm_") == 0)
+        return "PCM";
+    return visibleText(codec);
+}
+
+std::string withSpace(const std::string &text)
+{
+    return text.empty() ? text : text + " ";
+}
+
+// "1:00, 1920x1080 H.264 video, stereo AAC sound"
+std::string sourceLine(const SourceFacts &facts)
+{
+    std::string line = facts.durationSeconds ? clockText(*facts.durationSeconds) + " long" : "length unknown";
+    if (facts.hasVideo) {
+        line += ", ";
+        if (facts.width > 0 && facts.height > 0)
+            line += std::to_string(facts.width) + "x" + std::to_string(facts.height) + " ";
+        line += withSpace(codecText(facts.videoCodec)) + "video";
+    } else {
+        line += ", no picture";
+    }
+    if (facts.hasAudio) {
+        std::string channels = visibleText(facts.channelLayout);
+        if (channels.empty() && facts.audioChannels > 0)
+            channels = std::to_string(facts.audioChannels) + "-channel";
+        line += ", " + withSpace(channels) + withSpace(codecText(facts.audioCodec)) + "sound";
+    } else {
+        line += ", no sound";
+    }
+    return line;
+}
+
+// The value of the last of options in command, before its output name.
+std::string lastValue(const std::vector<std::string> &command, std::initializer_list<const char *> options)
+{
+    std::string value;
+    for (std::size_t index = 0; index + 2 < command.size(); ++index) {
+        for (const char *option : options) {
+            if (command[index] == option)
+                value = command[index + 1];
+        }
+    }
+    return value;
+}
+
+// "150k" -> "150 kb/s"
+std::string rateText(std::string rate)
+{
+    if (!rate.empty() && (rate.back() == 'k' || rate.back() == 'K'))
+        rate.pop_back();
+    return visibleText(rate) + " kb/s";
+}
+
+// "320x240 at 30 fps, Xvid video at 150 kb/s, MP3 sound at 128 kb/s, 48000 Hz"
+std::string targetLine(const std::vector<std::string> &command)
+{
+    std::vector<std::string> parts;
+    std::string picture = visibleText(lastValue(command, {"-s"}));
+    if (const std::string rate = lastValue(command, {"-r"}); !rate.empty())
+        picture += (picture.empty() ? "" : " ") + std::string("at ") + visibleText(rate) + " fps";
+    if (!picture.empty())
+        parts.push_back(picture);
+    const std::string videoCodec = lastValue(command, {"-vcodec", "-c:v", "-codec:v"});
+    const std::string videoRate = lastValue(command, {"-b:v", "-b"});
+    if (!videoCodec.empty() || !videoRate.empty())
+        parts.push_back(withSpace(codecText(videoCodec)) + "video" + (videoRate.empty() ? "" : " at " + rateText(videoRate)));
+    const std::string soundCodec = lastValue(command, {"-acodec", "-c:a", "-codec:a"});
+    const std::string soundRate = lastValue(command, {"-b:a", "-ab"});
+    const std::string sampleRate = lastValue(command, {"-ar"});
+    if (!soundCodec.empty() || !soundRate.empty())
+        parts.push_back(withSpace(codecText(soundCodec)) + "sound" + (soundRate.empty() ? "" : " at " + rateText(soundRate))
+                        + (sampleRate.empty() ? "" : ", " + visibleText(sampleRate) + " Hz"));
+    std::string line;
+    for (const std::string &part : parts)
+        line += (line.empty() ? "" : ", ") + part;
+    return line;
+}
+
+} // namespace
+
+std::vector<std::string> consoleHeader(const std::string &sourcePath, const std::optional<SourceFacts> &source,
+                                       const std::string &targetPath, const std::vector<std::string> &command)
+{
+    std::vector<std::string> lines{"Source: " + visibleText(sourcePath)};
+    if (source)
+        lines.push_back(Indent + sourceLine(*source));
+    lines.push_back("Target: " + visibleText(targetPath));
+    if (const std::string target = targetLine(command); !target.empty())
+        lines.push_back(Indent + target);
+    return lines;
+}
+
+std::string messagesNote(bool keyboard)
+{
+    return std::string("Only FFmpeg's warnings and errors are shown; set ") + FullReportVariable
+        + "=1 for its full report." + (keyboard ? " Press q to stop early and keep what is converted." : "");
+}

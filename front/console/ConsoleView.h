@@ -1,0 +1,69 @@
+#ifndef CONSOLEVIEW_H
+#define CONSOLEVIEW_H
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "encoder/MessageReader.h"
+#include "encoder/ProgressReader.h"
+#include "console/TerminalTitle.h"
+
+// What the user sees of a conversion in the console: the header, one
+// progress line written over in place with the window's title following
+// it, FFmpeg's warnings and errors as they come, and the last line. Output
+// that is not a terminal gets plain lines, without carriage returns or
+// escape sequences. With the full report asked for, or for a run that is
+// no conversion, FFmpeg's messages pass as they are.
+class ConsoleView
+{
+public:
+    // keyboard: the user's keys reach FFmpeg.
+    ConsoleView(bool conversion, std::optional<double> sourceSeconds, bool keyboard);
+
+    bool showsFullReport() const { return m_fullReport; }
+
+    // The options that make FFmpeg write what this view reads: its progress
+    // to progressTarget, its messages tagged with their level.
+    std::vector<std::string> encoderOptions(const std::string &progressTarget) const;
+
+    void showHeader(const std::vector<std::string> &lines);
+    // FFmpeg starts: says what of its messages is shown.
+    void runStarting();
+    // FFmpeg's standard error and its progress, in pieces as they come.
+    void takeMessages(const char *bytes, std::size_t count);
+    void takeProgress(const char *bytes, std::size_t count);
+    // FFmpeg has ended: finishes the progress line (at 100 % after a good end).
+    void runEnded(bool good);
+    // Before the front's last line: after a failure, the last of FFmpeg's
+    // lines if none of its errors was shown; the title tells the end.
+    void conclude(RunState state);
+    // Before a line of the front's own.
+    void endLastLine();
+
+private:
+    void messageLine(const std::string &line, const char *ending);
+    void writeLine(const std::string &line);
+    void drawProgress(bool finished);
+    void clearProgress();
+
+    bool m_fullReport;
+    bool m_keyboard;
+    bool m_terminal;
+    std::optional<double> m_sourceSeconds;
+    MessageReader m_messages;
+    ProgressReader m_progress;
+    std::string m_line;
+    // The progress line now on the terminal, to be written over.
+    std::size_t m_shownWidth = 0;
+    // The last line written waits for its line end.
+    bool m_lineOpen = false;
+    int m_plainStep = 0;
+    std::string m_title;
+    bool m_shownProblem = false;
+    std::deque<std::string> m_lastLines;
+};
+
+#endif

@@ -1,0 +1,69 @@
+#include "encoder/EncoderReport.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Every marker is read only at the start of a line, where FFmpeg puts its
+// own: a source's tags are shown indented, each line of them, so a tag that
+// holds the same text cannot pass for FFmpeg's word.
+bool startsWith(const std::string &line, const char *text)
+{
+    return line.compare(0, std::char_traits<char>::length(text), text) == 0;
+}
+
+// "  Duration: 00:02:45.03, start: 0.000000, bitrate: 1205 kb/s"
+std::optional<double> durationOf(const std::string &line)
+{
+    const std::string::size_type at = 2;
+    int hours = 0;
+    int minutes = 0;
+    double seconds = 0;
+    if (std::sscanf(line.c_str() + at + 10, "%d:%d:%lf", &hours, &minutes, &seconds) != 3)
+        return std::nullopt;  // "Duration: N/A"
+    return hours * 3600.0 + minutes * 60.0 + seconds;
+}
+
+bool contains(const std::string &line, const char *text)
+{
+    return line.find(text) != std::string::npos;
+}
+
+} // namespace
+
+void EncoderReport::read(const std::string &line)
+{
+    if (!sourceSeconds && startsWith(line, "  Duration: "))
+        sourceSeconds = durationOf(line);
+    if (startsWith(line, "[q] command received."))
+        stoppedByKey = true;
+    if (startsWith(line, "Exiting normally, received signal"))
+        closedOnSignal = true;
+    if (contains(line, "No space left on device"))
+        diskFull = true;
+}
+
+void EncoderReport::take(const char *bytes, std::size_t count)
+{
+    for (std::size_t index = 0; index < count; ++index) {
+        const char character = bytes[index];
+        if (character == '\n' || character == '\r') {
+            readTagged(m_line);
+            m_line.clear();
+        } else if (m_line.size() < 4096) {
+            m_line += character;
+        }
+    }
+}
+
+void EncoderReport::finish()
+{
+    readTagged(m_line);
+    m_line.clear();
+}
+
+void EncoderReport::readTagged(const std::string &line)
+{
+    read(m_levels.read(line).text);
+}

@@ -1,0 +1,326 @@
+#include "files/OutputFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/PartialRecords.h"
+#include "VisibleText.h"
+
+namespace {
+
+std::string folderPart(const std::string &path)
+{
+    const std::string::size_type slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string namePart(const std::string &path)
+{
+    const std::string::size_type slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "output.avi" -> "output" and ".avi"; a leading dot is no ending.
+std::pair<std::string, std::string> stemAndEnding(const std::string &name)
+{
+    const std::string::size_type dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0)
+        return {name, {}};
+    return {name.substr(0, dot), name.substr(dot)};
+}
+
+std::string descriptorPath(int descriptor)
+{
+    return "/proc/self/fd/" + std::to_string(descriptor);
+}
+
+bool sameInode(const struct stat &one, const struct stat &other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+} // namespace
+
+std::string OutputFile::targetOf(const std::string &path)
+{
+    struct stat link {};
+    struct stat file {};
+    if (path.empty() || lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || stat(path.c_str(), &file) != 0
+        || !S_ISREG(file.st_mode))
+        return path;
+    // The new video replaces the file a link leads to, and the link stays.
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+OutputFile::OutputFile(std::string path)
+    : m_path(std::move(path))
+    , m_target(m_path)
+{
+    if (m_path.empty())
+        return;
+    struct stat seen {};
+    // A link counts as there even when it leads nowhere: it is not ours.
+    m_existedBefore = lstat(m_path.c_str(), &seen) == 0;
+    m_isFile = stat(m_path.c_str(), &seen) == 0 && S_ISREG(seen.st_mode);
+    m_target = targetOf(m_path);
+    m_name = namePart(m_target);
+    // From here on the folder is reached through this descriptor only: a
+    // folder renamed during the run still gets the video, and a folder put
+    // in its place does not.
+    m_folder = open(folderPart(m_target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat agreed {};
+    if (m_existedBefore && m_folder >= 0 && fstatat(m_folder, m_name.c_str(), &agreed, AT_SYMLINK_NOFOLLOW) == 0) {
+        m_agreed[0] = agreed.st_dev;
+        m_agreed[1] = agreed.st_ino;
+        m_agreed[2] = static_cast<unsigned long long>(agreed.st_size);
+        m_agreed[3] = static_cast<unsigned long long>(agreed.st_mtim.tv_sec);
+        m_agreed[4] = static_cast<unsigned long long>(agreed.st_mtim.tv_nsec);
+        m_permissions = agreed.st_mode & 07777;
+    }
+}
+
+OutputFile::~OutputFile()
+{
+    if (m_partial >= 0)
+        removePartial();
+    if (m_folder >= 0)
+        close(m_folder);
+}
+
+bool OutputFile::isSameFileAs(const std::string &input) const
+{
+    std::error_code error;
+    namespace fs = std::filesystem;
+    return !input.empty() && fs::equivalent(fs::u8path(input), fs::u8path(m_path), error) && !error;
+}
+
+std::string OutputFile::createPartial()
+{
+    if (m_folder < 0)
+        return std::strerror(ENOENT);
+    // Not close-on-exec: FFmpeg inherits it, under the same number, and
+    // opens the file itself through /proc/self/fd/N.
+    m_partial = openat(m_folder, ".", O_TMPFILE | O_WRONLY, 0666);
+    if (m_partial < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return std::strerror(errno);
+    // FAT and exFAT (a USB stick, the handheld) have no unnamed files: a
+    // name is made new, never an existing one taken over, nor followed.
+    // What fronts killed outright left here goes first, where it is
+    // proven theirs; the folder is locked.
+    if (m_partial < 0)
+        PartialRecords::removeStale(m_folder);
+    const auto [stem, ending] = stemAndEnding(m_name);
+    for (int attempt = 0; m_partial < 0 && attempt < 100; ++attempt) {
+        m_partialName = stem + ".part-" + std::to_string(getpid())
+            + (attempt ? "-" + std::to_string(attempt) : std::string()) + ending;
+        m_partial = openat(m_folder, m_partialName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW, 0666);
+        if (m_partial < 0 && errno != EEXIST)
+            break;
+    }
+    if (m_partial < 0) {
+        m_partialName.clear();
+        return std::strerror(errno);
+    }
+    if (!m_partialName.empty())
+        m_record = PartialRecords::note(m_folder, m_partial, m_partialName);
+    m_partialPath = descriptorPath(m_partial);
+    struct stat made {};
+    fstat(m_partial, &made);
+    m_partialMadeAt[0] = made.st_mtim.tv_sec;
+    m_partialMadeAt[1] = made.st_mtim.tv_nsec;
+    return {};
+}
+
+std::optional<std::uintmax_t> OutputFile::partialSize() const
+{
+    struct stat seen {};
+    if (m_partial < 0 || fstat(m_partial, &seen) != 0)
+        return std::nullopt;
+    return static_cast<std::uintmax_t>(seen.st_size);
+}
+
+// FFmpeg opens its output with O_TRUNC, which sets the time even on an
+// empty file.
+bool OutputFile::partialWasOpened() const
+{
+    struct stat now {};
+    if (m_partial < 0 || fstat(m_partial, &now) != 0)
+        return false;
+    return now.st_size > 0 || now.st_mtim.tv_sec != m_partialMadeAt[0] || now.st_mtim.tv_nsec != m_partialMadeAt[1];
+}
+
+// The partial's name still leads to the partial, not to something put there
+// in its place.
+bool OutputFile::partialNameIsOurs() const
+{
+    struct stat named {};
+    struct stat ours {};
+    return fstatat(m_folder, m_partialName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(m_partial, &ours) == 0
+        && sameInode(named, ours);
+}
+
+bool OutputFile::removePartial() const
+{
+    if (m_partial < 0)
+        return false;
+    if (!m_partialName.empty() && partialNameIsOurs())
+        unlinkat(m_folder, m_partialName.c_str(), 0);
+    close(m_partial);
+    m_partial = -1;
+    PartialRecords::drop(m_record);
+    return true;
+}
+
+// What name holds now is the very file the user agreed to replace.
+bool OutputFile::sameAsAgreed(const std::string &name) const
+{
+    struct stat now {};
+    return fstatat(m_folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == m_agreed[0]
+        && now.st_ino == m_agreed[1] && static_cast<unsigned long long>(now.st_size) == m_agreed[2]
+        && static_cast<unsigned long long>(now.st_mtim.tv_sec) == m_agreed[3]
+        && static_cast<unsigned long long>(now.st_mtim.tv_nsec) == m_agreed[4];
+}
+
+// Gives the partial the name, only if nothing has it; 0, or the error
+// (EEXIST when something has).
+int OutputFile::placeWithoutReplacing(const std::string &name) const
+{
+    if (m_partialName.empty())
+        return linkat(AT_FDCWD, descriptorPath(m_partial).c_str(), m_folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+            ? 0 : errno;
+    if (!partialNameIsOurs())
+        return ENOENT;
+    if (renameat2(m_folder, m_partialName.c_str(), m_folder, name.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    // A file system without the atomic no-replace rename: looked at just
+    // before, which leaves a moment's gap.
+    struct stat there {};
+    if (fstatat(m_folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return renameat(m_folder, m_partialName.c_str(), m_folder, name.c_str()) == 0 ? 0 : errno;
+}
+
+// Replaces the file the user agreed to replace, and nothing else.
+int OutputFile::replaceAgreed() const
+{
+    std::string from = m_partialName;
+    if (from.empty()) {
+        // An unnamed partial gets a name of its own first, as rename()
+        // needs one.
+        const auto [stem, ending] = stemAndEnding(m_name);
+        for (int attempt = 0;; ++attempt) {
+            from = stem + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ending;
+            const int error = linkat(AT_FDCWD, descriptorPath(m_partial).c_str(), m_folder, from.c_str(),
+                                     AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+            if (error == 0)
+                break;
+            if (error != EEXIST || attempt > 100)
+                return error;
+        }
+    } else if (!partialNameIsOurs()) {
+        return ENOENT;
+    }
+    const int error = exchangeAgreed(from);
+    if (error == EEXIST && m_partialName.empty()) {
+        // A file once named cannot be linked from its descriptor again:
+        // the name it has now is the one it goes beside output.avi from.
+        m_partialName = from;
+    } else if (error != 0 && error != EBUSY && m_partialName.empty()) {
+        unlinkat(m_folder, from.c_str(), 0);
+    }
+    return error;
+}
+
+// Swaps the partial, under from, with output.avi in one step, then looks at
+// what was swapped out: the file the user agreed to replace is removed,
+// anything else is swapped back, and EEXIST says the video goes beside it.
+// EBUSY: it could not be swapped back, and from holds the user's file now.
+int OutputFile::exchangeAgreed(const std::string &from) const
+{
+    if (!sameAsAgreed(m_name))
+        return EEXIST;
+    if (renameat2(m_folder, from.c_str(), m_folder, m_name.c_str(), RENAME_EXCHANGE) != 0) {
+        if (errno != EINVAL)
+            return errno;
+        // A file system that cannot swap (FAT on older kernels, FUSE): the
+        // check above and this rename are a moment apart.
+        return renameat(m_folder, from.c_str(), m_folder, m_name.c_str()) == 0 ? 0 : errno;
+    }
+    if (sameAsAgreed(from)) {
+        // The name is the front's own, made new a moment ago.
+        unlinkat(m_folder, from.c_str(), 0);
+        return 0;
+    }
+    return renameat2(m_folder, from.c_str(), m_folder, m_name.c_str(), RENAME_EXCHANGE) == 0 ? EEXIST : EBUSY;
+}
+
+// The folder's path as it is now, shown made visible.
+std::string OutputFile::folderNow() const
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink(descriptorPath(m_folder).c_str(), path, sizeof(path) - 1);
+    return length > 0 ? std::string(path, std::size_t(length)) : folderPart(m_target);
+}
+
+Placement OutputFile::commit() const
+{
+    Placement placement;
+    if (m_partial < 0) {
+        placement.outcome = Placement::Failed;
+        placement.problem = std::strerror(ENOENT);
+        return placement;
+    }
+    // The new video keeps the old one's permissions, as an edited file does.
+    if (m_existedBefore)
+        fchmod(m_partial, m_permissions);
+    std::string placedAs = m_name;
+    int error = m_existedBefore ? replaceAgreed() : placeWithoutReplacing(m_name);
+    if (error == EEXIST) {
+        // Something else took the name, or the user's file changed after
+        // the yes: the new video goes beside it, under a free name.
+        const auto [stem, ending] = stemAndEnding(m_name);
+        for (int number = 1; error == EEXIST && number < 1000; ++number) {
+            placedAs = stem + "-new" + (number > 1 ? "-" + std::to_string(number) : std::string()) + ending;
+            error = placeWithoutReplacing(placedAs);
+        }
+        placement.outcome = Placement::KeptBeside;
+    }
+    if (error != 0) {
+        // A named partial whose name leads elsewhere now went under another's
+        // hand; what has its name is not the front's and stays.
+        const bool lost = !m_partialName.empty() && !partialNameIsOurs();
+        placement.outcome = lost ? Placement::Lost : Placement::Failed;
+        placement.where = lost ? visibleText(folderNow() + "/" + m_partialName) : std::string();
+        placement.problem = std::strerror(error);
+        removePartial();
+        return placement;
+    }
+    struct stat ours {};
+    struct stat atTarget {};
+    fstat(m_partial, &ours);
+    if (placement.outcome != Placement::KeptBeside) {
+        // The name the user gave leads to the new video, unless the folder
+        // was moved away from under it.
+        placement.outcome = stat(m_target.c_str(), &atTarget) == 0 && sameInode(atTarget, ours) ? Placement::Placed
+                                                                                                 : Placement::Moved;
+    }
+    placement.where = visibleText(folderNow() + "/" + placedAs);
+    close(m_partial);
+    m_partial = -1;
+    PartialRecords::drop(m_record);
+    return placement;
+}

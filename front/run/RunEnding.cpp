@@ -1,0 +1,144 @@
+#include "run/RunEnding.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int CtrlC = 2;  // SIGINT, the same number on every system
+
+std::string secondsText(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.2f s", seconds);
+    return text;
+}
+
+// What became of the file the user had, for the end of a line that keeps
+// nothing new.
+std::string keptText(const RunFacts &facts, const Placement &placement = {})
+{
+    if (facts.existedBefore)
+        return " " + facts.output + " was there before this run and is left in place.";
+    if (facts.partialWritten && placement.outcome != Placement::Lost)
+        return " The unfinished " + facts.output + " was removed.";
+    return {};
+}
+
+// Why the new video is not in place, when it could not be put there.
+std::string notPlacedText(const RunFacts &facts, const Placement &placement)
+{
+    const std::string why = placement.outcome == Placement::Lost
+        ? "the file FFmpeg wrote, " + placement.where
+            + ", was renamed or replaced during the conversion; what has that name now is left as it is"
+        : placement.problem;
+    return " could not be put in place as " + facts.output + ": " + why + "." + keptText(facts, placement);
+}
+
+bool notPlaced(const Placement &placement)
+{
+    return placement.outcome == Placement::Failed || placement.outcome == Placement::Lost;
+}
+
+// Why the new video is not where the command said, when it is not.
+std::string placementNote(const Placement &placement, const std::string &output)
+{
+    switch (placement.outcome) {
+    case Placement::KeptBeside:
+        return " " + output + " appeared or changed during the conversion and is left as it is.";
+    case Placement::Moved:
+        return " The folder was renamed during the conversion.";
+    default:
+        return {};
+    }
+}
+
+std::string writtenLine(const RunFacts &facts, const Placement &placement)
+{
+    std::string line = "Written "
+        + (placement.outcome == Placement::Placed ? facts.output : placement.where);
+    if (facts.writtenBytes)
+        line += ": " + std::to_string(*facts.writtenBytes) + " bytes";
+    const auto &duration = facts.writtenSeconds;
+    const auto &source = facts.sourceSeconds;
+    if (duration) {
+        line += ", " + secondsText(*duration);
+        // A frame or two of difference is the frame rate's doing.
+        if (source && *source - *duration > std::max(0.5, *source * 0.05))
+            line += ", but the source is " + secondsText(*source)
+                + " long: the source is damaged or cut short, and only part of it was converted";
+    } else if (facts.aviEnding) {
+        line += ", but it holds no video: the source has no picture, only sound";
+    }
+    return line + "." + placementNote(placement, facts.output);
+}
+
+std::string stoppedLine(const RunFacts &facts, const Placement &placement)
+{
+    const std::string after = "Stopped after " + secondsText(facts.writtenSeconds.value_or(0));
+    if (placement.outcome == Placement::Placed)
+        return after + "; " + facts.output + " holds the part converted so far.";
+    if (notPlaced(placement))
+        return after + ", but the part converted" + notPlacedText(facts, placement);
+    return after + "; " + placement.where + " holds the part converted so far." + placementNote(placement, facts.output);
+}
+
+} // namespace
+
+bool keepsWhatWasWritten(const RunFacts &facts)
+{
+    if (facts.output.empty() || !facts.partialWritten)
+        return false;
+    if (facts.stop == RunStop::Finished)
+        return true;
+    return facts.stop == RunStop::StoppedByUser && facts.writtenSeconds && *facts.writtenSeconds > 0;
+}
+
+Ending endingOf(const RunFacts &facts, const Placement &placement)
+{
+    const int userStatus = facts.status == CtrlC ? 128 + CtrlC : 0;
+    if (keepsWhatWasWritten(facts)) {
+        const bool finished = facts.stop == RunStop::Finished;
+        if (notPlaced(placement) && finished)
+            return {"Failed: the new video" + notPlacedText(facts, placement), 1};
+        return {finished ? writtenLine(facts, placement) : stoppedLine(facts, placement),
+                finished ? 0 : userStatus};
+    }
+
+    std::string line;
+    int exitStatus = 1;
+    switch (facts.stop) {
+    case RunStop::Finished:
+        if (facts.output.empty())
+            return {"Done: FFmpeg finished without errors.", 0};
+        line = "Failed: FFmpeg finished, but " + facts.output + " is not there.";
+        break;
+    case RunStop::StoppedByUser:
+        line = "Stopped before anything was converted.";
+        exitStatus = userStatus;
+        break;
+    case RunStop::Failed:
+        line = "Failed: FFmpeg exited with status " + std::to_string(facts.status) + ".";
+        exitStatus = facts.status;
+        break;
+    case RunStop::Killed:
+        line = "Failed: FFmpeg was ended by signal " + std::to_string(facts.status) + ".";
+        exitStatus = 128 + facts.status;
+        break;
+    case RunStop::StoppedFromOutside:
+        line = "Failed: the conversion was stopped by signal " + std::to_string(facts.status)
+            + " before it was finished.";
+        exitStatus = 128 + facts.status;
+        break;
+    case RunStop::StoppedBeforeStart:
+        line = "Not converted: stopped by signal " + std::to_string(facts.status) + " before the conversion began.";
+        exitStatus = 128 + facts.status;
+        break;
+    case RunStop::NotStarted:
+        line = "Failed: FFmpeg could not be started: " + facts.problem;
+        break;
+    }
+    if (facts.diskFull)
+        line += " The disk is full.";
+    return {line + keptText(facts), exitStatus};
+}
