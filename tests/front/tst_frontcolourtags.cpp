@@ -1,8 +1,9 @@
 #include <QtTest>
 
+#include "avi/AviColourTags.h"
+#include "avi/TaggedHeader.h"
 #include "options/ClassicOptions.h"
 #include "source/ColourTags.h"
-#include "avi/TaggedHeader.h"
 
 Q_DECLARE_METATYPE(ColourTags)
 
@@ -44,6 +45,47 @@ const char *const Mpeg4Encoder = "00 00 01 b0 01 00 00 01 b5 89 13 00 00 01 00 0
 const char *const Tagged320x240 = "00 00 01 b0 03 00 00 01 b5 0e a0 40 40 cf 00 00 01 00 00 00 01 20 00 86 c4 00 7b "
                                   "0c 28 10 78 51 8f 00 00 01 b2 58 76 69 44 36 39";
 
+QByteArray littleEndian32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray chunk(const QByteArray &id, const QByteArray &body)
+{
+    return id + littleEndian32(quint32(body.size())) + body + QByteArray(body.size() % 2, '\0');
+}
+
+QByteArray list(const QByteArray &type, const QByteArray &body)
+{
+    return chunk("LIST", type + body);
+}
+
+// A stream's header list: its type ("vids" or "auds") first in its stream
+// header, the rest left empty.
+QByteArray streamList(const QByteArray &type)
+{
+    return list("strl",
+                chunk("strh", type + QByteArray(52, '\0')) + chunk("strf", QByteArray(40, '\0')));
+}
+
+// An AVI of the streams given, in order, then the chunks of its movi list.
+QByteArray aviOf(const QList<QByteArray> &streams, const QByteArray &movi)
+{
+    QByteArray headers = chunk("avih", QByteArray(56, '\0'));
+    for (const QByteArray &type : streams)
+        headers += streamList(type);
+    return chunk("RIFF", "AVI " + list("hdrl", headers) + list("movi", movi));
+}
+
+// A key frame: its header group, then the picture's start code and a
+// little of the picture.
+QByteArray keyFrame(const char *group)
+{
+    return hex(group) + hex("00 00 01 b6 10 60 51 82 3d b4 a1 05");
+}
+
 } // namespace
 
 class TestFrontColourTags : public QObject
@@ -53,6 +95,8 @@ class TestFrontColourTags : public QObject
 private slots:
     void headerGroup_data();
     void headerGroup();
+    void aviFile_data();
+    void aviFile();
     void sourceTags_data();
     void sourceTags();
     void translation_data();
@@ -118,6 +162,64 @@ void TestFrontColourTags::headerGroup()
     QCOMPARE(tagged.has_value(), !expected.isEmpty());
     if (tagged)
         QCOMPARE(QByteArray::fromStdString(*tagged).toHex(' '), expected.toHex(' '));
+}
+
+void TestFrontColourTags::aviFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("taggedGroups");
+    QTest::addColumn<QByteArray>("expected");  // the whole file afterwards
+
+    // Chunks are named by the stream's number in two digits: the video's
+    // key frames are tagged, whatever else holds a header group is not.
+    const QByteArray sound = chunk("00wb", QByteArray(24, '\x55'));
+    QTest::newRow("video is stream 0")
+        << aviOf({"vids", "auds"},
+                 chunk("00dc", keyFrame(Xvid320x240)) + chunk("01wb", QByteArray(24, '\x55')))
+        << 1
+        << aviOf({"vids", "auds"},
+                 chunk("00dc", keyFrame(Tagged320x240)) + chunk("01wb", QByteArray(24, '\x55')));
+    QTest::newRow("sound first: the video is stream 1, 01dc")
+        << aviOf({"auds", "vids"}, sound + chunk("01dc", keyFrame(Xvid320x240)) + sound
+                                       + chunk("01dc", keyFrame(Xvid320x240)))
+        << 2
+        << aviOf({"auds", "vids"}, sound + chunk("01dc", keyFrame(Tagged320x240)) + sound
+                                       + chunk("01dc", keyFrame(Tagged320x240)));
+    QTest::newRow("the video is stream 1: 10dc is another's")
+        << aviOf({"auds", "vids"},
+                 chunk("10dc", keyFrame(Xvid320x240)) + chunk("01dc", keyFrame(Xvid320x240)))
+        << 1
+        << aviOf({"auds", "vids"},
+                 chunk("10dc", keyFrame(Xvid320x240)) + chunk("01dc", keyFrame(Tagged320x240)));
+    const QList<QByteArray> tenSounds(10, "auds");
+    QTest::newRow("ten sound streams first: the video is stream 10, 10dc")
+        << aviOf(tenSounds + QList<QByteArray>{"vids"},
+                 chunk("01dc", keyFrame(Xvid320x240)) + chunk("10dc", keyFrame(Xvid320x240)))
+        << 1
+        << aviOf(tenSounds + QList<QByteArray>{"vids"},
+                 chunk("01dc", keyFrame(Xvid320x240)) + chunk("10dc", keyFrame(Tagged320x240)));
+    const QByteArray untouched = aviOf({"auds"}, chunk("00dc", keyFrame(Xvid320x240)));
+    QTest::newRow("no video stream: nothing") << untouched << 0 << untouched;
+}
+
+// The tags written into an AVI in place, found by the video's stream number.
+void TestFrontColourTags::aviFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, taggedGroups);
+    QFETCH(QByteArray, expected);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("output.avi");
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    QCOMPARE(written.write(file), file.size());
+    written.close();
+
+    QCOMPARE(int(tagAviColours(path.toStdString(), tagsOf(2, 2))), taggedGroups);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll().toHex(' '), expected.toHex(' '));
 }
 
 void TestFrontColourTags::sourceTags_data()

@@ -82,7 +82,8 @@ private slots:
     void fatFolder();
     void killedFrontsPartialOnFat_data();
     void killedFrontsPartialOnFat();
-    void outputReplacedAtTheLastMoment();
+    void outputChangedAtTheLastMoment_data();
+    void outputChangedAtTheLastMoment();
 
 private:
     QByteArray makeClip(const QByteArray &name, const QByteArrayList &arguments);
@@ -178,7 +179,7 @@ void TestFrontHostile::usersFilesAreKept_data()
     QTest::addColumn<QByteArray>("setUp");     // shell, before the front starts
     QTest::addColumn<QByteArray>("input");     // empty: the long clip, read in real time
     QTest::addColumn<QByteArray>("options");   // before -i
-    QTest::addColumn<QByteArray>("when");      // question, running, or nothing
+    QTest::addColumn<QByteArray>("when");      // question, running (video converted), or nothing
     QTest::addColumn<QByteArray>("action");    // at that moment: y, n, Ctrl+C, SIGINT, or shell
     QTest::addColumn<QByteArrayList>("kept");  // the user's files, proven unchanged
     QTest::addColumn<QByteArray>("said");      // the last line, a pattern
@@ -221,6 +222,20 @@ void TestFrontHostile::usersFilesAreKept_data()
         << QByteArray("for n in '' -0 -1; do ln -s {x}/victim {w}/output.part-{pid}$n.avi; done; echo y")
         << QByteArrayList{"{x}/victim"} << written << 0 << QByteArray("{w}/output.avi")
         << QByteArrayList{"output.avi", "output.part-{pid}-0.avi", "output.part-{pid}-1.avi", "output.part-{pid}.avi"};
+    // A link that leads nowhere is the user's as much as a file: the front
+    // neither asks to replace it nor writes a file of its own beside it.
+    const QByteArray notAFile =
+        "^\\S+/output.avi is not a file a video can replace \\(a folder, or a link to "
+        "nothing\\)\\. It was there before this run and is left in place\\.$";
+    QTest::newRow("output.avi links to nothing")
+        << QByteArray("ln -s {x}/gone.avi {w}/output.avi") << QByteArray("{short}") << QByteArray()
+        << QByteArray() << QByteArray() << QByteArrayList{"{w}/output.avi", "{x}/gone.avi"}
+        << notAFile << 1 << QByteArray() << QByteArrayList{"output.avi"};
+    QTest::newRow("output.avi links to nothing, -y")
+        << QByteArray("ln -s {x}/gone.avi {w}/output.avi") << QByteArray("{short}")
+        << QByteArray("-y") << QByteArray() << QByteArray()
+        << QByteArrayList{"{w}/output.avi", "{x}/gone.avi"} << notAFile << 1 << QByteArray()
+        << QByteArrayList{"output.avi"};
     QTest::newRow("output.avi appears during the run")
         << QByteArray() << QByteArray() << QByteArray("-re") << QByteArray("running")
         << QByteArray("printf theirs > {w}/output.avi") << QByteArrayList{}
@@ -339,7 +354,10 @@ void TestFrontHostile::usersFilesAreKept()
         QVERIFY2(console.waitFor(at), console.said().constData());
     if (when == "running") {
         QTRY_VERIFY_WITH_TIMEOUT(!encodersWritingInto(QFile::decodeName(work)).isEmpty(), 10000);
-        QTest::qWait(1000);
+        // Some video is converted, so that a stop keeps what it has: the
+        // progress line shows at least half a second of the 20 s clip.
+        QVERIFY2(console.waitFor(QRegularExpression("\\b0:0[1-9] of 0:20\\b")),
+                 console.said().constData());
     }
     if (action == "y" || action == "n") {
         QVERIFY(console.type(action + "\n"));
@@ -569,33 +587,73 @@ void TestFrontHostile::killedFrontsPartialOnFat()
     QCOMPARE(entriesOf(records), recordNamesALiveProcess ? noted : QByteArrayList{});
 }
 
-// After the yes, output.avi is replaced by the user between the front's
-// look at it and the new video taking its name: the user's new file stays,
-// and the video goes beside it. A library loaded into the front makes that
-// moment: it runs a command just before any rename onto output.avi.
-void TestFrontHostile::outputReplacedAtTheLastMoment()
+void TestFrontHostile::outputChangedAtTheLastMoment_data()
 {
+    // {w}: the work folder, where output.avi is "mine" and a file "theirs",
+    // the same as {x}/theirs by a hard link.
+    QTest::addColumn<QByteArray>("change");       // shell, as the video is about to take the name
+    QTest::addColumn<QByteArray>("inodeOf");      // output.avi's inode afterwards is this file's now
+    QTest::addColumn<QByteArray>("content");      // what output.avi holds afterwards
+    QTest::addColumn<QByteArrayList>("entries");  // all of {w} afterwards
+
+    QTest::newRow("replaced by another file")
+        << QByteArray("mv {w}/theirs {w}/output.avi") << QByteArray("theirs")
+        << QByteArray("theirs") << QByteArrayList{"output-new.avi", "output.avi"};
+    // The same file, its inode kept: only its size and time tell.
+    QTest::newRow("edited in place, longer")
+        << QByteArray("printf ', edited' >> {w}/output.avi") << QByteArray("output.avi")
+        << QByteArray("mine, edited") << QByteArrayList{"output-new.avi", "output.avi", "theirs"};
+    QTest::newRow("edited in place, the same size")
+        << QByteArray("printf MINE | dd of={w}/output.avi conv=notrunc status=none")
+        << QByteArray("output.avi") << QByteArray("MINE")
+        << QByteArrayList{"output-new.avi", "output.avi", "theirs"};
+}
+
+// After the yes, output.avi changes between the front's look at it and the
+// new video taking its name: what the user has there now stays, and the
+// video goes beside it. A library loaded into the front makes that moment:
+// it runs a command just before any rename onto output.avi.
+void TestFrontHostile::outputChangedAtTheLastMoment()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(QByteArray, inodeOf);
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArrayList, entries);
+
     const QByteArray work = freshFolder("work");
     const QByteArray other = freshFolder("other");
-    QCOMPARE(shell("cp " + m_shortClip + " " + work + "/output.avi && printf theirs > " + work + "/theirs && ln "
-                   + work + "/theirs " + other + "/theirs"), 0);
+    QCOMPARE(shell("printf mine > " + work + "/output.avi && printf theirs > " + work
+                   + "/theirs && ln " + work + "/theirs " + other + "/theirs"),
+             0);
     const QByteArray theirs = fingerprint(other + "/theirs");
-    QByteArrayList environment{"LD_PRELOAD=" BEFORE_RENAME_LIBRARY,
-                               "VEXOR_TEST_BEFORE_RENAME=mv " + work + "/theirs " + work + "/output.avi",
-                               // A front built with AddressSanitizer finds the library loaded before it.
-                               "ASAN_OPTIONS=" + qgetenv("ASAN_OPTIONS") + ":verify_asan_link_order=0"};
+    struct stat before {};
+    QCOMPARE(lstat((work + "/" + inodeOf).constData(), &before), 0);
+    const QByteArray expected =
+        "file " + QByteArray::number(qulonglong(before.st_ino)) + " "
+        + QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex().left(16);
+    QByteArrayList environment{
+        "LD_PRELOAD=" BEFORE_RENAME_LIBRARY,
+        "VEXOR_TEST_BEFORE_RENAME=" + QByteArray(change).replace("{w}", work),
+        // A front built with AddressSanitizer finds the library loaded before it.
+        "ASAN_OPTIONS=" + qgetenv("ASAN_OPTIONS") + ":verify_asan_link_order=0"};
     PtyRun console(conversion(m_shortClip, work + "/output.avi"), work, PtyRun::Errors::ToTerminal, environment);
     QVERIFY2(console.waitFor("Overwrite? [y/N] "), console.said().constData());
-    console.type("y\n");
+    QVERIFY(console.type("y\n"));
     const int ended = console.finish();
     QVERIFY2(ended == 0, console.said().constData());
     QVERIFY2(QRegularExpression("^Written \\S+/output-new.avi: \\d+ bytes, 2\\.0\\d s\\. \\S+/output.avi appeared "
                                 "or changed during the conversion and is left as it is\\.$")
                  .match(QString::fromUtf8(lastLine(console.said()))).hasMatch(),
              console.said().constData());
-    QCOMPARE(entriesOf(work), (QByteArrayList{"output-new.avi", "output.avi"}));
+    QCOMPARE(entriesOf(work), entries);
     QCOMPARE(fingerprint(other + "/theirs"), theirs);
-    QCOMPARE(fingerprint(work + "/output.avi"), theirs);
+    QCOMPARE(fingerprint(work + "/output.avi"), expected);
+    QProcess probe;
+    probe.start("ffprobe",
+                {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=codec_name",
+                 "-of", "csv=p=0", QFile::decodeName(work + "/output-new.avi")});
+    QVERIFY(probe.waitForFinished());
+    QCOMPARE(probe.readAllStandardOutput().trimmed(), QByteArray("mpeg4"));
 }
 
 QTEST_GUILESS_MAIN(TestFrontHostile)

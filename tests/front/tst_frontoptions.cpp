@@ -36,6 +36,18 @@ void TestFrontOptions::translation_data()
     // The table the Windows build's tests run through the built front too.
     for (const ClassicTranslation &row : classicTranslations())
         QTest::newRow(row.name) << toQt(row.classic) << QString(row.xvidEncoder) << row.canAsk << toQt(row.expected);
+
+    // A dot with no digits after it ends the number: "150." is 150 kbit/s,
+    // and FFmpeg refuses "150.k".
+    QTest::newRow("-b ending in a dot")
+        << words("-i a -b 150. o") << "libxvid" << true << words("-i a -b:v 150k -fps_mode cfr o");
+    QTest::newRow("-ab with a dot before its letters")
+        << words("-i a -ab 128.kb o") << "libxvid" << true
+        << words("-i a -b:a 128k -fps_mode cfr o");
+    QTest::newRow("mpeg4 at a rate ending in a dot")
+        << words("-i a -vcodec xvid -b 150. o") << "mpeg4" << true
+        << words("-i a -vcodec mpeg4 -vtag XVID -b:v 150k -g 300 -mbd rd -trellis 1 "
+                 "-flags +mv4+aic -cmp 2 -subcmp 2 -maxrate 150k -bufsize 300k -fps_mode cfr o");
 }
 
 void TestFrontOptions::translation()

@@ -69,6 +69,26 @@ void TestFrontRunEnding::ending_data()
     close.sourceSeconds = 4;
     QTest::newRow("finished, a frame short of the source") << close << true << placed(Placement::Placed)
                                                            << "Written /w/output.avi: 1000 bytes, 3.96 s." << 0;
+    // Short by more than the larger of half a second and a twentieth of the
+    // source: 0.4 s of 4 s is within half a second, 4.8 s of 100 s within a
+    // twentieth, 5.1 s of 100 s beyond it.
+    RunFacts withinHalf = facts(RunStop::Finished, 0, false, true, 3.6);
+    withinHalf.sourceSeconds = 4;
+    QTest::newRow("finished, 0.4 s short of a short source")
+        << withinHalf << true << placed(Placement::Placed)
+        << "Written /w/output.avi: 1000 bytes, 3.60 s." << 0;
+    RunFacts withinTwentieth = facts(RunStop::Finished, 0, false, true, 95.2);
+    withinTwentieth.sourceSeconds = 100;
+    QTest::newRow("finished, 4.8 % short of a long source")
+        << withinTwentieth << true << placed(Placement::Placed)
+        << "Written /w/output.avi: 1000 bytes, 95.20 s." << 0;
+    RunFacts beyondTwentieth = facts(RunStop::Finished, 0, false, true, 94.9);
+    beyondTwentieth.sourceSeconds = 100;
+    QTest::newRow("finished, 5.1 % short of a long source")
+        << beyondTwentieth << true << placed(Placement::Placed)
+        << "Written /w/output.avi: 1000 bytes, 94.90 s, but the source is 100.00 s long: the "
+           "source is damaged or cut short, and only part of it was converted."
+        << 0;
     RunFacts sound = facts(RunStop::Finished, 0, false, true);
     sound.writtenBytes = 500;
     QTest::newRow("finished, only sound") << sound << true << placed(Placement::Placed)

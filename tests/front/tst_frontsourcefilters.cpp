@@ -46,6 +46,12 @@ SourceFacts withColour(SourceFacts facts, const char *transfer, const char *prim
     return facts;
 }
 
+SourceFacts withPixelFormat(SourceFacts facts, const char *format)
+{
+    facts.pixelFormat = format;
+    return facts;
+}
+
 SourceFacts withFields(SourceFacts facts, const char *order)
 {
     facts.fieldOrder = order;
@@ -117,6 +123,12 @@ void TestSourceFilters::filters_data()
         << videoFacts(1280, 720) << split("scale=320:180,setsar=1,pad=320:240:0:30:black") << 0;
     QTest::newRow("21:9, the bar offset even")
         << videoFacts(2560, 1080) << split("scale=320:136,setsar=1,pad=320:240:0:52:black") << 0;
+    // Half of the bars' height or width is odd here; the offset is the even
+    // number below it, as a 4:2:0 picture shares its colours by pairs of lines and columns.
+    QTest::newRow("1.8:1, half of the bars odd: the offset even")
+        << videoFacts(720, 400) << split("scale=320:178,setsar=1,pad=320:240:0:30:black") << 0;
+    QTest::newRow("20:27 portrait, half of the bars odd: the offset even")
+        << videoFacts(400, 540) << split("scale=178:240,setsar=1,pad=320:240:70:0:black") << 0;
     QTest::newRow("9:16 portrait gets bars left and right")
         << videoFacts(1080, 1920) << split("scale=136:240,setsar=1,pad=320:240:92:0:black") << 0;
     QTest::newRow("landscape turned by 90 degrees is portrait")
@@ -133,6 +145,18 @@ void TestSourceFilters::filters_data()
     QTest::newRow("4:3 in BT.709 full range: converted, no bars")
         << withColour(videoFacts(640, 480), "bt709", "bt709", "bt709", "pc")
         << split("scale=320:240,scale=in_color_matrix=bt709:out_color_matrix=bt601:in_range=pc:out_range=tv,setsar=1") << 0;
+    // JPEG-style sources (MJPEG from cameras) often say their range only by
+    // their pixel format.
+    QTest::newRow("full range known only by its yuvj pixel format")
+        << withPixelFormat(withColour(videoFacts(640, 480), "", "", "", ""), "yuvj422p")
+        << split("scale=320:240,scale=in_range=pc:out_range=tv,setsar=1") << 0;
+    QTest::newRow("full range by its yuvj pixel format, range unknown, bars")
+        << withPixelFormat(withColour(videoFacts(1280, 720), "", "", "", "unknown"), "yuvj420p")
+        << split("scale=320:180,scale=in_range=pc:out_range=tv,setsar=1,pad=320:240:0:30:black")
+        << 0;
+    QTest::newRow("yuv420p with the range unsaid: limited, nothing")
+        << withPixelFormat(withColour(videoFacts(640, 480), "", "", "", ""), "yuv420p")
+        << QStringList() << 0;
     QTest::newRow("SD tagged BT.601: nothing")
         << withColour(videoFacts(640, 480), "smpte170m", "smpte170m", "smpte170m") << QStringList() << 0;
     QTest::newRow("PQ HDR is tone-mapped after it is made small")
