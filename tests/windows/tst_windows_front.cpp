@@ -511,9 +511,8 @@ void takesTurns(const LockRow &row, Row &result)
         result.same(statusText(stopped), "130",
                     "the second front's exit status; it said:\n" + said);
         const std::string told = "Not converted: stopped by signal 2 before the conversion began.";
-        result.expect(said.find(told) != std::string::npos, "the second front did not say "
-                                                            " + told + "
-                                                            "");
+        result.expect(said.find(told) != std::string::npos,
+                      "the second front did not say \"" + told + "\"");
         const EncoderRecord seen = readRecord(record);
         result.same(seen.events, {"begin " + (seen.runs.empty() ? "?" : seen.runs[0].id)},
                     "the encoders' beginnings and ends before the first is let go");
@@ -534,11 +533,12 @@ void takesTurns(const LockRow &row, Row &result)
         result.expect(!held.runs.empty() && processEnds(std::stoul(held.runs[0].id), 5000),
                       "the first encoder still runs 5 s after its front was ended");
         // The mutex of a killed front is abandoned: the wait ends at once.
-        result.expect(until([&] { return readRecord(record).runs.size() > 1; }, 10000),
-                      "the second encoder did not start within 10 s of the first front's end; the "
-                      "second front "
-                      "said:\n"
-                          + second.said());
+        const bool goesOn = until([&] { return readRecord(record).runs.size() > 1; }, 10000);
+        result.expect(goesOn, "the second encoder did not start within 10 s of the first front's "
+                              "end; the second front said:\n"
+                                  + second.said());
+        if (!goesOn)
+            return;  // the second front ends with this row
         writeFile(release, "");
         const auto status = second.wait();
         result.same(statusText(status), "0",
@@ -565,7 +565,10 @@ void takesTurns(const LockRow &row, Row &result)
     result.expect(first.wait().has_value() && second.wait().has_value(), "a front did not end within 30 s");
 
     const EncoderRecord seen = waitForRecord(record);
-    result.expect(seen.runs.size() == 2, "started " + std::to_string(seen.runs.size()) + " encoders, not two");
+    result.expect(seen.runs.size() == 2, "started " + std::to_string(seen.runs.size())
+                                             + " encoders, not two; the first front said:\n"
+                                             + first.said() + "\nthe second front said:\n"
+                                             + second.said());
     if (seen.runs.size() != 2)
         return;
     const std::string a = seen.runs[0].id, b = seen.runs[1].id;
