@@ -463,6 +463,116 @@ std::string statusText(const std::optional<unsigned long> &status)
     return status ? std::to_string(*status) : "still running";
 }
 
+// Looks at done every 20 ms until it holds, at most timeoutMs; whether it does.
+bool until(const std::function<bool()> &done, unsigned long timeoutMs = 20000)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!done() && GetTickCount64() < deadline)
+        Sleep(20);
+    return done();
+}
+
+const std::string Waiting = "waiting for it to finish...";
+
+// Two fronts of a lock row, the first one's FFmpeg running, the second
+// front waiting or its FFmpeg running too. Each stand-in runs until the
+// release is there, so the first conversion lasts as long as the second
+// needs to show whether it waits.
+struct LockedPair
+{
+    std::string record;
+    std::string release;
+    Process &first;
+    Process &second;
+};
+
+// Ctrl+C while the second front waits: it stops there, without starting
+// FFmpeg, and the first conversion, in a process group of its own, goes on.
+void stopsWhileWaiting(const LockRow &row, const LockedPair &pair, Row &result)
+{
+    result.expect(pair.second.said().find(Waiting) != std::string::npos,
+                  "the second front did not wait");
+    result.expect(sendCtrlC(), "cannot send Ctrl+C: error " + std::to_string(GetLastError()));
+    // Its wait looks for a stop every tenth of a second; 10 s is more than enough.
+    const auto stopped = pair.second.wait(10000);
+    const std::string said = pair.second.said();
+    result.same(statusText(stopped), "130", "the second front's exit status; it said:\n" + said);
+    const std::string told = "Not converted: stopped by signal 2 before the conversion began.";
+    result.expect(said.find(told) != std::string::npos,
+                  "the second front did not say \"" + told + "\"");
+    const EncoderRecord seen = readRecord(pair.record);
+    result.same(seen.events, {"begin " + (seen.runs.empty() ? "?" : seen.runs[0].id)},
+                "the encoders' beginnings and ends before the first is let go");
+    writeFile(pair.release, "");
+    const auto status = pair.first.wait();
+    result.same(statusText(status), "0",
+                "the first front's exit status; it said:\n" + pair.first.said());
+    result.same(readFile(joined(g_base, row.firstOutput)), StandInVideo, "output.avi afterwards");
+    result.same(folderListing(joined(g_base, "lock")), {"output.avi"}, "the folder afterwards");
+}
+
+// The first front is ended from outside while the second waits: its folder
+// mutex is abandoned, and the second goes on at once, never after a time-out.
+void goesOnAfterAKill(const LockRow &row, const LockedPair &pair, Row &result)
+{
+    result.expect(pair.second.said().find(Waiting) != std::string::npos,
+                  "the second front did not wait");
+    const EncoderRecord held = readRecord(pair.record);
+    pair.first.terminate();
+    result.expect(!held.runs.empty() && processEnds(std::stoul(held.runs[0].id), 5000),
+                  "the first encoder still runs 5 s after its front was ended");
+    const bool goesOn = until([&] { return readRecord(pair.record).runs.size() > 1; }, 10000);
+    result.expect(goesOn, "the second encoder did not start within 10 s of the first front's end; "
+                          "the second front said:\n"
+                              + pair.second.said());
+    if (!goesOn)
+        return;  // the second front ends with the row
+    writeFile(pair.release, "");
+    const auto status = pair.second.wait();
+    result.same(statusText(status), "0",
+                "the second front's exit status; it said:\n" + pair.second.said());
+    // The second encoder's "end" is written before its front ends; the first
+    // one's never is.
+    const EncoderRecord seen = readRecord(pair.record);
+    if (seen.runs.size() == 2)
+        result.same(
+            seen.events,
+            {"begin " + seen.runs[0].id, "begin " + seen.runs[1].id, "end " + seen.runs[1].id},
+            "the encoders' beginnings and ends");
+    else
+        result.expect(false, "started " + std::to_string(seen.runs.size()) + " encoders, not two");
+    result.same(readFile(joined(g_base, row.secondOutput)), StandInVideo, "output.avi afterwards");
+    // The second front removes the file the killed one left, as its own.
+    result.same(folderListing(joined(g_base, "lock")), {"output.avi"}, "the folder afterwards");
+}
+
+// The test lets the first conversion end: the second's FFmpeg starts only
+// after the first one's ended, if the second front waited.
+void takesItsTurn(const LockRow &row, const LockedPair &pair, Row &result)
+{
+    writeFile(pair.release, "");
+    result.expect(pair.first.wait().has_value() && pair.second.wait().has_value(),
+                  "a front did not end within 30 s");
+    const EncoderRecord seen = waitForRecord(pair.record);
+    result.expect(seen.runs.size() == 2, "started " + std::to_string(seen.runs.size())
+                                             + " encoders, not two; the first front said:\n"
+                                             + pair.first.said() + "\nthe second front said:\n"
+                                             + pair.second.said());
+    if (seen.runs.size() != 2)
+        return;
+    const std::string a = seen.runs[0].id, b = seen.runs[1].id;
+    if (row.secondWaits)
+        result.same(seen.events, {"begin " + a, "end " + a, "begin " + b, "end " + b},
+                    "the encoders' beginnings and ends");
+    else
+        result.same({seen.events.begin(), seen.events.begin() + 2}, {"begin " + a, "begin " + b},
+                    "the encoders' beginnings");
+    result.expect(pair.first.said().find(Waiting) == std::string::npos, "the first front waited");
+    result.expect((pair.second.said().find(Waiting) != std::string::npos) == row.secondWaits,
+                  row.secondWaits ? "the second front did not say it waits"
+                                  : "the second front waited");
+}
+
 void takesTurns(const LockRow &row, Row &result)
 {
     if (row.then == Then::CtrlC && !haveConsole())
@@ -474,22 +584,15 @@ void takesTurns(const LockRow &row, Row &result)
     DeleteFileW(wide(release).c_str());
     freshFolder(joined(g_base, "lock"));
     freshFolder(joined(g_base, "lock 2"));
-    // Each stand-in runs until the test lets it end, so the first conversion
-    // lasts as long as the second needs to show whether it waits.
-    const EnvironmentChanges environment{{"STANDIN_RECORD", record}, {"VEXOR_FFMPEG", g_encoder},
-                                         {"STANDIN_WAIT_FOR", release}, {"STANDIN_WRITE", "1"}};
-    const std::string waiting = "waiting for it to finish...";
+    const EnvironmentChanges environment{{"STANDIN_RECORD", record},
+                                         {"VEXOR_FFMPEG", g_encoder},
+                                         {"STANDIN_WAIT_FOR", release},
+                                         {"STANDIN_WRITE", "1"}};
     const std::string input = joined(g_base, "clip.mp4");
-    auto until = [](const std::function<bool()> &done, unsigned long timeoutMs = 20000) {
-        const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-        while (!done() && GetTickCount64() < deadline)
-            Sleep(20);
-        return done();
-    };
 
     // Both may replace output.avi: the second finds the first one's there.
-    // The first is in a process group of its own, so that the Ctrl+C row's
-    // Ctrl+C is the second's alone.
+    // The first is in a process group of its own, so that a Ctrl+C is the
+    // second's alone.
     Process first(g_front,
                   "-y -i " + quotedName(input) + " " + quotedName(joined(g_base, row.firstOutput)),
                   environment, Input::Nothing, g_base, Group::Own);
@@ -499,88 +602,23 @@ void takesTurns(const LockRow &row, Row &result)
                    "-y -i " + quotedName(input) + " "
                        + (relative ? "output.avi" : quotedName(joined(g_base, row.secondOutput))),
                    environment, Input::Nothing, relative ? joined(g_base, "lock") : g_base);
-    until([&] { return second.said().find(waiting) != std::string::npos || readRecord(record).runs.size() > 1; });
+    until([&] {
+        return second.said().find(Waiting) != std::string::npos
+               || readRecord(record).runs.size() > 1;
+    });
 
-    if (row.then == Then::CtrlC) {
-        result.expect(second.said().find(waiting) != std::string::npos,
-                      "the second front did not wait");
-        result.expect(sendCtrlC(), "cannot send Ctrl+C: error " + std::to_string(GetLastError()));
-        // Its wait looks for a stop every tenth of a second; 10 s is more than enough.
-        const auto stopped = second.wait(10000);
-        const std::string said = second.said();
-        result.same(statusText(stopped), "130",
-                    "the second front's exit status; it said:\n" + said);
-        const std::string told = "Not converted: stopped by signal 2 before the conversion began.";
-        result.expect(said.find(told) != std::string::npos,
-                      "the second front did not say \"" + told + "\"");
-        const EncoderRecord seen = readRecord(record);
-        result.same(seen.events, {"begin " + (seen.runs.empty() ? "?" : seen.runs[0].id)},
-                    "the encoders' beginnings and ends before the first is let go");
-        writeFile(release, "");
-        const auto status = first.wait();
-        result.same(statusText(status), "0",
-                    "the first front's exit status; it said:\n" + first.said());
-        result.same(readFile(joined(g_base, row.firstOutput)), StandInVideo,
-                    "output.avi afterwards");
-        result.same(folderListing(joined(g_base, "lock")), {"output.avi"}, "the folder afterwards");
-        return;
+    const LockedPair pair{record, release, first, second};
+    switch (row.then) {
+    case Then::Release:
+        takesItsTurn(row, pair, result);
+        break;
+    case Then::CtrlC:
+        stopsWhileWaiting(row, pair, result);
+        break;
+    case Then::KillFirst:
+        goesOnAfterAKill(row, pair, result);
+        break;
     }
-    if (row.then == Then::KillFirst) {
-        result.expect(second.said().find(waiting) != std::string::npos,
-                      "the second front did not wait");
-        const EncoderRecord held = readRecord(record);
-        first.terminate();
-        result.expect(!held.runs.empty() && processEnds(std::stoul(held.runs[0].id), 5000),
-                      "the first encoder still runs 5 s after its front was ended");
-        // The mutex of a killed front is abandoned: the wait ends at once.
-        const bool goesOn = until([&] { return readRecord(record).runs.size() > 1; }, 10000);
-        result.expect(goesOn, "the second encoder did not start within 10 s of the first front's "
-                              "end; the second front said:\n"
-                                  + second.said());
-        if (!goesOn)
-            return;  // the second front ends with this row
-        writeFile(release, "");
-        const auto status = second.wait();
-        result.same(statusText(status), "0",
-                    "the second front's exit status; it said:\n" + second.said());
-        // The second encoder's "end" is written before its front ends; the
-        // first one's never is.
-        const EncoderRecord seen = readRecord(record);
-        if (seen.runs.size() == 2)
-            result.same(
-                seen.events,
-                {"begin " + seen.runs[0].id, "begin " + seen.runs[1].id, "end " + seen.runs[1].id},
-                "the encoders' beginnings and ends");
-        else
-            result.expect(false,
-                          "started " + std::to_string(seen.runs.size()) + " encoders, not two");
-        result.same(readFile(joined(g_base, row.secondOutput)), StandInVideo,
-                    "output.avi afterwards");
-        // The second front removes what the killed one left, as its own.
-        result.same(folderListing(joined(g_base, "lock")), {"output.avi"}, "the folder afterwards");
-        return;
-    }
-
-    writeFile(release, "");
-    result.expect(first.wait().has_value() && second.wait().has_value(), "a front did not end within 30 s");
-
-    const EncoderRecord seen = waitForRecord(record);
-    result.expect(seen.runs.size() == 2, "started " + std::to_string(seen.runs.size())
-                                             + " encoders, not two; the first front said:\n"
-                                             + first.said() + "\nthe second front said:\n"
-                                             + second.said());
-    if (seen.runs.size() != 2)
-        return;
-    const std::string a = seen.runs[0].id, b = seen.runs[1].id;
-    if (row.secondWaits)
-        result.same(seen.events, {"begin " + a, "end " + a, "begin " + b, "end " + b},
-                    "the encoders' beginnings and ends");
-    else
-        result.same({seen.events.begin(), seen.events.begin() + 2}, {"begin " + a, "begin " + b},
-                    "the encoders' beginnings");
-    result.expect(first.said().find(waiting) == std::string::npos, "the first front waited");
-    result.expect((second.said().find(waiting) != std::string::npos) == row.secondWaits,
-                  row.secondWaits ? "the second front did not say it waits" : "the second front waited");
 }
 
 // --- Where the front and FFmpeg live --------------------------------------
