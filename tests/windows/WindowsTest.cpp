@@ -160,9 +160,73 @@ std::string joined(const std::string &folder, const std::string &name)
 
 std::string freshFolder(const std::string &path)
 {
-    fs::remove_all(native(path));
+    removeTree(path);
     fs::create_directories(native(path));
     return path;
+}
+
+void removeTree(const std::string &path)
+{
+    const fs::path root = native(path);
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    for (;;) {
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(root, error)))
+            return;
+        // FILE_ATTRIBUTE_NORMAL clears READONLY, HIDDEN and SYSTEM at once,
+        // of the folders too: a read-only file or folder is not deleted.
+        SetFileAttributesW(root.c_str(), FILE_ATTRIBUTE_NORMAL);
+        for (auto entry = fs::recursive_directory_iterator(root, error);
+             !error && entry != fs::recursive_directory_iterator(); entry.increment(error))
+            SetFileAttributesW(entry->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        error.clear();
+        fs::remove_all(root, error);
+        if (!error)
+            return;
+        // Not a sleep that decides: only a file still held open by a program
+        // that is ending stays for a moment; anything else fails below.
+        if (GetTickCount64() > deadline) {
+            fs::remove_all(root);  // throws, naming the file that stays
+            return;
+        }
+        Sleep(50);
+    }
+}
+
+std::vector<std::string> attributesOf(const std::string &path)
+{
+    static const std::vector<std::pair<DWORD, std::string>> names = {
+        {FILE_ATTRIBUTE_READONLY, "READONLY"},
+        {FILE_ATTRIBUTE_HIDDEN, "HIDDEN"},
+        {FILE_ATTRIBUTE_SYSTEM, "SYSTEM"},
+        {FILE_ATTRIBUTE_DIRECTORY, "DIRECTORY"},
+        {FILE_ATTRIBUTE_ARCHIVE, "ARCHIVE"},
+        {FILE_ATTRIBUTE_DEVICE, "DEVICE"},
+        {FILE_ATTRIBUTE_NORMAL, "NORMAL"},
+        {FILE_ATTRIBUTE_TEMPORARY, "TEMPORARY"},
+        {FILE_ATTRIBUTE_SPARSE_FILE, "SPARSE_FILE"},
+        {FILE_ATTRIBUTE_REPARSE_POINT, "REPARSE_POINT"},
+        {FILE_ATTRIBUTE_COMPRESSED, "COMPRESSED"},
+        {FILE_ATTRIBUTE_OFFLINE, "OFFLINE"},
+        {FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, "NOT_CONTENT_INDEXED"},
+        {FILE_ATTRIBUTE_ENCRYPTED, "ENCRYPTED"},
+    };
+    const DWORD attributes = GetFileAttributesW(native(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return {"missing"};
+    std::vector<std::string> set;
+    DWORD named = 0;
+    for (const auto &[bit, name] : names) {
+        named |= bit;
+        if (attributes & bit)
+            set.push_back(name);
+    }
+    if (attributes & ~named) {
+        std::ostringstream rest;
+        rest << "0x" << std::hex << (attributes & ~named);
+        set.push_back(rest.str());
+    }
+    return set;
 }
 
 void copyFile(const std::string &from, const std::string &to)
@@ -198,8 +262,9 @@ bool haveConsole()
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
-Process::Process(const std::string &program, const std::string &arguments, const EnvironmentChanges &environment,
-                 Input input, const std::string &folder)
+Process::Process(const std::string &program, const std::string &arguments,
+                 const EnvironmentChanges &environment, Input input, const std::string &folder,
+                 Group group)
 {
     static int serial = 0;
     wchar_t temporary[MAX_PATH + 1];
@@ -232,8 +297,11 @@ Process::Process(const std::string &program, const std::string &arguments, const
     // then, so starting it again tests the very same thing.
     DWORD error = ERROR_SUCCESS;
     for (int attempt = 1; attempt <= 3 && !m_process; ++attempt) {
-        if (CreateProcessW(wide(program).c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                           block.data(), folder.empty() ? nullptr : wide(folder).c_str(), &startup, &process)) {
+        const DWORD flags =
+            CREATE_UNICODE_ENVIRONMENT | (group == Group::Own ? CREATE_NEW_PROCESS_GROUP : 0);
+        if (CreateProcessW(wide(program).c_str(), line.data(), nullptr, nullptr, TRUE, flags,
+                           block.data(), folder.empty() ? nullptr : wide(folder).c_str(), &startup,
+                           &process)) {
             CloseHandle(process.hThread);
             m_process = process.hProcess;
         } else if ((error = GetLastError()) != ERROR_INTERNAL_ERROR) {

@@ -55,8 +55,19 @@ std::optional<std::string> ansi(const std::string &text);
 // lies on the current drive, which Wine maps to /.
 std::string fullPath(const std::string &path);
 std::string joined(const std::string &folder, const std::string &name);
-// A fresh empty folder, whatever was there before.
+// A fresh empty folder, whatever was there before: what an earlier run left,
+// read-only or hidden files and folders too, goes first (see removeTree).
 std::string freshFolder(const std::string &path);
+// Removes path and everything under it, if there. Windows refuses to delete
+// a read-only file, so the attributes of everything there are cleared
+// first; a file a program that is ending still holds open is tried again
+// until that program is gone, at most 10 s. Throws, naming the file and the
+// system's error, when something stays.
+void removeTree(const std::string &path);
+// The attributes of the file at path, by their names ("ARCHIVE",
+// "READONLY", "HIDDEN", ...), in the order of their bits; {"missing"}
+// when nothing is there.
+std::vector<std::string> attributesOf(const std::string &path);
 void copyFile(const std::string &from, const std::string &to);
 bool fileExists(const std::string &path);
 std::string readFile(const std::string &path);
@@ -75,13 +86,19 @@ enum class Input {
     Console,  // the test's own console
 };
 
+enum class Group {
+    Console,  // the console's: a Ctrl+C sent to the console reaches it
+    Own,      // a process group of its own, Ctrl+C off: a Ctrl+C sent to the console passes it by
+};
+
 // A started program: what it wrote to its output and error output, both
 // into one file, and how it ended.
 class Process
 {
 public:
-    Process(const std::string &program, const std::string &arguments, const EnvironmentChanges &environment,
-            Input input, const std::string &folder = {});
+    Process(const std::string &program, const std::string &arguments,
+            const EnvironmentChanges &environment, Input input, const std::string &folder = {},
+            Group group = Group::Console);
     ~Process();
     Process(const Process &) = delete;
     Process &operator=(const Process &) = delete;

@@ -22,7 +22,12 @@ std::string g_base;     // this test's folder
 std::string g_encoder;  // the stand-in under FFmpeg's name
 
 const std::string UsersVideo = "the user's own video\r\n";
+// The user's edit: as many bytes as before, so only the write time tells.
+const std::string UsersEdit = "the user's new video\r\n";
 const std::string StandInVideo = "stand-in video\n";
+// What a new video put in place has, as any file the user makes: nothing
+// read-only or hidden, the archive bit set as on every new file.
+const std::vector<std::string> NewFileAttributes = {"ARCHIVE"};
 
 struct FileRow
 {
@@ -37,15 +42,56 @@ struct FileRow
 const std::vector<FileRow> &fileRows()
 {
     static const std::vector<FileRow> rows = {
-        {"no output.avi: written, the user's output.part-N.avi untouched", false, "", StandInVideo, "",
-         "Written "},
-        {"output.avi appears during the run: kept, the video beside it", false, "theirs\n", "theirs\n",
-         StandInVideo, "output-new.avi"},
+        {"no output.avi: written, the user's output.part-N.avi untouched", false, "", StandInVideo,
+         "", "Written "},
+        {"output.avi appears during the run: kept, the video beside it", false, "theirs\n",
+         "theirs\n", StandInVideo, "output-new.avi"},
         {"output.avi, yes: replaced", true, "", StandInVideo, "", "Written "},
-        {"output.avi changed after the yes: kept, the video beside it", true, "changed by the user\n",
-         "changed by the user\n", StandInVideo, "output-new.avi"},
+        {"output.avi changed after the yes: kept, the video beside it", true,
+         "changed by the user\n", "changed by the user\n", StandInVideo, "output-new.avi"},
+        {"output.avi edited after the yes, its size the same: kept, the video beside it", true,
+         UsersEdit, UsersEdit, StandInVideo, "output-new.avi"},
     };
     return rows;
+}
+
+FILETIME writeTimeOf(const std::string &path)
+{
+    FILETIME written{};
+    const HANDLE file = CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE || !GetFileTime(file, nullptr, nullptr, &written))
+        throw std::runtime_error("cannot read the write time of " + path + ": error "
+                                 + std::to_string(GetLastError()));
+    CloseHandle(file);
+    return written;
+}
+
+// Writes content into the file at path, in place, as an editor that saves
+// into the same file does. Its write time is made to move on: the system
+// clock may not have ticked since the file was written last.
+void editInPlace(const std::string &path, const std::string &content)
+{
+    const FILETIME before = fileExists(path) ? writeTimeOf(path) : FILETIME{};
+    writeFile(path, content);
+    const FILETIME after = writeTimeOf(path);
+    if (CompareFileTime(&after, &before) > 0)
+        return;
+    ULARGE_INTEGER later{};
+    later.LowPart = before.dwLowDateTime;
+    later.HighPart = before.dwHighDateTime;
+    later.QuadPart += 10000000;  // a second on
+    const FILETIME edited{later.LowPart, later.HighPart};
+    const HANDLE file = CreateFileW(wide(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    const bool set = file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, nullptr, &edited);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (!set)
+        throw std::runtime_error("cannot set the write time of " + path + ": error "
+                                 + std::to_string(GetLastError()));
 }
 
 void keepsTheUsersFiles(const FileRow &row, Row &result)
@@ -71,8 +117,9 @@ void keepsTheUsersFiles(const FileRow &row, Row &result)
         const ULONGLONG deadline = GetTickCount64() + 20000;
         while (readRecord(record).runs.empty() && GetTickCount64() < deadline)
             Sleep(20);
-        // Written in place: the same file, with another size and time.
-        writeFile(output, row.duringRun);
+        // Written in place: the same file, with a new write time (and
+        // another size, but for the row that keeps it).
+        editInPlace(output, row.duringRun);
         writeFile(release, "go");
     }
     const auto status = front.wait(30000);
@@ -81,9 +128,13 @@ void keepsTheUsersFiles(const FileRow &row, Row &result)
     const std::string last = said.substr(said.find_last_of('\n', said.size() > 2 ? said.size() - 2 : 0) + 1);
     result.expect(last.find(row.said) != std::string::npos, "the last line does not say \"" + row.said + "\": " + last);
     result.same(readFile(output), row.output, "output.avi afterwards");
+    if (row.output == StandInVideo)
+        result.same(attributesOf(output), NewFileAttributes, "the new output.avi's attributes");
     std::vector<std::string> expected{"clip.mp4", "output.avi", "output.part-1.avi", "output.part-2024.avi"};
     if (!row.beside.empty()) {
         result.same(readFile(joined(work, "output-new.avi")), row.beside, "output-new.avi afterwards");
+        result.same(attributesOf(joined(work, "output-new.avi")), NewFileAttributes,
+                    "the new output-new.avi's attributes");
         expected.insert(expected.begin() + 1, "output-new.avi");
     }
     result.same(folderListing(work), expected, "the work folder afterwards");
@@ -127,10 +178,15 @@ int main(int argc, char **argv)
         std::printf("usage: tst_windows_files FRONT STAND-IN\n");
         return 2;
     }
-    g_front = fullPath(argv[1]);
-    g_base = freshFolder(fullPath("files"));
-    g_encoder = joined(freshFolder(joined(g_base, "encoder")), "ffmpeg.exe");
-    copyFile(fullPath(argv[2]), g_encoder);
+    try {
+        g_front = fullPath(argv[1]);
+        g_base = freshFolder(fullPath("files"));
+        g_encoder = joined(freshFolder(joined(g_base, "encoder")), "ffmpeg.exe");
+        copyFile(fullPath(argv[2]), g_encoder);
+    } catch (const std::exception &error) {
+        std::printf("FAIL!  setting up: %s\n", error.what());
+        return 1;
+    }
     walk("the user's files", fileRows(), keepsTheUsersFiles);
     walkRow("Ctrl+C", "at the question: nothing started, output.avi kept", stopsAtTheQuestion);
     return finish("tst_windows_files");

@@ -26,6 +26,14 @@ std::string g_encoder;  // g_base\encoder\ffmpeg.exe, the stand-in under FFmpeg'
 const std::string Preset3 =
     "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000";
 
+// The user's own video, with bytes a text-mode copy would change.
+const std::string UsersVideo("the user's own video\r\n\0\xff\x1a end", 29);
+// What the stand-in writes.
+const std::string StandInVideo = "stand-in video\n";
+// What a new video put in place has, as any file the user makes: nothing
+// read-only or hidden, the archive bit set as on every new file.
+const std::vector<std::string> NewFileAttributes = {"ARCHIVE"};
+
 std::string folderOf(const std::string &file)
 {
     return file.substr(0, file.find_last_of('\\'));
@@ -415,60 +423,141 @@ void findsFfmpeg(const SearchRow &row, Row &result)
 
 // --- Two conversions into one folder --------------------------------------
 
+// What ends the first conversion's hold on the folder while the second waits.
+enum class Then {
+    Release,    // the test lets the first one's FFmpeg end
+    CtrlC,      // Ctrl+C in the console: the second front has it, the first not
+    KillFirst,  // the first front is ended from outside, as Task Manager would
+};
+
 struct LockRow
 {
     std::string name;
     std::string firstOutput;   // under this test's folder
     std::string secondOutput;
     bool secondWaits;
+    Then then;
 };
 
 const std::vector<LockRow> &lockRows()
 {
     static const std::vector<LockRow> rows = {
-        {"one folder: the second waits", "lock\\output.avi", "lock\\output.avi", true},
-        {"two folders: neither waits", "lock\\output.avi", "lock 2\\output.avi", false},
-        {"one folder in other letter case: the second waits", "lock\\output.avi", "LOCK\\output.avi", true},
-        {"one folder, once relative: the second waits", "lock\\output.avi", "{relative}", true},
+        {"one folder: the second waits", "lock\\output.avi", "lock\\output.avi", true,
+         Then::Release},
+        {"two folders: neither waits", "lock\\output.avi", "lock 2\\output.avi", false,
+         Then::Release},
+        {"one folder in other letter case: the second waits", "lock\\output.avi",
+         "LOCK\\output.avi", true, Then::Release},
+        {"one folder, once relative: the second waits", "lock\\output.avi", "{relative}", true,
+         Then::Release},
+        {"Ctrl+C while the second waits: it stops at once, the first goes on", "lock\\output.avi",
+         "lock\\output.avi", true, Then::CtrlC},
+        {"the first front ended from outside while the second waits: the second goes on",
+         "lock\\output.avi", "lock\\output.avi", true, Then::KillFirst},
     };
     return rows;
 }
 
-void takesTurns(const LockRow &row, Row &result)
+std::string statusText(const std::optional<unsigned long> &status)
 {
-    const std::string record = joined(g_base, "record.txt");
-    const std::string release = joined(g_base, "release");
-    DeleteFileW(wide(record).c_str());
-    DeleteFileW(wide(release).c_str());
-    freshFolder(joined(g_base, "lock"));
-    freshFolder(joined(g_base, "lock 2"));
-    // Each stand-in runs until the test lets it end, so the first conversion
-    // lasts as long as the second needs to show whether it waits.
-    const EnvironmentChanges environment{{"STANDIN_RECORD", record}, {"VEXOR_FFMPEG", g_encoder},
-                                         {"STANDIN_WAIT_FOR", release}, {"STANDIN_WRITE", "1"}};
-    const std::string waiting = "waiting for it to finish...";
-    const std::string input = joined(g_base, "clip.mp4");
-    auto until = [](const std::function<bool()> &done) {
-        const ULONGLONG deadline = GetTickCount64() + 20000;
-        while (!done() && GetTickCount64() < deadline)
-            Sleep(20);
-    };
+    return status ? std::to_string(*status) : "still running";
+}
 
-    // Both may replace output.avi: the second finds the first one's there.
-    Process first(g_front, "-y -i " + quotedName(input) + " " + quotedName(joined(g_base, row.firstOutput)),
-                  environment, Input::Nothing, g_base);
-    until([&] { return !readRecord(record).runs.empty(); });
-    const bool relative = row.secondOutput == "{relative}";
-    Process second(g_front,
-                   "-y -i " + quotedName(input) + " "
-                       + (relative ? "output.avi" : quotedName(joined(g_base, row.secondOutput))),
-                   environment, Input::Nothing, relative ? joined(g_base, "lock") : g_base);
-    until([&] { return second.said().find(waiting) != std::string::npos || readRecord(record).runs.size() > 1; });
-    writeFile(release, "");
-    result.expect(first.wait().has_value() && second.wait().has_value(), "a front did not end within 30 s");
+// Looks at done every 20 ms until it holds, at most timeoutMs; whether it does.
+bool until(const std::function<bool()> &done, unsigned long timeoutMs = 20000)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!done() && GetTickCount64() < deadline)
+        Sleep(20);
+    return done();
+}
 
-    const EncoderRecord seen = waitForRecord(record);
-    result.expect(seen.runs.size() == 2, "started " + std::to_string(seen.runs.size()) + " encoders, not two");
+const std::string Waiting = "waiting for it to finish...";
+
+// Two fronts of a lock row, the first one's FFmpeg running, the second
+// front waiting or its FFmpeg running too. Each stand-in runs until the
+// release is there, so the first conversion lasts as long as the second
+// needs to show whether it waits.
+struct LockedPair
+{
+    std::string record;
+    std::string release;
+    Process &first;
+    Process &second;
+};
+
+// Ctrl+C while the second front waits: it stops there, without starting
+// FFmpeg, and the first conversion, in a process group of its own, goes on.
+void stopsWhileWaiting(const LockRow &row, const LockedPair &pair, Row &result)
+{
+    result.expect(pair.second.said().find(Waiting) != std::string::npos,
+                  "the second front did not wait");
+    result.expect(sendCtrlC(), "cannot send Ctrl+C: error " + std::to_string(GetLastError()));
+    // Its wait looks for a stop every tenth of a second; 10 s is more than enough.
+    const auto stopped = pair.second.wait(10000);
+    const std::string said = pair.second.said();
+    result.same(statusText(stopped), "130", "the second front's exit status; it said:\n" + said);
+    const std::string told = "Not converted: stopped by signal 2 before the conversion began.";
+    result.expect(said.find(told) != std::string::npos,
+                  "the second front did not say \"" + told + "\"");
+    const EncoderRecord seen = readRecord(pair.record);
+    result.same(seen.events, {"begin " + (seen.runs.empty() ? "?" : seen.runs[0].id)},
+                "the encoders' beginnings and ends before the first is let go");
+    writeFile(pair.release, "");
+    const auto status = pair.first.wait();
+    result.same(statusText(status), "0",
+                "the first front's exit status; it said:\n" + pair.first.said());
+    result.same(readFile(joined(g_base, row.firstOutput)), StandInVideo, "output.avi afterwards");
+    result.same(folderListing(joined(g_base, "lock")), {"output.avi"}, "the folder afterwards");
+}
+
+// The first front is ended from outside while the second waits: its folder
+// mutex is abandoned, and the second goes on at once, never after a time-out.
+void goesOnAfterAKill(const LockRow &row, const LockedPair &pair, Row &result)
+{
+    result.expect(pair.second.said().find(Waiting) != std::string::npos,
+                  "the second front did not wait");
+    const EncoderRecord held = readRecord(pair.record);
+    pair.first.terminate();
+    result.expect(!held.runs.empty() && processEnds(std::stoul(held.runs[0].id), 5000),
+                  "the first encoder still runs 5 s after its front was ended");
+    const bool goesOn = until([&] { return readRecord(pair.record).runs.size() > 1; }, 10000);
+    result.expect(goesOn, "the second encoder did not start within 10 s of the first front's end; "
+                          "the second front said:\n"
+                              + pair.second.said());
+    if (!goesOn)
+        return;  // the second front ends with the row
+    writeFile(pair.release, "");
+    const auto status = pair.second.wait();
+    result.same(statusText(status), "0",
+                "the second front's exit status; it said:\n" + pair.second.said());
+    // The second encoder's "end" is written before its front ends; the first
+    // one's never is.
+    const EncoderRecord seen = readRecord(pair.record);
+    if (seen.runs.size() == 2)
+        result.same(
+            seen.events,
+            {"begin " + seen.runs[0].id, "begin " + seen.runs[1].id, "end " + seen.runs[1].id},
+            "the encoders' beginnings and ends");
+    else
+        result.expect(false, "started " + std::to_string(seen.runs.size()) + " encoders, not two");
+    result.same(readFile(joined(g_base, row.secondOutput)), StandInVideo, "output.avi afterwards");
+    // The second front removes the file the killed one left, as its own.
+    result.same(folderListing(joined(g_base, "lock")), {"output.avi"}, "the folder afterwards");
+}
+
+// The test lets the first conversion end: the second's FFmpeg starts only
+// after the first one's ended, if the second front waited.
+void takesItsTurn(const LockRow &row, const LockedPair &pair, Row &result)
+{
+    writeFile(pair.release, "");
+    result.expect(pair.first.wait().has_value() && pair.second.wait().has_value(),
+                  "a front did not end within 30 s");
+    const EncoderRecord seen = waitForRecord(pair.record);
+    result.expect(seen.runs.size() == 2, "started " + std::to_string(seen.runs.size())
+                                             + " encoders, not two; the first front said:\n"
+                                             + pair.first.said() + "\nthe second front said:\n"
+                                             + pair.second.said());
     if (seen.runs.size() != 2)
         return;
     const std::string a = seen.runs[0].id, b = seen.runs[1].id;
@@ -478,9 +567,58 @@ void takesTurns(const LockRow &row, Row &result)
     else
         result.same({seen.events.begin(), seen.events.begin() + 2}, {"begin " + a, "begin " + b},
                     "the encoders' beginnings");
-    result.expect(first.said().find(waiting) == std::string::npos, "the first front waited");
-    result.expect((second.said().find(waiting) != std::string::npos) == row.secondWaits,
-                  row.secondWaits ? "the second front did not say it waits" : "the second front waited");
+    result.expect(pair.first.said().find(Waiting) == std::string::npos, "the first front waited");
+    result.expect((pair.second.said().find(Waiting) != std::string::npos) == row.secondWaits,
+                  row.secondWaits ? "the second front did not say it waits"
+                                  : "the second front waited");
+}
+
+void takesTurns(const LockRow &row, Row &result)
+{
+    if (row.then == Then::CtrlC && !haveConsole())
+        throw std::runtime_error(
+            "this row needs a console: run the test through wine-run --console");
+    const std::string record = joined(g_base, "record.txt");
+    const std::string release = joined(g_base, "release");
+    DeleteFileW(wide(record).c_str());
+    DeleteFileW(wide(release).c_str());
+    freshFolder(joined(g_base, "lock"));
+    freshFolder(joined(g_base, "lock 2"));
+    const EnvironmentChanges environment{{"STANDIN_RECORD", record},
+                                         {"VEXOR_FFMPEG", g_encoder},
+                                         {"STANDIN_WAIT_FOR", release},
+                                         {"STANDIN_WRITE", "1"}};
+    const std::string input = joined(g_base, "clip.mp4");
+
+    // Both may replace output.avi: the second finds the first one's there.
+    // The first is in a process group of its own, so that a Ctrl+C is the
+    // second's alone.
+    Process first(g_front,
+                  "-y -i " + quotedName(input) + " " + quotedName(joined(g_base, row.firstOutput)),
+                  environment, Input::Nothing, g_base, Group::Own);
+    until([&] { return !readRecord(record).runs.empty(); });
+    const bool relative = row.secondOutput == "{relative}";
+    Process second(g_front,
+                   "-y -i " + quotedName(input) + " "
+                       + (relative ? "output.avi" : quotedName(joined(g_base, row.secondOutput))),
+                   environment, Input::Nothing, relative ? joined(g_base, "lock") : g_base);
+    until([&] {
+        return second.said().find(Waiting) != std::string::npos
+               || readRecord(record).runs.size() > 1;
+    });
+
+    const LockedPair pair{record, release, first, second};
+    switch (row.then) {
+    case Then::Release:
+        takesItsTurn(row, pair, result);
+        break;
+    case Then::CtrlC:
+        stopsWhileWaiting(row, pair, result);
+        break;
+    case Then::KillFirst:
+        goesOnAfterAKill(row, pair, result);
+        break;
+    }
 }
 
 // --- Where the front and FFmpeg live --------------------------------------
@@ -543,11 +681,6 @@ void runsFromAnywhere(const PlaceRow &row, Row &result)
 
 // --- How a run ends, and what output.avi holds afterwards -----------------
 
-// The user's own video, with bytes a text-mode copy would change.
-const std::string UsersVideo("the user's own video\r\n\0\xff\x1a end", 29);
-// What the stand-in writes.
-const std::string StandInVideo = "stand-in video\n";
-
 enum class After { Old, New, None };
 
 struct EndingRow
@@ -590,8 +723,10 @@ void checkFolder(const std::string &work, After after, Row &result)
     const std::string output = joined(work, "output.avi");
     if (after == After::Old)
         result.same(readFile(output), UsersVideo, "output.avi afterwards (the user's own bytes)");
-    else if (after == After::New)
+    else if (after == After::New) {
         result.same(readFile(output), StandInVideo, "output.avi afterwards (the stand-in's video)");
+        result.same(attributesOf(output), NewFileAttributes, "the new output.avi's attributes");
+    }
     result.same(folderListing(work),
                 after == After::None ? std::vector<std::string>{"clip.mp4"}
                                      : std::vector<std::string>{"clip.mp4", "output.avi"},
@@ -984,12 +1119,17 @@ int main(int argc, char **argv)
         std::printf("usage: tst_windows_front FRONT STAND-IN\n");
         return 2;
     }
-    g_front = fullPath(argv[1]);
-    g_standIn = fullPath(argv[2]);
-    g_base = freshFolder(fullPath("front"));
-    g_encoder = joined(freshFolder(joined(g_base, "encoder")), "ffmpeg.exe");
-    copyFile(g_standIn, g_encoder);
-    writeFile(joined(g_base, "clip.mp4"), "video");
+    try {
+        g_front = fullPath(argv[1]);
+        g_standIn = fullPath(argv[2]);
+        g_base = freshFolder(fullPath("front"));
+        g_encoder = joined(freshFolder(joined(g_base, "encoder")), "ffmpeg.exe");
+        copyFile(g_standIn, g_encoder);
+        writeFile(joined(g_base, "clip.mp4"), "video");
+    } catch (const std::exception &error) {
+        std::printf("FAIL!  setting up: %s\n", error.what());
+        return 1;
+    }
 
     std::printf("ANSI code page %u; %s\n", GetACP(),
                 haveConsole() ? "in a console" : "no console: the rows that need one fail");
