@@ -88,6 +88,75 @@ ended_cleanly() {
     fi
 }
 
+# Watches properties of a window as the X server announces each change, so
+# that a state held only for a moment is seen all the same: once
+# `watch_window NAME WINDOW PROPERTY...` has returned, every later change
+# is read, in order, by `await_change NAME PATTERN [SECONDS]`, which
+# returns once a line of xprop's matches the pattern, or fails at the
+# deadline ($EVENTUALLY_SECONDS, default 5). The lines read so far are in
+# $work/watch-NAME.log.
+watch_window() {
+    local name=$1 window=$2 fd try
+    shift 2
+    mkfifo "$work/watch-$name"
+    # xprop watches only properties whose names the X server knows already.
+    xprop -id "$window" -f _VEXOR_TEST_MARK 8s -set _VEXOR_TEST_MARK "$name 0"
+    xprop -spy -id "$window" "$@" _VEXOR_TEST_MARK >"$work/watch-$name" 2>&1 &
+    pids+=($!)
+    exec {fd}<"$work/watch-$name"
+    printf -v "watch_fd_$name" %s "$fd"
+    # xprop prints the properties as they are, a property of the test's own
+    # last, and then asks for their changes: that property changed and seen
+    # tells that it listens. A change made before it asked goes unseen:
+    # made anew until one is seen.
+    await_change "$name" '_VEXOR_TEST_MARK*' || fail "xprop did not watch window $window"
+    for try in 1 2 3 4 5; do
+        xprop -id "$window" -f _VEXOR_TEST_MARK 8s -set _VEXOR_TEST_MARK "$name $try"
+        await_change "$name" "_VEXOR_TEST_MARK(STRING) = \"$name $try\"" 1 && return 0
+    done
+    fail "could not watch window $window: $(cat "$work/watch-$name.log")"
+}
+
+await_change() {
+    local name=$1 pattern=$2 fd="watch_fd_$1" line left
+    local deadline=$((${EPOCHREALTIME/./} + ${3:-${EVENTUALLY_SECONDS:-5}} * 1000000))
+    while left=$((deadline - ${EPOCHREALTIME/./})) && [ "$left" -gt 0 ]; do
+        IFS= read -r -t "$((left / 1000000)).$(printf %06d $((left % 1000000)))" -u "${!fd}" line || return 1
+        printf '%s\n' "$line" >>"$work/watch-$name.log"
+        # shellcheck disable=SC2254 # the pattern is a pattern
+        case "$line" in $pattern) return 0 ;; esac
+    done
+    return 1
+}
+
+# The window states (WM_STATE) a watched window has been seen in, in order.
+states_seen() { sed -n 's/^[[:space:]]*window state: //p' "$work/watch-$1.log" | paste -s -d ' '; }
+
+# The colour of a pixel of a window, given in its own coordinates, as the
+# screen shows it: #RRGGBB.
+pixel_in() {
+    local ox oy
+    read -r ox oy < <(origin_of "$1")
+    import -window root -crop "1x1+$((ox + $2))+$((oy + $3))" -depth 8 txt:- 2>/dev/null \
+        | sed -n 's/.* \(#[0-9A-F]\{6\}\) .*/\1/p'
+}
+
+# A window's size, as "WIDTHxHEIGHT".
+size_of() { xwininfo -id "$1" | awk '/^  Width:/ {w=$NF} /^  Height:/ {h=$NF} END {print w "x" h}'; }
+
+# Waits until the window of this title is mapped, at its final size, and
+# drawn: the pixel at X Y of it shows COLOUR. Then the program has dealt
+# with the window's showing and takes the pointer's events on it. Prints
+# the window's id.
+await_drawn() {
+    local title=$1 size=$2 x=$3 y=$4 colour=$5 id
+    id=$(timeout "${EVENTUALLY_SECONDS:-5}" xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null \
+        | head -1) || return 1
+    eventually '[ "$(size_of "$id")" = "$size" ]' || return 1
+    eventually '[ "$(pixel_in "$id" "$x" "$y")" = "$colour" ]' || return 1
+    echo "$id"
+}
+
 # The id of the visible window with exactly this title.
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 
