@@ -32,6 +32,9 @@ namespace {
 const QRgb Desktop = qRgb(0x3a, 0x61, 0x86);
 const QRgb ScreenBlue = qRgb(0, 128, 255);
 
+// How long a screenshot is taken again for until it shows what it should.
+constexpr int ScreenshotPatienceMs = 10000;
+
 // What the compositor shows, as weston-screenshooter takes it; null if it
 // took none. The program's event loop runs meanwhile, so its frames go on
 // reaching the compositor.
@@ -53,13 +56,13 @@ QImage takeScreenshot()
 
 // The compositor's picture once it shows what `shows` looks for: a frame
 // reaches the compositor a while after Qt has drawn it, so the picture is
-// taken again until then, for 10 s at most, and the last one taken is
-// returned all the same for the test to say what it lacks. Kept as `name`
-// in the screenshot folder.
+// taken again until then, for ScreenshotPatienceMs at most, and the last
+// one taken is returned all the same for the test to say what it lacks.
+// Kept as `name` in the screenshot folder.
 template<typename Looks>
 QImage screenshotShowing(const QString &name, Looks shows)
 {
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(ScreenshotPatienceMs);
     QImage image;
     do {
         image = takeScreenshot();
@@ -158,7 +161,9 @@ private:
     TForm2 *m_form2 = nullptr;
     RecordingLauncher m_launcher;
     std::unique_ptr<QTemporaryDir> m_work;
-    ModalGuard m_guard;  // fails and closes a dialog nobody answers
+    // Fails and closes a dialog nobody answers; patient for longer than an
+    // answer may wait for the compositor's picture.
+    ModalGuard m_guard{ScreenshotPatienceMs + ModalGuard::DefaultPatienceMs};
 };
 
 void TestWayland::initTestCase()
