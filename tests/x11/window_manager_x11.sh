@@ -54,17 +54,21 @@ case "$actions" in *_NET_WM_ACTION_MOVE*) ;; *) fail "openbox does not let the d
 pass "the settings dialog is titled 'Video Settings', asks for title and border and move only, and openbox offers no maximise or resize"
 
 # openbox still offers to minimise the dialog, and hides the handheld with
-# it; the dialog puts itself back at once, and the handheld with it. Each
-# goes iconic and then normal again, as the X server announces it: the
-# iconic state lasts a moment only.
-watch_window dialog "$dialog" WM_STATE
-watch_window handheld "$window" WM_STATE
+# it; the dialog puts itself back at once, and the handheld with it. Each is
+# iconic for a moment only: seen in the X server's events, in their order.
+# Iconic: openbox unmaps the window and gives WM_STATE its new value; normal
+# again: it maps the window and gives WM_STATE its new value, Normal.
+watch_window dialog "$dialog"
+watch_window handheld "$window"
 xdotool windowminimize "$dialog"
-await_change dialog '*window state: Iconic' || fail "the dialog was never minimised: $(states_seen dialog)"
-await_change dialog '*window state: Normal' || fail "the minimised dialog stayed iconic: $(states_seen dialog)"
-await_change handheld '*window state: Iconic' || fail "openbox did not hide the handheld: $(states_seen handheld)"
-await_change handheld '*window state: Normal' \
-    || fail "the handheld stayed iconic after the dialog came back: $(states_seen handheld)"
+for name in dialog handheld; do
+    await_event "$name" UnmapNotify || fail "the $name was never minimised: $(events_seen "$name")"
+    await_event "$name" 'PropertyNotify WM_STATE PropertyNewValue' \
+        || fail "openbox unmapped the $name but did not mark it iconic: $(events_seen "$name")"
+    await_event "$name" MapNotify || fail "the minimised $name stayed iconic: $(events_seen "$name")"
+    await_event "$name" 'PropertyNotify WM_STATE PropertyNewValue' \
+        || fail "openbox mapped the $name again but did not mark it normal: $(events_seen "$name")"
+done
 wm_state() { xprop -id "$1" WM_STATE | sed -n 's/^[[:space:]]*window state: //p'; }
 [ "$(wm_state "$dialog")" = Normal ] || fail "the dialog is $(wm_state "$dialog") after coming back"
 [ "$(wm_state "$window")" = Normal ] || fail "the handheld is $(wm_state "$window") after coming back"

@@ -88,38 +88,38 @@ ended_cleanly() {
     fi
 }
 
-# Watches properties of a window as the X server announces each change, so
-# that a state held only for a moment is seen all the same: once
-# `watch_window NAME WINDOW PROPERTY...` has returned, every later change
-# is read, in order, by `await_change NAME PATTERN [SECONDS]`, which
-# returns once a line of xprop's matches the pattern, or fails at the
-# deadline ($EVENTUALLY_SECONDS, default 5). The lines read so far are in
-# $work/watch-NAME.log.
+# Watches a window's mapping and properties through the events the X server
+# queues for them as they happen, so that a state held only for a moment is
+# seen all the same (reading a property when told of its change may already
+# find the next value). Once `watch_window NAME WINDOW` has returned, every
+# later event is read, in order, by `await_event NAME PATTERN [MILLISECONDS]`,
+# which returns once an event matches the pattern, or fails at the deadline
+# (by default $EVENTUALLY_SECONDS, or 5 s). Events read as one line each:
+# "UnmapNotify", "MapNotify", "PropertyNotify WM_STATE PropertyNewValue".
+# Those read so far are in $work/watch-NAME.log.
 watch_window() {
     local name=$1 window=$2 fd try
-    shift 2
     mkfifo "$work/watch-$name"
-    # xprop watches only properties whose names the X server knows already.
-    xprop -id "$window" -f _VEXOR_TEST_MARK 8s -set _VEXOR_TEST_MARK "$name 0"
-    xprop -spy -id "$window" "$@" _VEXOR_TEST_MARK >"$work/watch-$name" 2>&1 &
+    # sed -u passes each line on as it comes; mawk would wait for more.
+    xev -id "$window" -event structure -event property 2>/dev/null \
+        | sed -u -n -e '/^PropertyNotify event,/d' -e 's/^\([A-Za-z]*\) event,.*/\1/p' \
+            -e 's/^ *atom [^ ]* (\([^)]*\)), .*state \([A-Za-z]*\)$/PropertyNotify \1 \2/p' \
+            >"$work/watch-$name" &
     pids+=($!)
     exec {fd}<"$work/watch-$name"
     printf -v "watch_fd_$name" %s "$fd"
-    # xprop prints the properties as they are, a property of the test's own
-    # last, and then asks for their changes: that property changed and seen
-    # tells that it listens. A change made before it asked goes unseen:
-    # made anew until one is seen.
-    await_change "$name" '_VEXOR_TEST_MARK*' || fail "xprop did not watch window $window"
-    for try in 1 2 3 4 5; do
+    # A property of the test's own, changed and its change seen, tells that
+    # xev listens; one changed before it did goes unseen: changed anew.
+    for try in $(seq 25); do
         xprop -id "$window" -f _VEXOR_TEST_MARK 8s -set _VEXOR_TEST_MARK "$name $try"
-        await_change "$name" "_VEXOR_TEST_MARK(STRING) = \"$name $try\"" 1 && return 0
+        await_event "$name" "PropertyNotify _VEXOR_TEST_MARK *" 200 && return 0
     done
-    fail "could not watch window $window: $(cat "$work/watch-$name.log")"
+    fail "could not watch window $window: $(events_seen "$name")"
 }
 
-await_change() {
+await_event() {
     local name=$1 pattern=$2 fd="watch_fd_$1" line left
-    local deadline=$((${EPOCHREALTIME/./} + ${3:-${EVENTUALLY_SECONDS:-5}} * 1000000))
+    local deadline=$((${EPOCHREALTIME/./} + ${3:-$((${EVENTUALLY_SECONDS:-5} * 1000))} * 1000))
     while left=$((deadline - ${EPOCHREALTIME/./})) && [ "$left" -gt 0 ]; do
         IFS= read -r -t "$((left / 1000000)).$(printf %06d $((left % 1000000)))" -u "${!fd}" line || return 1
         printf '%s\n' "$line" >>"$work/watch-$name.log"
@@ -129,8 +129,8 @@ await_change() {
     return 1
 }
 
-# The window states (WM_STATE) a watched window has been seen in, in order.
-states_seen() { sed -n 's/^[[:space:]]*window state: //p' "$work/watch-$1.log" | paste -s -d ' '; }
+# The events of a watched window read so far, on one line.
+events_seen() { paste -s -d ',' "$work/watch-$1.log" 2>/dev/null | sed 's/,/, /g'; }
 
 # The colour of a pixel of a window, given in its own coordinates, as the
 # screen shows it: #RRGGBB.
