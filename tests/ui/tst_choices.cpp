@@ -10,6 +10,7 @@
 
 #include "ConversionJob.h"
 #include "DroppedVideo.h"
+#include "ModalGuard.h"
 #include "ScopedEnv.h"
 #include "ScreenPlacement.h"
 #include "TOpenDialog.h"
@@ -32,6 +33,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_work;
+    ModalGuard m_guard;  // fails and closes a dialog nobody answers
 };
 
 namespace {

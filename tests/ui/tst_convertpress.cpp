@@ -11,6 +11,7 @@
 
 #include "ConversionJob.h"
 #include "FakeEncoder.h"
+#include "ModalGuard.h"
 #include "ScopedEnv.h"
 #include "Scripts.h"
 #include "Unit1.h"
@@ -32,6 +33,7 @@ private:
     // An X session that is not there and only the test's own tools on PATH:
     // the terminals the rows plant are all the launcher can find.
     std::vector<std::unique_ptr<ScopedEnv>> m_environment;
+    ModalGuard m_guard;  // fails and closes a dialog nobody answers
 };
 
 void TestConvertPress::init()

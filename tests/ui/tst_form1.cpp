@@ -11,6 +11,7 @@
 #include "BrokenEncoder.h"
 #include "ConversionJob.h"
 #include "FakeEncoder.h"
+#include "ModalGuard.h"
 #include "PictureShape.h"
 #include "RecordingLauncher.h"
 #include "TImage.h"
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_work;  // a fresh start-up folder for each test
     TForm1 *m_form = nullptr;
     RecordingLauncher m_launcher;
+    ModalGuard m_guard;  // fails and closes a dialog nobody answers
 };
 
 void TestForm1::init()

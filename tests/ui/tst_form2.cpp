@@ -7,10 +7,48 @@
 
 #include "ConversionJob.h"
 #include "FakeEncoder.h"
+#include "ModalGuard.h"
 #include "QualityPresets.h"
 #include "RecordingLauncher.h"
 #include "Unit1.h"
 #include "Unit2.h"
+
+namespace {
+
+// The window states a widget went through, in order, as the
+// QWindowStateChangeEvents it was sent tell them; seen before the widget's
+// own handling of each, which may change the state once more.
+class StateLog : public QObject
+{
+public:
+    QList<Qt::WindowStates> states;
+
+    // Whether it went minimised, and came out of it after.
+    bool wentMinimised() const { return firstMinimised() < states.size(); }
+    bool cameBack() const
+    {
+        return std::any_of(states.begin() + firstMinimised(), states.end(),
+                           [](Qt::WindowStates state) { return !(state & Qt::WindowMinimized); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowStateChange)
+            states << static_cast<QWidget *>(watched)->windowState();
+        return false;
+    }
+
+private:
+    qsizetype firstMinimised() const
+    {
+        return std::find_if(states.begin(), states.end(),
+                            [](Qt::WindowStates state) { return state & Qt::WindowMinimized; })
+               - states.begin();
+    }
+};
+
+} // namespace
 
 class TestForm2 : public QObject
 {
@@ -32,10 +70,12 @@ private slots:
 private:
     void showSettings(const QString &actions);
     void act(const QString &action);
+    void watchComingBack(const StateLog &log);
 
     TForm1 *m_form1 = nullptr;
     TForm2 *m_form2 = nullptr;
     RecordingLauncher m_launcher;
+    ModalGuard m_guard;  // fails and closes a dialog nobody answers
 };
 
 void TestForm2::init()
@@ -157,7 +197,10 @@ void TestForm2::showSettings(const QString &actions)
     const QStringList steps = actions.split(' ', Qt::SkipEmptyParts);
     bool wasShownModal = false;
     bool hiddenByLastStep = false;
-    QTimer::singleShot(0, this, [&] {
+    // Goes with this call: had the dialog not come up modally, the steps
+    // would run later, after the locals they fill are gone.
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
         wasShownModal = QApplication::activeModalWidget() == m_form2;
         for (const QString &action : steps)
             act(action);
@@ -243,24 +286,38 @@ void TestForm2::firstConversionCarriesPreset1()
 // is shown again at once, still the modal one, and Use Settings still works.
 void TestForm2::minimisingShowsItAgain()
 {
-    bool wasMinimised = false;
-    Qt::WindowStates after;
+    StateLog log;
+    m_form2->installEventFilter(&log);
     bool modalAfter = false;
-    QTimer::singleShot(0, this, [&] {
-        m_form2->setWindowState(Qt::WindowMinimized);
-        wasMinimised = true;
-        QTest::qWait(50);
-        after = m_form2->windowState();
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
+        m_form2->setWindowState(m_form2->windowState() | Qt::WindowMinimized);
+        watchComingBack(log);
         modalAfter = QApplication::activeModalWidget() == m_form2 && m_form2->isVisible();
-        act("4");
-        act("use");
+        if (!QTest::currentTestFailed()) {
+            act("4");
+            act("use");
+        }
+        if (m_form2->isVisible())  // never leave the test waiting on the dialog
+            m_form2->done(QDialog::Rejected);
     });
     QTest::mouseClick(m_form1->findChild<QWidget *>("Image3"), Qt::LeftButton);
-    QVERIFY(wasMinimised);
-    QCOMPARE(after, Qt::WindowNoState);
+    m_form2->removeEventFilter(&log);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(modalAfter);
     QVERIFY(m_form2->isHidden());
     QCOMPARE(QString::fromStdString(Job().EncoderOptions), QString::fromStdString(qualityPreset(4).options));
+}
+
+// Waits, in the dialog's own event loop, for it to have gone minimised and
+// then to be back as it was, however soon or late each comes.
+void TestForm2::watchComingBack(const StateLog &log)
+{
+    QTRY_VERIFY2(log.wentMinimised(), "the dialog was never minimised");
+    QTRY_VERIFY2(log.cameBack(), "the dialog stayed minimised");
+    QTRY_COMPARE(m_form2->windowState(), Qt::WindowNoState);
+    QVERIFY(m_form2->isVisible());
 }
 
 QTEST_MAIN(TestForm2)

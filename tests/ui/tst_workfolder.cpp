@@ -11,6 +11,7 @@
 #include "ConversionJob.h"
 #include "EncoderCommand.h"
 #include "Launcher.h"
+#include "ModalGuard.h"
 #include "RecordingLauncher.h"
 #include "ScopedEnv.h"
 #include "Scripts.h"
@@ -48,6 +49,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QByteArray m_startedIn;
+    ModalGuard m_guard;  // fails and closes a dialog nobody answers
 };
 
 void TestWorkFolder::init()

@@ -19,10 +19,12 @@
 
 #include "ConversionJob.h"
 #include "FakeEncoder.h"
+#include "ModalGuard.h"
 #include "RecordingLauncher.h"
 #include "TImage.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WhenShown.h"
 
 namespace {
 
@@ -30,23 +32,43 @@ namespace {
 const QRgb Desktop = qRgb(0x3a, 0x61, 0x86);
 const QRgb ScreenBlue = qRgb(0, 128, 255);
 
-// What the compositor shows, as weston-screenshooter takes it; kept as
-// `name` in the screenshot folder.
-QImage screenshot(const QString &name)
+// How long a screenshot is taken again for until it shows what it should.
+constexpr int ScreenshotPatienceMs = 10000;
+
+// What the compositor shows, as weston-screenshooter takes it; null if it
+// took none. The program's event loop runs meanwhile, so its frames go on
+// reaching the compositor.
+QImage takeScreenshot()
 {
-    QTest::qWait(300);  // the last frames reach the compositor
     QTemporaryDir dir;
     QProcess shooter;
+    QSignalSpy finished(&shooter, &QProcess::finished);
     shooter.setWorkingDirectory(dir.path());
     shooter.start(QStringLiteral("weston-screenshooter"), {});
-    if (!shooter.waitForFinished(10000) || shooter.exitCode() != 0)
+    if (!finished.wait(10000) || shooter.exitStatus() != QProcess::NormalExit
+        || shooter.exitCode() != 0)
         return {};
     const QStringList shots = QDir(dir.path()).entryList({QStringLiteral("wayland-screenshot-*.png")});
     if (shots.isEmpty())
         return {};
-    const QImage image = QImage(dir.filePath(shots.constFirst())).convertToFormat(QImage::Format_RGB32);
+    return QImage(dir.filePath(shots.constFirst())).convertToFormat(QImage::Format_RGB32);
+}
+
+// The compositor's picture once it shows what `shows` looks for: a frame
+// reaches the compositor a while after Qt has drawn it, so the picture is
+// taken again until then, for ScreenshotPatienceMs at most, and the last
+// one taken is returned all the same for the test to say what it lacks.
+// Kept as `name` in the screenshot folder.
+template<typename Looks>
+QImage screenshotShowing(const QString &name, Looks shows)
+{
+    const QDeadlineTimer deadline(ScreenshotPatienceMs);
+    QImage image;
+    do {
+        image = takeScreenshot();
+    } while ((image.isNull() || !shows(image)) && !deadline.hasExpired());
     const QString folder = qEnvironmentVariable("VEXOR_SCREENSHOTS");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
+    if (!image.isNull() && !folder.isEmpty() && QDir().mkpath(folder))
         image.save(folder + QLatin1Char('/') + name);
     return image;
 }
@@ -64,18 +86,53 @@ QPoint windowOrigin(const QImage &shot)
     return blue.size() == QSize(243, 127) ? blue.topLeft() - QPoint(113, 90) : QPoint(-1, -1);
 }
 
-template<typename Dialog, typename Answer>
-void whenShown(Answer answer)
+// The folder icon as its picture has it, where the icon lies in the window.
+QImage folderIcon()
 {
-    QTimer::singleShot(200, [answer] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        QVERIFY2(dialog, "the expected dialog is not showing");
-        answer(dialog);
-        // A failed check leaves answer() before it closes the dialog: closed
-        // here, the failure ends the test at once, not at ctest's time-out.
+    return QImage(QStringLiteral(":/assets/folder.png"))
+        .convertToFormat(QImage::Format_RGB32)
+        .copy(0, 0, 64, 40);
+}
+QImage folderIconIn(const QImage &shot, const QPoint &origin)
+{
+    return shot.copy(QRect(origin + QPoint(120, 96), QSize(64, 40)));
+}
+
+// The handheld is on the screen, drawn: its blue screen, and its icons.
+bool showsTheHandheld(const QImage &shot)
+{
+    const QPoint origin = windowOrigin(shot);
+    return origin.x() >= 0 && folderIconIn(shot, origin) == folderIcon();
+}
+
+// How many pixels of the screenshot are of this colour.
+int pixelsOf(const QImage &shot, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            count += shot.pixel(x, y) == colour;
+    return count;
+}
+
+// Answers the next modal dialog of the kind once it is up and its window
+// exposed, as a person answers what is on the screen; true once answered.
+// A failed check leaves answer() before it closes the dialog: closed here,
+// the failure ends the test at once.
+template<typename Dialog, typename Answer>
+std::shared_ptr<bool> whenShown(QObject *owner, Answer answer)
+{
+    auto answered = std::make_shared<bool>(false);
+    whenShownSoon<Dialog>(owner, [answer, answered](Dialog *dialog) {
+        *answered = true;
+        [&] {
+            QVERIFY2(QTest::qWaitForWindowExposed(dialog), "the dialog's window was never exposed");
+            answer(dialog);
+        }();
         if (dialog->isVisible())
             dialog->reject();
     });
+    return answered;
 }
 
 } // namespace
@@ -104,6 +161,9 @@ private:
     TForm2 *m_form2 = nullptr;
     RecordingLauncher m_launcher;
     std::unique_ptr<QTemporaryDir> m_work;
+    // Fails and closes a dialog nobody answers; patient for longer than an
+    // answer may wait for the compositor's picture.
+    ModalGuard m_guard{ScreenshotPatienceMs + ModalGuard::DefaultPatienceMs};
 };
 
 void TestWayland::initTestCase()
@@ -160,7 +220,8 @@ void TestWayland::surroundShowsTheDesktop()
     QFETCH(QPoint, point);
     QFETCH(bool, desktop);
 
-    static const QImage shot = screenshot(QStringLiteral("wayland-main-window.png"));
+    static const QImage shot =
+        screenshotShowing(QStringLiteral("wayland-main-window.png"), showsTheHandheld);
     QVERIFY2(!shot.isNull(), "weston-screenshooter took no screenshot");
     const QPoint origin = windowOrigin(shot);
     QVERIFY2(origin.x() >= 0, "the handheld's screen is not in the screenshot");
@@ -171,9 +232,7 @@ void TestWayland::surroundShowsTheDesktop()
         QVERIFY(seen != qRgb(255, 255, 255));
 
     // The icons are drawn as their pictures are.
-    const QImage folder = QImage(QStringLiteral(":/assets/folder.png")).convertToFormat(QImage::Format_RGB32);
-    const QImage shown = shot.copy(QRect(origin + QPoint(120, 96), QSize(64, 40)));
-    QCOMPARE(shown, folder.copy(0, 0, 64, 40));
+    QCOMPARE(folderIconIn(shot, origin), folderIcon());
 }
 
 void TestWayland::inputRegionIsTheShape_data()
@@ -203,13 +262,14 @@ void TestWayland::inputRegionIsTheShape()
 
 void TestWayland::settingsDialog()
 {
-    whenShown<TForm2>([this](TForm2 *dialog) {
+    const auto answered = whenShown<TForm2>(m_form1, [this](TForm2 *dialog) {
         QVERIFY(dialog->windowHandle());
         QCOMPARE(dialog->windowHandle()->title(), QStringLiteral("Video Settings"));
         QTest::mouseClick(dialog->radioButton(4), Qt::LeftButton);
         QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
     });
     QTest::mouseClick(m_form1->findChild<TImage *>(QStringLiteral("Image3")), Qt::LeftButton);
+    QVERIFY2(*answered, "no settings dialog was shown");
     QVERIFY(!m_form2->isVisible());
     QCOMPARE(Job().EncoderOptions,
              std::string("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 128 -ar 48000"));
@@ -220,7 +280,7 @@ void TestWayland::settingsDialog()
 // own, with the title and a close button only, in the compositor's picture.
 void TestWayland::settingsDialogHasNoQtTitleBar()
 {
-    whenShown<TForm2>([](TForm2 *dialog) {
+    const auto answered = whenShown<TForm2>(m_form1, [](TForm2 *dialog) {
         QVERIFY(dialog->windowHandle()->flags() & Qt::FramelessWindowHint);
         QCOMPARE(dialog->windowHandle()->frameMargins(), QMargins());
         auto *bar = dialog->findChild<QWidget *>(QStringLiteral("TitleBar"));
@@ -235,17 +295,17 @@ void TestWayland::settingsDialogHasNoQtTitleBar()
                 QVERIFY2(child->y() >= bar->height() && dialog->rect().contains(child->geometry()),
                          qPrintable(child->objectName()));
         }
-        const QImage shot = screenshot(QStringLiteral("wayland-settings-dialog.png"));
-        QVERIFY2(!shot.isNull(), "weston-screenshooter took no screenshot");
         const QRgb caption = bar->palette().color(QPalette::Window).rgb();
-        int captionPixels = 0;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                captionPixels += shot.pixel(x, y) == caption;
-        QVERIFY2(captionPixels > bar->width() * bar->height() / 2, "the title bar is not on the screen");
+        const int barArea = bar->width() * bar->height();
+        const QImage shot = screenshotShowing(
+            QStringLiteral("wayland-settings-dialog.png"),
+            [&](const QImage &shown) { return pixelsOf(shown, caption) > barArea / 2; });
+        QVERIFY2(!shot.isNull(), "weston-screenshooter took no screenshot");
+        QVERIFY2(pixelsOf(shot, caption) > barArea / 2, "the title bar is not on the screen");
         dialog->reject();
     });
     QTest::mouseClick(m_form1->findChild<TImage *>(QStringLiteral("Image3")), Qt::LeftButton);
+    QVERIFY2(*answered, "no settings dialog was shown");
     QVERIFY(!m_form2->isVisible());
 }
 
@@ -253,11 +313,12 @@ void TestWayland::settingsDialogHasNoQtTitleBar()
 void TestWayland::settingsDialogCloseButton()
 {
     const std::string before = Job().EncoderOptions;
-    whenShown<TForm2>([](TForm2 *dialog) {
+    const auto answered = whenShown<TForm2>(m_form1, [](TForm2 *dialog) {
         QTest::mouseClick(dialog->radioButton(4), Qt::LeftButton);
         QTest::mouseClick(dialog->findChild<QToolButton *>(QStringLiteral("CloseButton")), Qt::LeftButton);
     });
     QTest::mouseClick(m_form1->findChild<TImage *>(QStringLiteral("Image3")), Qt::LeftButton);
+    QVERIFY2(*answered, "no settings dialog was shown");
     QVERIFY(!m_form2->isVisible());
     QCOMPARE(Job().EncoderOptions, before);
     QVERIFY(m_form2->radioButton(4)->isChecked());
@@ -267,12 +328,14 @@ void TestWayland::openVideoAndConvert()
 {
     const QString video = m_work->filePath("clip.mpg");
     QVERIFY(QFile(video).open(QIODevice::WriteOnly));
-    whenShown<QFileDialog>([&](QFileDialog *dialog) {
-        screenshot(QStringLiteral("wayland-file-dialog.png"));
+    const auto answered = whenShown<QFileDialog>(m_form1, [&](QFileDialog *dialog) {
+        screenshotShowing(QStringLiteral("wayland-file-dialog.png"),
+                          [](const QImage &) { return true; });
         dialog->selectFile(video);
         static_cast<QDialog *>(dialog)->accept();
     });
     QTest::mouseClick(m_form1->findChild<TImage *>(QStringLiteral("Image2")), Qt::LeftButton);
+    QVERIFY2(*answered, "no file dialog was shown");
     QCOMPARE(QString::fromStdString(Job().InputFile), video);
 
     QTemporaryDir record;

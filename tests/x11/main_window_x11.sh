@@ -93,10 +93,9 @@ pass "a double-click on Convert Video starts one encoder, with preset 1's option
 # conversion's command line exactly as the preset's option text.
 for preset in 5 2 4 1 3; do
     point 224 116 && xdotool click 1
-    eventually "has_window 'Video Settings'" || fail "the settings dialog did not open"
-    sleep 0.3
+    # Ready for the pointer once drawn: the empty right of the dialog shows its background.
+    dialog=$(await_drawn 'Video Settings' 512x200 480 130 '#EFEFEF') || fail "the settings dialog did not open and draw"
     [ "$preset" = 5 ] && import -window root "$shots/settings-dialog.png"
-    dialog=$(window_named 'Video Settings')
     point_in "$dialog" 22 $((16 + 24 * preset)) && xdotool click 1     # the preset's radio button
     point_in "$dialog" 250 176 && xdotool click 1                      # Use Settings
     eventually "! has_window 'Video Settings'" || fail "Use Settings did not close the dialog"

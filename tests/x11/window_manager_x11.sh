@@ -34,9 +34,8 @@ eventually 'xprop -id "$window" _NET_WM_ICON | grep -q "Icon (32 x 32)"' || fail
 pass "the main window is titled 'Vexor Video Converter' and has the icon"
 
 point 224 116 && xdotool click 1
-eventually "has_window 'Video Settings'" || fail "the settings dialog did not open"
-dialog=$(window_named 'Video Settings')
-sleep 0.3
+# Drawn: the empty right of the dialog shows its background.
+dialog=$(await_drawn 'Video Settings' 512x200 480 130 '#EFEFEF') || fail "the settings dialog did not open and draw"
 import -window root "$shots/settings-dialog-openbox.png"
 [ "$(shown_titles)" = "$(printf '%s\n' 'Video Settings' 'Vexor Video Converter' | sort)" ] \
     || fail "windows shown: $(shown_titles)"
@@ -54,13 +53,25 @@ done
 case "$actions" in *_NET_WM_ACTION_MOVE*) ;; *) fail "openbox does not let the dialog move";; esac
 pass "the settings dialog is titled 'Video Settings', asks for title and border and move only, and openbox offers no maximise or resize"
 
-# openbox still offers to minimise the dialog, and would hide the handheld
-# with it; the dialog puts itself back at once, and the handheld with it.
+# openbox still offers to minimise the dialog, and hides the handheld with
+# it; the dialog puts itself back at once, and the handheld with it. Each is
+# iconic for a moment only: seen in the X server's events, in their order.
+# Iconic: openbox unmaps the window and gives WM_STATE its new value; normal
+# again: it maps the window and gives WM_STATE its new value, Normal.
+watch_window dialog "$dialog"
+watch_window handheld "$window"
 xdotool windowminimize "$dialog"
-sleep 0.5
+for name in dialog handheld; do
+    await_event "$name" UnmapNotify || fail "the $name was never minimised: $(events_seen "$name")"
+    await_event "$name" 'PropertyNotify WM_STATE PropertyNewValue' \
+        || fail "openbox unmapped the $name but did not mark it iconic: $(events_seen "$name")"
+    await_event "$name" MapNotify || fail "the minimised $name stayed iconic: $(events_seen "$name")"
+    await_event "$name" 'PropertyNotify WM_STATE PropertyNewValue' \
+        || fail "openbox mapped the $name again but did not mark it normal: $(events_seen "$name")"
+done
 wm_state() { xprop -id "$1" WM_STATE | sed -n 's/^[[:space:]]*window state: //p'; }
-eventually '[ "$(wm_state "$dialog")" = Normal ]' || fail "the minimised dialog stayed $(wm_state "$dialog")"
-eventually '[ "$(wm_state "$window")" = Normal ]' || fail "the handheld stayed $(wm_state "$window") after the dialog came back"
+[ "$(wm_state "$dialog")" = Normal ] || fail "the dialog is $(wm_state "$dialog") after coming back"
+[ "$(wm_state "$window")" = Normal ] || fail "the handheld is $(wm_state "$window") after coming back"
 [ "$(shown_titles)" = "$(printf '%s\n' 'Video Settings' 'Vexor Video Converter' | sort)" ] \
     || fail "windows shown after minimising: $(shown_titles)"
 pass "minimised by openbox, the dialog and the handheld are shown again at once"

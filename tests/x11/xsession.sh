@@ -88,6 +88,75 @@ ended_cleanly() {
     fi
 }
 
+# Watches a window's mapping and properties through the events the X server
+# queues for them as they happen, so that a state held only for a moment is
+# seen all the same (reading a property when told of its change may already
+# find the next value). Once `watch_window NAME WINDOW` has returned, every
+# later event is read, in order, by `await_event NAME PATTERN [MILLISECONDS]`,
+# which returns once an event matches the pattern, or fails at the deadline
+# (by default $EVENTUALLY_SECONDS, or 5 s). Events read as one line each:
+# "UnmapNotify", "MapNotify", "PropertyNotify WM_STATE PropertyNewValue".
+# Those read so far are in $work/watch-NAME.log.
+watch_window() {
+    local name=$1 window=$2 fd try
+    mkfifo "$work/watch-$name"
+    # sed -u passes each line on as it comes; mawk would wait for more.
+    xev -id "$window" -event structure -event property 2>/dev/null \
+        | sed -u -n -e '/^PropertyNotify event,/d' -e 's/^\([A-Za-z]*\) event,.*/\1/p' \
+            -e 's/^ *atom [^ ]* (\([^)]*\)), .*state \([A-Za-z]*\)$/PropertyNotify \1 \2/p' \
+            >"$work/watch-$name" &
+    pids+=($!)
+    exec {fd}<"$work/watch-$name"
+    printf -v "watch_fd_$name" %s "$fd"
+    # A property of the test's own, changed and its change seen, tells that
+    # xev listens; one changed before it did goes unseen: changed anew.
+    for try in $(seq 25); do
+        xprop -id "$window" -f _VEXOR_TEST_MARK 8s -set _VEXOR_TEST_MARK "$name $try"
+        await_event "$name" "PropertyNotify _VEXOR_TEST_MARK *" 200 && return 0
+    done
+    fail "could not watch window $window: $(events_seen "$name")"
+}
+
+await_event() {
+    local name=$1 pattern=$2 fd="watch_fd_$1" line left
+    local deadline=$((${EPOCHREALTIME/./} + ${3:-$((${EVENTUALLY_SECONDS:-5} * 1000))} * 1000))
+    while left=$((deadline - ${EPOCHREALTIME/./})) && [ "$left" -gt 0 ]; do
+        IFS= read -r -t "$((left / 1000000)).$(printf %06d $((left % 1000000)))" -u "${!fd}" line || return 1
+        printf '%s\n' "$line" >>"$work/watch-$name.log"
+        # shellcheck disable=SC2254 # the pattern is a pattern
+        case "$line" in $pattern) return 0 ;; esac
+    done
+    return 1
+}
+
+# The events of a watched window read so far, on one line.
+events_seen() { paste -s -d ',' "$work/watch-$1.log" 2>/dev/null | sed 's/,/, /g'; }
+
+# The colour of a pixel of a window, given in its own coordinates, as the
+# screen shows it: #RRGGBB.
+pixel_in() {
+    local ox oy
+    read -r ox oy < <(origin_of "$1")
+    import -window root -crop "1x1+$((ox + $2))+$((oy + $3))" -depth 8 txt:- 2>/dev/null \
+        | sed -n 's/.* \(#[0-9A-F]\{6\}\) .*/\1/p'
+}
+
+# A window's size, as "WIDTHxHEIGHT".
+size_of() { xwininfo -id "$1" | awk '/^  Width:/ {w=$NF} /^  Height:/ {h=$NF} END {print w "x" h}'; }
+
+# Waits until the window of this title is mapped, at its final size, and
+# drawn: the pixel at X Y of it shows COLOUR. Then the program has dealt
+# with the window's showing and takes the pointer's events on it. Prints
+# the window's id.
+await_drawn() {
+    local title=$1 size=$2 x=$3 y=$4 colour=$5 id
+    id=$(timeout "${EVENTUALLY_SECONDS:-5}" xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null \
+        | head -1) || return 1
+    eventually '[ "$(size_of "$id")" = "$size" ]' || return 1
+    eventually '[ "$(pixel_in "$id" "$x" "$y")" = "$colour" ]' || return 1
+    echo "$id"
+}
+
 # The id of the visible window with exactly this title.
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 
