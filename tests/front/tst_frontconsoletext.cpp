@@ -279,47 +279,53 @@ void TestConsoleText::progressReading_data()
     QTest::addColumn<bool>("ended");
 
     QTest::newRow("a block cut anywhere")
-        << -1.0 << QStringList{"frame=1\nout_time_us=", "40000\nspeed=N/A\nprogress=continue\n"} << true << 0.04
-        << -1.0 << false;
+        << -1.0 << QStringList{"frame=1\nout_time_us=", "40000\nspeed=N/A\nprogress=continue\n"}
+        << true << 0.04 << -1.0 << false;
     QTest::newRow("two blocks: N/A keeps the time known")
         << -1.0
-        << QStringList{"out_time_us=2500000\nspeed=1.5x\nprogress=continue\nout_time_us=N/A\nspeed=2.5x\nprogr",
+        << QStringList{"out_time_us=2500000\nspeed=1.5x\nprogress=continue\n"
+                       "out_time_us=N/A\nspeed=2.5x\nprogr",
                        "ess=continue\n"}
         << true << 2.5 << 2.5 << false;
     QTest::newRow("below zero at the start, then the end")
-        << -1.0 << QStringList{"out_time_us=-23000\r\nspeed=0x\r\nprogress=end\r\n"} << true << 0.0 << -1.0 << true;
-    QTest::newRow("a block not yet complete") << -1.0 << QStringList{"out_time_us=40000\nspeed=3x\n"} << false << -1.0
-                                              << -1.0 << false;
+        << -1.0 << QStringList{"out_time_us=-23000\r\nspeed=0x\r\nprogress=end\r\n"} << true << 0.0
+        << -1.0 << true;
+    QTest::newRow("a block not yet complete")
+        << -1.0 << QStringList{"out_time_us=40000\nspeed=3x\n"} << false << -1.0 << -1.0 << false;
     // The picture's frames at the output's rate; the speed in proportion.
     QTest::newRow("picture behind the sound: the picture's")
-        << 30.0 << QStringList{"frame=15\nfps=0.0\nout_time_us=2000000\nspeed=2x\nprogress=continue\n"} << true
-        << 0.5 << 0.5 << false;
+        << 30.0
+        << QStringList{"frame=15\nfps=0.0\nout_time_us=2000000\nspeed=2x\nprogress=continue\n"}
+        << true << 0.5 << 0.5 << false;
     QTest::newRow("picture ahead of the sound: the picture's")
-        << 30.0 << QStringList{"frame=90\nout_time_us=2000000\nspeed=1.5x\nprogress=continue\n"} << true << 3.0
-        << 2.25 << false;
-    QTest::newRow("a fraction of a rate") << 30000.0 / 1001 << QStringList{"frame=300\nout_time_us=10010000\nspeed=1x\n"
-                                                                           "progress=continue\n"}
-                                          << true << 10.01 << 1.0 << false;
+        << 30.0 << QStringList{"frame=90\nout_time_us=2000000\nspeed=1.5x\nprogress=continue\n"}
+        << true << 3.0 << 2.25 << false;
+    QTest::newRow("a fraction of a rate")
+        << 30000.0 / 1001
+        << QStringList{"frame=300\nout_time_us=10010000\nspeed=1x\nprogress=continue\n"}
+        << true << 10.01 << 1.0 << false;
     QTest::newRow("the last block after a stop")
-        << 30.0 << QStringList{"frame=31\nout_time_us=1488000\nspeed=0.9x\nprogress=continue\n",
-                               "frame=45\nout_time_us=2112000\nspeed=0.99x\nprogress=end\n"}
+        << 30.0
+        << QStringList{"frame=31\nout_time_us=1488000\nspeed=0.9x\nprogress=continue\n",
+                       "frame=45\nout_time_us=2112000\nspeed=0.99x\nprogress=end\n"}
         << true << 1.5 << 0.99 * 1.5 / 2.112 << true;
     QTest::newRow("no picture yet: no speed to tell")
-        << 30.0 << QStringList{"frame=0\nout_time_us=504000\nspeed=0.8x\nprogress=continue\n"} << true << 0.0
-        << -1.0 << false;
+        << 30.0 << QStringList{"frame=0\nout_time_us=504000\nspeed=0.8x\nprogress=continue\n"}
+        << true << 0.0 << -1.0 << false;
     QTest::newRow("frame N/A keeps the frames known, speed the newest")
         << 30.0
         << QStringList{"frame=30\nout_time_us=1500000\nspeed=1x\nprogress=continue\n",
                        "frame=N/A\nout_time_us=2000000\nspeed=2x\nprogress=continue\n"}
         << true << 1.0 << 1.0 << false;
     QTest::newRow("out_time N/A: the picture's position, no speed")
-        << 30.0 << QStringList{"frame=30\nout_time_us=N/A\nspeed=N/A\nprogress=continue\n"} << true << 1.0 << -1.0
-        << false;
+        << 30.0 << QStringList{"frame=30\nout_time_us=N/A\nspeed=N/A\nprogress=continue\n"} << true
+        << 1.0 << -1.0 << false;
     QTest::newRow("sound only, no frame=: the output's time")
-        << 30.0 << QStringList{"out_time_us=2500000\nspeed=1.2x\nprogress=continue\n"} << true << 2.5 << 1.2 << false;
+        << 30.0 << QStringList{"out_time_us=2500000\nspeed=1.2x\nprogress=continue\n"} << true
+        << 2.5 << 1.2 << false;
     QTest::newRow("rate not known: the output's time")
-        << -1.0 << QStringList{"frame=15\nout_time_us=2000000\nspeed=2x\nprogress=continue\n"} << true << 2.0 << 2.0
-        << false;
+        << -1.0 << QStringList{"frame=15\nout_time_us=2000000\nspeed=2x\nprogress=continue\n"}
+        << true << 2.0 << 2.0 << false;
 }
 
 void TestConsoleText::progressReading()
@@ -352,8 +358,8 @@ void TestConsoleText::pictureRate_data()
     QTest::addColumn<QString>("command");  // the arguments FFmpeg is run with
     QTest::addColumn<double>("rate");      // -1: none
 
-    QTest::newRow("the program's preset") << "-n -i /v/clip.mp4 -vcodec libxvid -r 30 -s 320x240 -fps_mode cfr o.avi"
-                                          << 30.0;
+    QTest::newRow("the program's preset")
+        << "-n -i /v/clip.mp4 -vcodec libxvid -r 30 -s 320x240 -fps_mode cfr o.avi" << 30.0;
     QTest::newRow("a fraction") << "-i a.mp4 -r 30000/1001 o.avi" << 30000.0 / 1001;
     QTest::newRow("a decimal, for the picture alone") << "-i a.mp4 -r:v 12.5 o.avi" << 12.5;
     QTest::newRow("a name") << "-i a.mp4 -r pal o.avi" << 25.0;
@@ -423,36 +429,42 @@ void TestConsoleText::messageLevels()
 
 void TestConsoleText::viewOfARun_data()
 {
-    QTest::addColumn<bool>("conversion");   // the command writes a file
-    QTest::addColumn<double>("duration");   // the source's; -1: not known
-    QTest::addColumn<double>("rate");       // the picture's frames per second; -1: not known
+    QTest::addColumn<bool>("conversion");      // the command writes a file
+    QTest::addColumn<double>("duration");      // the source's; -1: not known
+    QTest::addColumn<double>("rate");          // the picture's frames per second; -1: not known
     QTest::addColumn<QByteArray>("progress");  // FFmpeg's -progress output
     QTest::addColumn<QByteArray>("messages");  // FFmpeg's standard error
-    QTest::addColumn<bool>("good");         // FFmpeg ended well
-    QTest::addColumn<QString>("options");   // what the view adds to FFmpeg's command
-    QTest::addColumn<QStringList>("lines"); // what the console shows
+    QTest::addColumn<bool>("good");            // FFmpeg ended well
+    QTest::addColumn<QString>("options");      // what the view adds to FFmpeg's command
+    QTest::addColumn<QStringList>("lines");    // what the console shows
 
-    const QString note = "Only FFmpeg's warnings and errors are shown; set VEXOR_FULL_REPORT=1 for its full report.";
+    const QString note =
+        "Only FFmpeg's warnings and errors are shown; set VEXOR_FULL_REPORT=1 for its full report.";
     const QString ownOptions = "-nostats -loglevel level+info -progress pipe:9";
-    const QByteArray sixLines = "[info] one\n[info] two\n[info] three\n[info] four\n[info] five\n[info] six\n";
+    const QByteArray sixLines =
+        "[info] one\n[info] two\n[info] three\n[info] four\n[info] five\n[info] six\n";
     QTest::newRow("a conversion: its warnings, a line a tenth of the picture converted")
-        << true << 20.0 << 30.0 << QByteArray("frame=60\nout_time_us=3000000\nspeed=1.5x\nprogress=continue\n")
-        << QByteArray("[info] Input #0, mov\n[warning] Past duration too large\n[info] Output #0\n") << true
-        << ownOptions
-        << QStringList{note, "Converted 10 %: 0:02 of 0:20, 1.0x, 0:18 left.", "Past duration too large",
-                       "Converted 100 %: 0:20 of 0:20."};
+        << true << 20.0 << 30.0
+        << QByteArray("frame=60\nout_time_us=3000000\nspeed=1.5x\nprogress=continue\n")
+        << QByteArray("[info] Input #0, mov\n[warning] Past duration too large\n[info] Output #0\n")
+        << true << ownOptions
+        << QStringList{note, "Converted 10 %: 0:02 of 0:20, 1.0x, 0:18 left.",
+                       "Past duration too large", "Converted 100 %: 0:20 of 0:20."};
     QTest::newRow("a failure none of whose errors was shown: FFmpeg's last lines")
         << true << 20.0 << 30.0 << QByteArray() << sixLines << false << ownOptions
         << QStringList{note, "three", "four", "five", "six"};
     QTest::newRow("a failure whose error was shown: that error alone")
-        << true << 20.0 << 30.0 << QByteArray() << QByteArray("[info] one\n[error] bad.avi: Invalid data\n[info] two\n")
-        << false << ownOptions << QStringList{note, "bad.avi: Invalid data"};
-    QTest::newRow("a good end: none of FFmpeg's lines") << true << 20.0 << 30.0 << QByteArray() << sixLines << true
-                                                        << ownOptions << QStringList{note, "Converted 100 %: 0:20 of 0:20."};
+        << true << 20.0 << 30.0 << QByteArray()
+        << QByteArray("[info] one\n[error] bad.avi: Invalid data\n[info] two\n") << false
+        << ownOptions << QStringList{note, "bad.avi: Invalid data"};
+    QTest::newRow("a good end: none of FFmpeg's lines")
+        << true << 20.0 << 30.0 << QByteArray() << sixLines << true << ownOptions
+        << QStringList{note, "Converted 100 %: 0:20 of 0:20."};
     // ffmpeg -version, -i alone: FFmpeg's report is all there is to see.
     QTest::newRow("no conversion: FFmpeg's lines as they are")
-        << false << -1.0 << -1.0 << QByteArray() << QByteArray("ffmpeg version 5.1\n[info] built with gcc\n") << true
-        << "" << QStringList{"ffmpeg version 5.1", "[info] built with gcc"};
+        << false << -1.0 << -1.0 << QByteArray()
+        << QByteArray("ffmpeg version 5.1\n[info] built with gcc\n") << true << ""
+        << QStringList{"ffmpeg version 5.1", "[info] built with gcc"};
     QTest::newRow("no conversion, failed: FFmpeg's lines as they are, no more")
         << false << 20.0 << -1.0 << QByteArray() << sixLines << false << ""
         << QString::fromLatin1(sixLines).trimmed().split('\n');
