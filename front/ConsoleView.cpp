@@ -165,10 +165,10 @@ void ConsoleView::runEnded(bool good)
     }
     if (m_fullReport)
         return;
-    // A run stopped or failed on the way shows the last block, which tells
-    // what was written in the end; FFmpeg's blocks on the way come only
+    // A run stopped or failed on the way shows FFmpeg's last block, which
+    // tells what was written in the end: its blocks on the way come only
     // every half second.
-    if (good || m_shownWidth > 0)
+    if (good || m_progress.current().ended)
         drawProgress(good);
     if (m_shownWidth > 0)
         m_lineOpen = true;
