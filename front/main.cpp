@@ -31,6 +31,7 @@
 #include "encoder/EncoderReport.h"
 #include "files/FolderLock.h"
 #include "files/OutputFile.h"
+#include "options/PictureRate.h"
 #include "encoder/RealEncoder.h"
 #include "run/RunEnding.h"
 #include "source/SourceProbe.h"
@@ -364,7 +365,9 @@ int convert(int argc, char **argv)
     if (stopSignalReceived() != 0)
         return say(endingOf(factsBeforeRun(RunStop::StoppedBeforeStart, output), {}));
 
-    ConsoleView view(!outputPath.empty(), source ? source->durationSeconds : std::nullopt, consoleCanAnswer());
+    // The fallback's command asks for the same picture rate.
+    ConsoleView view(!outputPath.empty(), source ? source->durationSeconds : std::nullopt,
+                     consoleCanAnswer(), pictureRateOf(command.arguments));
     RunResult result = runShown(search.path, command.arguments, output, folderLock, view);
 
     // Checking for the encoder up front would cost a second FFmpeg start on

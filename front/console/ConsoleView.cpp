@@ -27,11 +27,13 @@ bool fullReportAsked()
 
 } // namespace
 
-ConsoleView::ConsoleView(bool conversion, std::optional<double> sourceSeconds, bool keyboard)
+ConsoleView::ConsoleView(bool conversion, std::optional<double> sourceSeconds, bool keyboard,
+                         std::optional<double> pictureRate)
     : m_fullReport(!conversion || fullReportAsked())
     , m_keyboard(keyboard)
     , m_terminal(errorIsTerminal())
     , m_sourceSeconds(sourceSeconds)
+    , m_progress(pictureRate)
 {
 }
 
@@ -163,8 +165,11 @@ void ConsoleView::runEnded(bool good)
     }
     if (m_fullReport)
         return;
-    if (good)
-        drawProgress(true);
+    // A run stopped or failed on the way shows FFmpeg's last block, which
+    // tells what was written in the end: its blocks on the way come only
+    // every half second.
+    if (good || m_progress.current().ended)
+        drawProgress(good);
     if (m_shownWidth > 0)
         m_lineOpen = true;
     m_shownWidth = 0;

@@ -20,8 +20,11 @@
 class ConsoleView
 {
 public:
-    // keyboard: the user's keys reach FFmpeg.
-    ConsoleView(bool conversion, std::optional<double> sourceSeconds, bool keyboard);
+    // keyboard: the user's keys reach FFmpeg. pictureRate: the frames per
+    // second the conversion's picture is written at, when known, so that
+    // the progress follows the picture (see ProgressReader).
+    ConsoleView(bool conversion, std::optional<double> sourceSeconds, bool keyboard,
+                std::optional<double> pictureRate = std::nullopt);
 
     bool showsFullReport() const { return m_fullReport; }
 
@@ -35,7 +38,9 @@ public:
     // FFmpeg's standard error and its progress, in pieces as they come.
     void takeMessages(const char *bytes, std::size_t count);
     void takeProgress(const char *bytes, std::size_t count);
-    // FFmpeg has ended: finishes the progress line (at 100 % after a good end).
+    // FFmpeg has ended: finishes the progress line, at 100 % after a good
+    // end, else where FFmpeg's last block left it, so that the line's last
+    // word agrees with what the output holds.
     void runEnded(bool good);
     // Before the front's last line: after a failure, the last of FFmpeg's
     // lines if none of its errors was shown; the title tells the end.

@@ -16,7 +16,18 @@ std::optional<double> numberIn(const std::string &text)
     return value;
 }
 
-} // namespace
+// The newer value where the block has one, else the one known before.
+std::optional<double> newest(const std::optional<double> &coming,
+                             const std::optional<double> &known)
+{
+    return coming ? coming : known;
+}
+
+}  // namespace
+
+ProgressReader::ProgressReader(std::optional<double> pictureRate)
+    : m_pictureRate(pictureRate && *pictureRate > 0 ? pictureRate : std::nullopt)
+{ }
 
 bool ProgressReader::take(const char *bytes, std::size_t count)
 {
@@ -43,21 +54,39 @@ bool ProgressReader::read(const std::string &line)
     if (key == "out_time_us") {
         // Before the first frame is out FFmpeg may write a time below zero.
         if (const auto microseconds = numberIn(value))
-            m_coming.positionSeconds = *microseconds < 0 ? 0.0 : *microseconds / 1e6;
+            m_coming.outTimeSeconds = *microseconds < 0 ? 0.0 : *microseconds / 1e6;
+    } else if (key == "frame") {
+        if (const auto frames = numberIn(value); frames && *frames >= 0)
+            m_coming.frames = frames;
     } else if (key == "speed") {
         // "9.6x", or "N/A" before there is a rate to tell.
         if (const auto speed = numberIn(value); speed && *speed > 0)
             m_coming.speed = speed;
     } else if (key == "progress") {
-        m_coming.ended = value == "end";
         // A block without a value keeps the last one known.
-        if (!m_coming.positionSeconds)
-            m_coming.positionSeconds = m_current.positionSeconds;
-        if (!m_coming.speed)
-            m_coming.speed = m_current.speed;
-        m_current = m_coming;
-        m_coming = EncoderProgress{};
+        m_known = {newest(m_coming.outTimeSeconds, m_known.outTimeSeconds),
+                   newest(m_coming.frames, m_known.frames), newest(m_coming.speed, m_known.speed)};
+        m_coming = Values{};
+        m_current = told(m_known);
+        m_current.ended = value == "end";
         return true;
     }
     return false;
+}
+
+EncoderProgress ProgressReader::told(const Values &values) const
+{
+    EncoderProgress progress;
+    if (!values.frames || !m_pictureRate) {
+        progress.positionSeconds = values.outTimeSeconds;
+        progress.speed = values.speed;
+        return progress;
+    }
+    const double picture = *values.frames / *m_pictureRate;
+    progress.positionSeconds = picture;
+    // FFmpeg's speed is out_time per second of work; the picture's is in the
+    // same proportion to it as the picture is to out_time.
+    if (values.speed && values.outTimeSeconds && *values.outTimeSeconds > 0 && picture > 0)
+        progress.speed = *values.speed * picture / *values.outTimeSeconds;
+    return progress;
 }

@@ -3,7 +3,8 @@
 // source's facts, the progress line and the window's title on the way, FFmpeg's
 // errors, and the last line, for every way a run ends. The same rows with
 // the front's messages going to a pipe get plain lines, without carriage
-// returns or escape sequences; the keyboard stays the terminal's.
+// returns or escape sequences; the keyboard stays the terminal's. The clips
+// are read faster than real time, but slowly enough to see the way.
 #include <QtTest>
 
 #include <QProcess>
@@ -18,6 +19,9 @@
 namespace {
 
 constexpr const char *Front = ENCODER_FRONT;
+
+// How much faster than real time FFmpeg reads the clips.
+constexpr const char *ReadRate = "4";
 
 QByteArray lastLine(const QByteArray &text)
 {
@@ -159,8 +163,10 @@ void TestFrontConsole::endings()
     QDir(work).removeRecursively();
     QDir().mkpath(work);
     const QString input = m_dir.filePath(source);
-    // Read in real time, so that the progress is seen on the way.
-    const QStringList arguments = QStringList{"-re", "-i", input}
+    // Read at four times real speed: fast, yet slowly enough that FFmpeg's
+    // progress, which comes every half second, is seen on the way (a 3-s
+    // clip takes 0.75 s).
+    const QStringList arguments = QStringList{"-readrate", ReadRate, "-i", input}
         + QString::fromStdString(qualityPreset(3).options).split(' ', Qt::SkipEmptyParts)
         + QStringList{work + "/output.avi"};
 
@@ -191,6 +197,7 @@ void TestFrontConsole::endings()
     QVERIFY2(QRegularExpression(last).match(QString::fromUtf8(shownLast)).hasMatch(), said.constData());
 
     const QStringList percents = pipe ? allOf(said, "\nConverted (\\d+) %: ") : allOf(said, "\\] +(\\d+) %  ");
+    qInfo("%s: percents shown: %s", QTest::currentDataTag(), qPrintable(percents.join(' ')));
     const QStringList titles = allOf(said, "\x1b\\]0;([^\x07]*)\x07");
     if (pipe) {
         QVERIFY2(!said.contains('\r') && !said.contains('\x1b'), said.constData());

@@ -1,15 +1,27 @@
 // What the console says of a conversion, made from its facts alone: the
 // progress line for a state and a width, the plain lines without a
-// terminal, the header, the window's title, and the reading of FFmpeg's
-// progress and of its messages' levels.
+// terminal, the header, the window's title, the reading of FFmpeg's
+// progress and of its messages' levels, and what the console's view makes
+// of a run's messages and progress.
 
 #include <QtTest>
 
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <functional>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
 #include "console/ConsoleHeader.h"
-#include "encoder/MessageReader.h"
-#include "encoder/ProgressReader.h"
+#include "console/ConsoleView.h"
 #include "console/ProgressText.h"
 #include "console/TerminalTitle.h"
+#include "encoder/MessageReader.h"
+#include "encoder/ProgressReader.h"
+#include "options/PictureRate.h"
 
 namespace {
 
@@ -30,6 +42,55 @@ EncoderProgress progressAt(double position, double speed)
 const std::vector<std::string> Preset3 = {
     "-n", "-i", "/v/clip.mp4", "-vcodec", "libxvid", "-vtag", "XVID", "-acodec", "libmp3lame", "-b:v", "150k",
     "-r", "30", "-s", "320x240", "-b:a", "128k", "-ar", "48000", "-fps_mode", "cfr", "/w/output.avi"};
+
+// What run writes to standard error, which is meanwhile a terminal 100
+// columns wide that takes no title (TERM=dumb), or a file: output that is
+// not a terminal. A terminal's lines are what it shows in the end: of a
+// line written over in place (\r), its last text.
+QByteArray errorOutputOf(const std::function<void()> &run, bool terminal)
+{
+    QTemporaryFile file;
+    int master = -1;
+    int target = -1;
+    if (terminal) {
+        winsize size{};
+        size.ws_col = 100;
+        size.ws_row = 24;
+        if (openpty(&master, &target, nullptr, nullptr, &size) != 0)
+            return "(no terminal for standard error)";
+        fcntl(master, F_SETFL, O_NONBLOCK);
+    } else {
+        if (!file.open())
+            return "(no file for standard error)";
+        target = file.handle();
+    }
+    const QByteArray term = qgetenv("TERM");
+    qputenv("TERM", "dumb");
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(target, STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    qputenv("TERM", term);
+    if (!terminal) {
+        file.seek(0);
+        return file.readAll();
+    }
+    // All of it is there to read: it is small, and the terminal stays open
+    // until it is read.
+    QByteArray written;
+    char buffer[4096];
+    for (ssize_t count; (count = read(master, buffer, sizeof(buffer))) > 0;)
+        written.append(buffer, int(count));
+    close(target);
+    close(master);
+    QByteArrayList lines = written.replace("\r\n", "\n").split('\n');
+    for (QByteArray &line : lines)
+        line = line.mid(line.lastIndexOf('\r') + 1).trimmed();
+    return lines.join('\n');
+}
 
 } // namespace
 
@@ -52,8 +113,12 @@ private slots:
     void titleTakenBy();
     void progressReading_data();
     void progressReading();
+    void pictureRate_data();
+    void pictureRate();
     void messageLevels_data();
     void messageLevels();
+    void viewOfARun_data();
+    void viewOfARun();
 };
 
 void TestConsoleText::progressLine_data()
@@ -239,6 +304,7 @@ void TestConsoleText::titleTakenBy()
 
 void TestConsoleText::progressReading_data()
 {
+    QTest::addColumn<double>("rate");  // the output's frames per second; -1: not known
     QTest::addColumn<QStringList>("pieces");
     QTest::addColumn<bool>("completed");
     QTest::addColumn<double>("position");
@@ -246,35 +312,111 @@ void TestConsoleText::progressReading_data()
     QTest::addColumn<bool>("ended");
 
     QTest::newRow("a block cut anywhere")
-        << QStringList{"frame=1\nout_time_us=", "40000\nspeed=N/A\nprogress=continue\n"} << true << 0.04 << -1.0 << false;
+        << -1.0 << QStringList{"frame=1\nout_time_us=", "40000\nspeed=N/A\nprogress=continue\n"}
+        << true << 0.04 << -1.0 << false;
     QTest::newRow("two blocks: N/A keeps the time known")
-        << QStringList{"out_time_us=2500000\nspeed=1.5x\nprogress=continue\nout_time_us=N/A\nspeed=2.5x\nprogr",
+        << -1.0
+        << QStringList{"out_time_us=2500000\nspeed=1.5x\nprogress=continue\n"
+                       "out_time_us=N/A\nspeed=2.5x\nprogr",
                        "ess=continue\n"}
         << true << 2.5 << 2.5 << false;
     QTest::newRow("below zero at the start, then the end")
-        << QStringList{"out_time_us=-23000\r\nspeed=0x\r\nprogress=end\r\n"} << true << 0.0 << -1.0 << true;
-    QTest::newRow("a block not yet complete") << QStringList{"out_time_us=40000\nspeed=3x\n"} << false << -1.0 << -1.0
-                                              << false;
+        << -1.0 << QStringList{"out_time_us=-23000\r\nspeed=0x\r\nprogress=end\r\n"} << true << 0.0
+        << -1.0 << true;
+    QTest::newRow("a block not yet complete")
+        << -1.0 << QStringList{"out_time_us=40000\nspeed=3x\n"} << false << -1.0 << -1.0 << false;
+    // The picture's frames at the output's rate; the speed in proportion.
+    QTest::newRow("picture behind the sound: the picture's")
+        << 30.0
+        << QStringList{"frame=15\nfps=0.0\nout_time_us=2000000\nspeed=2x\nprogress=continue\n"}
+        << true << 0.5 << 0.5 << false;
+    QTest::newRow("picture ahead of the sound: the picture's")
+        << 30.0 << QStringList{"frame=90\nout_time_us=2000000\nspeed=1.5x\nprogress=continue\n"}
+        << true << 3.0 << 2.25 << false;
+    QTest::newRow("a fraction of a rate")
+        << 30000.0 / 1001
+        << QStringList{"frame=300\nout_time_us=10010000\nspeed=1x\nprogress=continue\n"}
+        << true << 10.01 << 1.0 << false;
+    QTest::newRow("the last block after a stop")
+        << 30.0
+        << QStringList{"frame=31\nout_time_us=1488000\nspeed=0.9x\nprogress=continue\n",
+                       "frame=45\nout_time_us=2112000\nspeed=0.99x\nprogress=end\n"}
+        << true << 1.5 << 0.99 * 1.5 / 2.112 << true;
+    QTest::newRow("no picture yet: no speed to tell")
+        << 30.0 << QStringList{"frame=0\nout_time_us=504000\nspeed=0.8x\nprogress=continue\n"}
+        << true << 0.0 << -1.0 << false;
+    QTest::newRow("frame N/A keeps the frames known, speed the newest")
+        << 30.0
+        << QStringList{"frame=30\nout_time_us=1500000\nspeed=1x\nprogress=continue\n",
+                       "frame=N/A\nout_time_us=2000000\nspeed=2x\nprogress=continue\n"}
+        << true << 1.0 << 1.0 << false;
+    QTest::newRow("out_time N/A: the picture's position, no speed")
+        << 30.0 << QStringList{"frame=30\nout_time_us=N/A\nspeed=N/A\nprogress=continue\n"} << true
+        << 1.0 << -1.0 << false;
+    QTest::newRow("sound only, no frame=: the output's time")
+        << 30.0 << QStringList{"out_time_us=2500000\nspeed=1.2x\nprogress=continue\n"} << true
+        << 2.5 << 1.2 << false;
+    QTest::newRow("rate not known: the output's time")
+        << -1.0 << QStringList{"frame=15\nout_time_us=2000000\nspeed=2x\nprogress=continue\n"}
+        << true << 2.0 << 2.0 << false;
 }
 
 void TestConsoleText::progressReading()
 {
+    QFETCH(double, rate);
     QFETCH(QStringList, pieces);
     QFETCH(bool, completed);
     QFETCH(double, position);
     QFETCH(double, speed);
     QFETCH(bool, ended);
 
-    ProgressReader reader;
+    ProgressReader reader(known(rate));
     bool anyCompleted = false;
     for (const QString &piece : pieces) {
         const QByteArray bytes = piece.toUtf8();
         anyCompleted = reader.take(bytes.constData(), std::size_t(bytes.size())) || anyCompleted;
     }
     QCOMPARE(anyCompleted, completed);
-    QCOMPARE(reader.current().positionSeconds, known(position));
-    QCOMPARE(reader.current().speed, known(speed));
+    QCOMPARE(reader.current().positionSeconds.has_value(), position >= 0);
+    if (position >= 0)
+        QCOMPARE(*reader.current().positionSeconds, position);
+    QCOMPARE(reader.current().speed.has_value(), speed >= 0);
+    if (speed >= 0)
+        QCOMPARE(*reader.current().speed, speed);
     QCOMPARE(reader.current().ended, ended);
+}
+
+void TestConsoleText::pictureRate_data()
+{
+    QTest::addColumn<QString>("command");  // the arguments FFmpeg is run with
+    QTest::addColumn<double>("rate");      // -1: none
+
+    QTest::newRow("the program's preset")
+        << "-n -i /v/clip.mp4 -vcodec libxvid -r 30 -s 320x240 -fps_mode cfr o.avi" << 30.0;
+    QTest::newRow("a fraction") << "-i a.mp4 -r 30000/1001 o.avi" << 30000.0 / 1001;
+    QTest::newRow("a decimal, for the picture alone") << "-i a.mp4 -r:v 12.5 o.avi" << 12.5;
+    QTest::newRow("a name") << "-i a.mp4 -r pal o.avi" << 25.0;
+    QTest::newRow("the last one counts") << "-i a.mp4 -r 25 -r 30 o.avi" << 30.0;
+    QTest::newRow("no rate asked") << "-i a.mp4 -vcodec mpeg4 o.avi" << -1.0;
+    QTest::newRow("the input's rate only") << "-r 10 -i a.mp4 -vcodec mpeg4 o.avi" << -1.0;
+    QTest::newRow("no picture") << "-i a.mp4 -vn -r 30 o.avi" << -1.0;
+    QTest::newRow("not a rate") << "-i a.mp4 -r fast o.avi" << -1.0;
+    QTest::newRow("nothing per second") << "-i a.mp4 -r 0 o.avi" << -1.0;
+    QTest::newRow("-r is the output's name") << "-i a.mp4 -r" << -1.0;
+}
+
+void TestConsoleText::pictureRate()
+{
+    QFETCH(QString, command);
+    QFETCH(double, rate);
+
+    std::vector<std::string> arguments;
+    for (const QString &argument : command.split(' '))
+        arguments.push_back(argument.toStdString());
+    const std::optional<double> read = pictureRateOf(arguments);
+    QCOMPARE(read.has_value(), rate > 0);
+    if (rate > 0)
+        QCOMPARE(*read, rate);
 }
 
 void TestConsoleText::messageLevels_data()
@@ -316,6 +458,107 @@ void TestConsoleText::messageLevels()
         QCOMPARE(shownAsItComes(message), message.level != MessageLine::Info);
     }
     QCOMPARE(said, read);
+}
+
+void TestConsoleText::viewOfARun_data()
+{
+    QTest::addColumn<bool>("terminal");        // standard error is a terminal
+    QTest::addColumn<bool>("conversion");      // the command writes a file
+    QTest::addColumn<double>("duration");      // the source's; -1: not known
+    QTest::addColumn<double>("rate");          // the picture's frames per second; -1: not known
+    QTest::addColumn<QByteArray>("progress");  // FFmpeg's -progress output
+    QTest::addColumn<QByteArray>("messages");  // FFmpeg's standard error
+    QTest::addColumn<QString>("ending");       // done, failed or stopped
+    QTest::addColumn<QString>("options");      // what the view adds to FFmpeg's command
+    QTest::addColumn<QStringList>("lines");    // what the console shows
+
+    const QString note =
+        "Only FFmpeg's warnings and errors are shown; set VEXOR_FULL_REPORT=1 for its full report.";
+    const QString ownOptions = "-nostats -loglevel level+info -progress pipe:9";
+    const QByteArray sixLines =
+        "[info] one\n[info] two\n[info] three\n[info] four\n[info] five\n[info] six\n";
+    const QByteArray stopped = "frame=30\nout_time_us=1600000\nspeed=1x\nprogress=continue\n"
+                               "frame=45\nout_time_us=2112000\nspeed=0.99x\nprogress=end\n";
+    const auto bar = [](int filled) {
+        return "[" + QString(filled, '#') + QString(40 - filled, '-') + "] ";
+    };
+    QTest::newRow("a conversion: its warnings, a line a tenth of the picture converted")
+        << false << true << 20.0 << 30.0
+        << QByteArray("frame=60\nout_time_us=3000000\nspeed=1.5x\nprogress=continue\n")
+        << QByteArray("[info] Input #0, mov\n[warning] Past duration too large\n[info] Output #0\n")
+        << "done" << ownOptions
+        << QStringList{note, "Converted 10 %: 0:02 of 0:20, 1.0x, 0:18 left.",
+                       "Past duration too large", "Converted 100 %: 0:20 of 0:20."};
+    QTest::newRow("a failure none of whose errors was shown: FFmpeg's last lines")
+        << false << true << 20.0 << 30.0 << QByteArray() << sixLines << "failed" << ownOptions
+        << QStringList{note, "three", "four", "five", "six"};
+    QTest::newRow("a failure whose error was shown: that error alone")
+        << false << true << 20.0 << 30.0 << QByteArray()
+        << QByteArray("[info] one\n[error] bad.avi: Invalid data\n[info] two\n") << "failed"
+        << ownOptions << QStringList{note, "bad.avi: Invalid data"};
+    QTest::newRow("a good end: none of FFmpeg's lines")
+        << false << true << 20.0 << 30.0 << QByteArray() << sixLines << "done" << ownOptions
+        << QStringList{note, "Converted 100 %: 0:20 of 0:20."};
+    // ffmpeg -version, -i alone: FFmpeg's report is all there is to see.
+    QTest::newRow("no conversion: FFmpeg's lines as they are")
+        << false << false << -1.0 << -1.0 << QByteArray()
+        << QByteArray("ffmpeg version 5.1\n[info] built with gcc\n") << "done"
+        << "" << QStringList{"ffmpeg version 5.1", "[info] built with gcc"};
+    QTest::newRow("no conversion, failed: FFmpeg's lines as they are, no more")
+        << false << false << 20.0 << -1.0 << QByteArray() << sixLines << "failed"
+        << "" << QString::fromLatin1(sixLines).trimmed().split('\n');
+    // The last block tells what the output holds once FFmpeg has stopped.
+    QTest::newRow("in a terminal, stopped: the line ends at FFmpeg's last block")
+        << true << true << 20.0 << 30.0 << stopped << QByteArray() << "stopped" << ownOptions
+        << QStringList{note, bar(2) + "  7 %  0:02 of 0:20  0.7x  0:26 left", ""};
+    QTest::newRow("in a terminal, a good end: 100 %")
+        << true << true << 20.0 << 30.0 << stopped << QByteArray() << "done" << ownOptions
+        << QStringList{note, bar(40) + "100 %  0:20 of 0:20", ""};
+    QTest::newRow("in a terminal, a warning: above the progress line")
+        << true << true << 20.0 << 30.0
+        << QByteArray(stopped).replace("progress=end", "progress=continue")
+        << QByteArray("[warning] Past duration too large\n") << "failed" << ownOptions
+        << QStringList{note, "Past duration too large",
+                       bar(2) + "  7 %  0:02 of 0:20  0.7x  0:26 left", ""};
+}
+
+// The view as the front runs it: the run starts, FFmpeg writes its progress
+// and its messages, ends, and the view concludes.
+void TestConsoleText::viewOfARun()
+{
+    QFETCH(bool, terminal);
+    QFETCH(bool, conversion);
+    QFETCH(double, duration);
+    QFETCH(double, rate);
+    QFETCH(QByteArray, progress);
+    QFETCH(QByteArray, messages);
+    QFETCH(QString, ending);
+    QFETCH(QString, options);
+    QFETCH(QStringList, lines);
+
+    qunsetenv(FullReportVariable);
+    QStringList added;
+    const auto run = [&] {
+        ConsoleView view(conversion, known(duration), false, known(rate));
+        for (const std::string &option : view.encoderOptions("pipe:9"))
+            added << QString::fromStdString(option);
+        view.runStarting();
+        // A line at a time, as the blocks come on the way.
+        for (const QByteArray &line : progress.split('\n')) {
+            const QByteArray piece = line + '\n';
+            view.takeProgress(piece.constData(), std::size_t(piece.size()));
+        }
+        view.takeMessages(messages.constData(), std::size_t(messages.size()));
+        view.runEnded(ending == "done");
+        view.conclude(ending == "done"      ? RunState::Done
+                      : ending == "stopped" ? RunState::Stopped
+                                            : RunState::Failed);
+    };
+    const QByteArray written = errorOutputOf(run, terminal);
+    QCOMPARE(added.join(' '), options);
+    if (!terminal)
+        QVERIFY2(written.endsWith('\n') && !written.contains('\r'), written.constData());
+    QCOMPARE(QString::fromUtf8(written).chopped(terminal ? 0 : 1).split('\n'), lines);
 }
 
 QTEST_APPLESS_MAIN(TestConsoleText)

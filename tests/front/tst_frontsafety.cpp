@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <optional>
+#include <utility>
+
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -35,6 +38,31 @@ Run finished(PtyRun &console, int timeoutMs = 60000)
     run.status = console.finish(timeoutMs);
     run.said = console.said();
     return run;
+}
+
+// The progress line on the way through the 20-s clip: its percent and its
+// position in whole seconds, both of the picture converted.
+const QRegularExpression ProgressLine("\\] +(\\d+) %  (\\d+):(\\d\\d) of 0:20  ");
+// At least a second of the picture converted: 5 % of it, or more.
+const QRegularExpression SecondConverted("\\] +([5-9]|[1-9]\\d) %  \\d+:\\d\\d of 0:20  ");
+
+// The picture's frame rate the program's presets ask for.
+constexpr double PictureRate = 30;
+
+// The seconds of picture the last progress line shown tells, as the range
+// its percent and its whole seconds leave; empty without one.
+std::optional<std::pair<double, double>> lastShown(const QByteArray &said)
+{
+    auto matches = ProgressLine.globalMatch(QString::fromUtf8(said));
+    QRegularExpressionMatch last;
+    while (matches.hasNext())
+        last = matches.next();
+    if (!last.hasMatch())
+        return std::nullopt;
+    const double percent = last.captured(1).toInt();
+    const double seconds = last.captured(2).toInt() * 60 + last.captured(3).toInt();
+    return std::make_pair(qMax(percent / 100 * 20, seconds - 0.5),
+                          qMin((percent + 1) / 100 * 20, seconds + 0.5));
 }
 
 } // namespace
@@ -236,8 +264,9 @@ void TestFrontSafety::endings()
         QVERIFY(console.type(ending == "no" ? "n\n" : ending == "Enter" ? "\n" : "y\n"));
     }
     if (stopsMidway) {
-        // A second of the input converted, as the front's progress line says.
-        QVERIFY2(console.waitFor("0:01 of 0:20"), console.said().constData());
+        // A second of the picture converted, as the front's progress line
+        // says; by then the output holds it.
+        QVERIFY2(console.waitFor(SecondConverted), console.said().constData());
         std::vector<std::unique_ptr<Watched>> encoders;
         for (const int encoder : encodersWritingInto(work))
             encoders.push_back(std::make_unique<Watched>(encoder));
@@ -297,6 +326,22 @@ void TestFrontSafety::endings()
             QVERIFY2(qAbs(seconds - 2.0) < 0.2, qPrintable(video));
         else
             QVERIFY2(seconds > 0.3 && seconds < 15, qPrintable(video));
+    }
+    // What the progress said last is what the part kept holds, give or take
+    // a frame (FFmpeg's last count may miss the last frame written) and the
+    // last line's rounding to a hundredth.
+    const QRegularExpressionMatch stoppedAfter =
+        QRegularExpression("^Stopped after (\\d+\\.\\d\\d) s;")
+            .match(QString::fromUtf8(lastLine(last)));
+    if (stoppedAfter.hasMatch()) {
+        const auto shown = lastShown(last);
+        QVERIFY2(shown, last.constData());
+        const double after = stoppedAfter.captured(1).toDouble();
+        const double slack = 1 / PictureRate + 0.005;
+        qInfo("the progress last showed %.2f-%.2f s, the last line says %.2f s", shown->first,
+              shown->second, after);
+        QVERIFY2(after > shown->first - slack && after < shown->second + slack,
+                 lastLine(last).constData());
     }
     // What replaced the user's file keeps its permissions, as an edited
     // file does.
