@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "source/SoundMixdown.h"
 #include "source/SourceFilters.h"
 
 namespace {
@@ -291,7 +292,7 @@ const std::vector<Rewrite> &rewrites()
          [](const Command &command, const Item &, const TranslationSettings &settings) -> std::optional<Arguments> {
              if (!settings.source || command.has("-ac") || command.has("-af") || command.has("-an"))
                  return std::nullopt;
-             const int channels = sourceFilters(*settings.source, 0, 0).audioChannels;
+             const int channels = mixdownChannels(*settings.source);
              if (channels == 0)
                  return std::nullopt;
              return Arguments{"-ac", std::to_string(channels)};
