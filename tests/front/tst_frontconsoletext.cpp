@@ -253,6 +253,12 @@ void TestConsoleText::titleTakenBy_data()
     QTest::newRow("tmux") << "tmux-256color" << true;
     QTest::newRow("rxvt-unicode") << "rxvt-unicode-256color" << true;
     QTest::newRow("st") << "st-256color" << true;
+    // The launcher's terminals (core/Terminals_unix.cpp) that do not call
+    // themselves xterm or rxvt.
+    QTest::newRow("kitty") << "xterm-kitty" << true;
+    QTest::newRow("foot") << "foot" << true;
+    QTest::newRow("foot, its own extra") << "foot-extra" << true;
+    QTest::newRow("alacritty") << "alacritty" << true;
     QTest::newRow("Linux console") << "linux" << false;
     QTest::newRow("dumb") << "dumb" << false;
     QTest::newRow("vt100") << "vt100" << false;
