@@ -4,6 +4,9 @@
 
 const char *const CloseConsolePrompt = "Press Enter to close this window";
 
+// A terminal added here should call itself, in TERM, by a name the front's
+// table of terminals that take a title knows (front/console/TerminalTitle.cpp),
+// or the console's title stays as it is while FFmpeg runs in it.
 const std::vector<Terminal> &knownTerminals()
 {
     static const std::vector<Terminal> terminals = {

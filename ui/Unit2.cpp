@@ -32,13 +32,17 @@ TForm2::TForm2(QWidget *parent)
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
 
+    // The choices are the preset table's rows, each on the button the form
+    // places for it (RadioButtonN for preset N), so that the layout stays
+    // the designer's while the captions and numbers come from the table.
     // The group numbers the buttons by preset and keeps one of them chosen.
-    const std::array<QRadioButton *, PresetCount> buttons = {
-        ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4, ui->RadioButton5};
-    for (int preset = 1; preset <= PresetCount; ++preset) {
-        QRadioButton *button = buttons.at(std::size_t(preset - 1));
-        button->setText(QString::fromStdString(qualityPreset(preset).caption));
-        Presets->addButton(button, preset);
+    for (const QualityPreset &preset : qualityPresets()) {
+        const QString name = QStringLiteral("RadioButton%1").arg(preset.number);
+        auto *button = findChild<QRadioButton *>(name, Qt::FindDirectChildrenOnly);
+        if (!button)
+            qFatal("The settings form has no %s for a preset of the table", qPrintable(name));
+        button->setText(QString::fromStdString(preset.caption));
+        Presets->addButton(button, preset.number);
     }
 
     connectHandlers();
@@ -130,27 +134,14 @@ void TForm2::connectHandlers()
 // the user or the program chose it; the one it leaves calls nothing.
 void TForm2::presetToggled(int preset, bool chosen)
 {
-    if (!chosen)
-        return;
-    switch (preset) {
-    case 1: RadioButton1Click(); break;
-    case 2: RadioButton2Click(); break;
-    case 3: RadioButton3Click(); break;
-    case 4: RadioButton4Click(); break;
-    case 5: RadioButton5Click(); break;
-    }
+    if (chosen)
+        showPreset(preset);
 }
 
 void TForm2::FormCreate()
 {
     radioButton(DefaultPreset)->setChecked(true);
 }
-
-void TForm2::RadioButton1Click() { showPreset(1); }
-void TForm2::RadioButton2Click() { showPreset(2); }
-void TForm2::RadioButton3Click() { showPreset(3); }
-void TForm2::RadioButton4Click() { showPreset(4); }
-void TForm2::RadioButton5Click() { showPreset(5); }
 
 void TForm2::showPreset(int preset)
 {

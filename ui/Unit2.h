@@ -1,9 +1,10 @@
 // Unit2: the settings dialog, class TForm2 (object name Form2), laid out in
 // Unit2.ui. The main window (Unit1) owns it: it is made hidden right after
 // the main window's first frame, and Image3Click shows it. RadioButton1 to
-// RadioButton5 are presets 1 to 5, ids 1 to 5 of one button group
-// (RadioButtonNClick shows preset N),
-// Label1 to Label4 the chosen preset's four lines, RadioGroup1 the frame
+// RadioButton5 are presets 1 to 5 of the preset table (core/QualityPresets),
+// ids 1 to 5 of one button group whose one handler (presetToggled) shows
+// the chosen preset (the form places a RadioButtonN for every preset N);
+// Label1 to Label4 are the chosen preset's four lines, RadioGroup1 the frame
 // around the buttons, and SpeedButton1 is Use Settings (SpeedButton1Click).
 // As a native Wayland window it has a title bar of its own (TitleBar) above
 // that layout.
@@ -49,12 +50,8 @@ protected:
 
 private slots:
     void FormCreate();
+    // Whichever choice becomes the chosen one shows its preset.
     void presetToggled(int preset, bool chosen);
-    void RadioButton1Click();
-    void RadioButton2Click();
-    void RadioButton3Click();
-    void RadioButton4Click();
-    void RadioButton5Click();
     void SpeedButton1Click();
 
 private:

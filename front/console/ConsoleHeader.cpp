@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "console/ProgressText.h"
+#include "options/ClassicOptions.h"
 #include "VisibleText.h"
 
 namespace {
@@ -64,19 +65,6 @@ std::string sourceLine(const SourceFacts &facts)
     return line;
 }
 
-// The value of the last of options in command, before its output name.
-std::string lastValue(const std::vector<std::string> &command, std::initializer_list<const char *> options)
-{
-    std::string value;
-    for (std::size_t index = 0; index + 2 < command.size(); ++index) {
-        for (const char *option : options) {
-            if (command[index] == option)
-                value = command[index + 1];
-        }
-    }
-    return value;
-}
-
 // "150k" -> "150 kb/s"
 std::string rateText(std::string rate)
 {
@@ -89,18 +77,18 @@ std::string rateText(std::string rate)
 std::string targetLine(const std::vector<std::string> &command)
 {
     std::vector<std::string> parts;
-    std::string picture = visibleText(lastValue(command, {"-s"}));
-    if (const std::string rate = lastValue(command, {"-r"}); !rate.empty())
+    std::string picture = visibleText(lastValueOf(command, {"-s"}));
+    if (const std::string rate = lastValueOf(command, {"-r"}); !rate.empty())
         picture += (picture.empty() ? "" : " ") + std::string("at ") + visibleText(rate) + " fps";
     if (!picture.empty())
         parts.push_back(picture);
-    const std::string videoCodec = lastValue(command, {"-vcodec", "-c:v", "-codec:v"});
-    const std::string videoRate = lastValue(command, {"-b:v", "-b"});
+    const std::string videoCodec = lastValueOf(command, {"-vcodec", "-c:v", "-codec:v"});
+    const std::string videoRate = lastValueOf(command, {"-b:v", "-b"});
     if (!videoCodec.empty() || !videoRate.empty())
         parts.push_back(withSpace(codecText(videoCodec)) + "video" + (videoRate.empty() ? "" : " at " + rateText(videoRate)));
-    const std::string soundCodec = lastValue(command, {"-acodec", "-c:a", "-codec:a"});
-    const std::string soundRate = lastValue(command, {"-b:a", "-ab"});
-    const std::string sampleRate = lastValue(command, {"-ar"});
+    const std::string soundCodec = lastValueOf(command, {"-acodec", "-c:a", "-codec:a"});
+    const std::string soundRate = lastValueOf(command, {"-b:a", "-ab"});
+    const std::string sampleRate = lastValueOf(command, {"-ar"});
     if (!soundCodec.empty() || !soundRate.empty())
         parts.push_back(withSpace(codecText(soundCodec)) + "sound" + (soundRate.empty() ? "" : " at " + rateText(soundRate))
                         + (sampleRate.empty() ? "" : ", " + visibleText(sampleRate) + " Hz"));

@@ -7,7 +7,13 @@ namespace {
 constexpr const char *ProgramName = "Vexor Video Converter";
 
 // The families of terminals that keep a title: xterm and all that follow
-// it, the multiplexers, and the terminal of Windows.
+// it, the multiplexers, and the terminal of Windows. These are the names a
+// terminal gives itself in TERM, not programs: the terminals the launcher
+// opens the console in are its own table, knownTerminals() in
+// core/Terminals_unix.cpp, whose every one calls itself by a family here
+// (gnome-terminal, konsole and most others "xterm-256color"). The two are
+// kept apart as they answer apart, and the front, built for Windows too,
+// sees TERMs the launcher never starts (screen, tmux, PuTTY, mintty).
 constexpr const char *TitledTerminals[] = {
     "xterm", "rxvt", "screen", "tmux", "vte", "gnome", "konsole", "alacritty", "foot", "kitty",
     "wezterm", "putty", "cygwin", "mintty", "st-", "ms-terminal", "contour", "iterm",

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "source/SoundMixdown.h"
 #include "source/SourceFilters.h"
 
 namespace {
@@ -13,7 +14,8 @@ namespace {
 using Arguments = std::vector<std::string>;
 
 // Options whose next argument is a value, never an option of its own, even
-// when it starts with a dash: a file called "-b" given to -i is a file.
+// when it starts with a dash: a file called "-b" given to -i is a file. The
+// one table every reader of a command line walks, the console's header too.
 bool takesValue(const std::string &option)
 {
     static const std::set<std::string> options = {
@@ -21,6 +23,8 @@ bool takesValue(const std::string &option)
         "-t", "-ss", "-vf", "-af", "-vtag", "-aspect", "-metadata", "-fps_mode", "-vsync",
         "-g", "-me_quality", "-mbd", "-trellis", "-flags", "-cmp", "-subcmp", "-maxrate", "-bufsize",
         "-avoid_negative_ts",
+        // The translated command's own names.
+        "-c:v", "-codec:v", "-c:a", "-codec:a", "-b:v", "-b:a",
     };
     return options.count(option) > 0;
 }
@@ -288,7 +292,7 @@ const std::vector<Rewrite> &rewrites()
          [](const Command &command, const Item &, const TranslationSettings &settings) -> std::optional<Arguments> {
              if (!settings.source || command.has("-ac") || command.has("-af") || command.has("-an"))
                  return std::nullopt;
-             const int channels = sourceFilters(*settings.source, 0, 0).audioChannels;
+             const int channels = mixdownChannels(*settings.source);
              if (channels == 0)
                  return std::nullopt;
              return Arguments{"-ac", std::to_string(channels)};
@@ -416,6 +420,19 @@ std::vector<std::string> withoutOption(const std::vector<std::string> &arguments
             kept.push_back(*item.value);
     }
     return kept;
+}
+
+std::string lastValueOf(const std::vector<std::string> &arguments,
+                        const std::vector<std::string> &options)
+{
+    const Command command(arguments);
+    std::string value;
+    for (std::size_t index = 0; index < command.output; ++index) {
+        const Item &item = command.items[index];
+        if (item.value && std::find(options.begin(), options.end(), item.option) != options.end())
+            value = *item.value;
+    }
+    return value;
 }
 
 std::string outputFormatOf(const std::vector<std::string> &arguments)

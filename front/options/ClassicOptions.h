@@ -76,6 +76,10 @@ bool hasOption(const std::vector<std::string> &arguments, const std::string &opt
 // The format given for the output: the last -f after the last -i; empty
 // when FFmpeg is left to tell it from the file's name.
 std::string outputFormatOf(const std::vector<std::string> &arguments);
+// The value of the last of options (the names of one setting, such as
+// -vcodec and -c:v) given before the output file; empty when none is given.
+std::string lastValueOf(const std::vector<std::string> &arguments,
+                        const std::vector<std::string> &options);
 // The format FFmpeg would tell from a file name's ending, for when it is
 // handed the file without its name; empty for an ending not known here.
 std::string formatForName(const std::string &name);

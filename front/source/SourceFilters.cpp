@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "source/SoundMixdown.h"
+
 namespace {
 
 using Steps = std::vector<std::string>;
@@ -106,8 +108,7 @@ DisplaySize displaySizeOf(const SourceFacts &facts)
 SourceFilters sourceFilters(const SourceFacts &facts, int width, int height)
 {
     SourceFilters filters;
-    if (facts.hasAudio && facts.audioChannels > 2)
-        filters.audioChannels = 2;
+    filters.audioChannels = mixdownChannels(facts);
     if (!facts.hasVideo || width <= 0 || height <= 0)
         return filters;
 

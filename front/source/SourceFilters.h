@@ -16,7 +16,8 @@ struct SourceFilters
 {
     // The steps of the video filter chain, in order; empty for none.
     std::vector<std::string> video;
-    // The number of sound channels to mix down to; 0 leaves them as they are.
+    // The number of sound channels to mix down to; 0 leaves them as they
+    // are (mixdownChannels, SoundMixdown.h).
     int audioChannels = 0;
 };
 

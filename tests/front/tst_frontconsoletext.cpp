@@ -204,29 +204,56 @@ void TestConsoleText::header_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("facts");  // "none" for no answer from FFprobe
+    QTest::addColumn<QStringList>("command");  // as translated, the output last
     QTest::addColumn<QStringList>("lines");
 
+    QStringList preset3;
+    for (const std::string &argument : Preset3)
+        preset3 << QString::fromStdString(argument);
     const QString target = "Target: /w/output.avi";
     const QString rates = "        320x240 at 30 fps, Xvid video at 150 kb/s, MP3 sound at 128 kb/s, 48000 Hz";
     QTest::newRow("a phone video")
         << "/v/clip.mp4" << "60 h264 1920 1080 aac stereo 2"
-        << QStringList{"Source: /v/clip.mp4", "        1:00 long, 1920x1080 H.264 video, stereo AAC sound", target, rates};
+        << preset3 << QStringList{"Source: /v/clip.mp4", "        1:00 long, 1920x1080 H.264 video, stereo AAC sound", target, rates};
     QTest::newRow("FFprobe said nothing") << "/v/clip.mp4" << "none"
-                                          << QStringList{"Source: /v/clip.mp4", target, rates};
+                                          << preset3 << QStringList{"Source: /v/clip.mp4", target, rates};
     QTest::newRow("a stream of unknown length, no sound, unknown codec")
         << "/v/live.ts" << "-1 qux\x1b[2J 640 480 - - 0"
-        << QStringList{"Source: /v/live.ts", "        length unknown, 640x480 qux\\x1B[2J video, no sound", target, rates};
+        << preset3 << QStringList{"Source: /v/live.ts", "        length unknown, 640x480 qux\\x1B[2J video, no sound", target, rates};
     QTest::newRow("sound only, channels without a layout")
         << "/v/tone.mp3" << "2.4 - 0 0 mp3 - 6"
-        << QStringList{"Source: /v/tone.mp3", "        0:02 long, no picture, 6-channel MP3 sound", target, rates};
+        << preset3 << QStringList{"Source: /v/tone.mp3", "        0:02 long, no picture, 6-channel MP3 sound", target, rates};
     QTest::newRow("a name that would drive the terminal")
-        << "/v/a\x1b]0;owned\x07.mp4" << "none" << QStringList{"Source: /v/a\\x1B]0;owned\\x07.mp4", target, rates};
+        << "/v/a\x1b]0;owned\x07.mp4" << "none" << preset3 << QStringList{"Source: /v/a\\x1B]0;owned\\x07.mp4", target, rates};
+    // The values are read by the options' table, as FFmpeg reads them: a
+    // value that looks like an option the header asks for is a value.
+    QTest::newRow("an input named like the rate option")
+        << "-r" << "none" << QStringList{"-n", "-i", "-r", "-vcodec", "libxvid", "-b:v", "150k", "/w/output.avi"}
+        << QStringList{"Source: -r", target, "        Xvid video at 150 kb/s"};
+    QTest::newRow("a time that looks like the size option, after the size")
+        << "/v/clip.mp4" << "none"
+        << QStringList{"-i", "/v/clip.mp4", "-s", "320x240", "-t", "-s", "-r", "30", "/w/output.avi"}
+        << QStringList{"Source: /v/clip.mp4", target, "        320x240 at 30 fps"};
+    QTest::newRow("a title that looks like the sound rate option")
+        << "/v/clip.mp4" << "none"
+        << QStringList{"-i", "/v/clip.mp4", "-metadata", "-b:a", "-acodec", "libmp3lame", "-ar", "48000",
+                       "/w/output.avi"}
+        << QStringList{"Source: /v/clip.mp4", target, "        MP3 sound, 48000 Hz"};
+    QTest::newRow("a filter that looks like the codec option")
+        << "/v/clip.mp4" << "none"
+        << QStringList{"-i", "/v/clip.mp4", "-vcodec", "libxvid", "-vf", "-c:v", "-r", "30", "/w/output.avi"}
+        << QStringList{"Source: /v/clip.mp4", target, "        at 30 fps, Xvid video"};
+    QTest::newRow("the later of the codec's names counts")
+        << "/v/clip.mp4" << "none"
+        << QStringList{"-i", "/v/clip.mp4", "-c:v", "h264", "-vcodec", "libxvid", "/w/output.avi"}
+        << QStringList{"Source: /v/clip.mp4", target, "        Xvid video"};
 }
 
 void TestConsoleText::header()
 {
     QFETCH(QString, source);
     QFETCH(QString, facts);
+    QFETCH(QStringList, command);
     QFETCH(QStringList, lines);
 
     std::optional<SourceFacts> read;
@@ -245,8 +272,11 @@ void TestConsoleText::header()
         told.audioChannels = words[6].toInt();
         read = told;
     }
+    std::vector<std::string> arguments;
+    for (const QString &argument : command)
+        arguments.push_back(argument.toStdString());
     QStringList said;
-    for (const std::string &line : consoleHeader(source.toStdString(), read, "/w/output.avi", Preset3))
+    for (const std::string &line : consoleHeader(source.toStdString(), read, "/w/output.avi", arguments))
         said << QString::fromStdString(line);
     QCOMPARE(said, lines);
 }
@@ -288,6 +318,12 @@ void TestConsoleText::titleTakenBy_data()
     QTest::newRow("tmux") << "tmux-256color" << true;
     QTest::newRow("rxvt-unicode") << "rxvt-unicode-256color" << true;
     QTest::newRow("st") << "st-256color" << true;
+    // The launcher's terminals (core/Terminals_unix.cpp) that do not call
+    // themselves xterm or rxvt.
+    QTest::newRow("kitty") << "xterm-kitty" << true;
+    QTest::newRow("foot") << "foot" << true;
+    QTest::newRow("foot, its own extra") << "foot-extra" << true;
+    QTest::newRow("alacritty") << "alacritty" << true;
     QTest::newRow("Linux console") << "linux" << false;
     QTest::newRow("dumb") << "dumb" << false;
     QTest::newRow("vt100") << "vt100" << false;
