@@ -62,7 +62,7 @@ LaunchResult ConsoleLauncher::launch(const EncoderCommand &command)
     const std::vector<Terminal> terminals = findTerminals(path ? path : "");
     for (const Terminal &terminal : terminals) {
         TerminalAttempt failure;
-        if (startConsoleIn(terminal, command.arguments, ConsoleStartAllowed, failure))
+        if (startConsoleIn(terminal, command.arguments, m_consoleStartAllowed, failure))
             return result;
         result.terminalsTried.push_back(failure);
     }

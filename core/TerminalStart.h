@@ -8,15 +8,11 @@
 #include "Launcher.h"
 #include "Terminals.h"
 
-// How long a terminal has to show the console. Terminals that hand the
-// window to a server of theirs end at once and start the console later, so
-// only the console itself can say it started; a loaded machine may take a
-// few seconds to open a window.
-constexpr std::chrono::milliseconds ConsoleStartAllowed{6000};
-
 // Starts the terminal running the encoder's console, in a session of its
 // own, and waits until the console says it started, the terminal fails, or
-// the time allowed is over. Blocks for that long: call it away from a
+// the time allowed is over. Terminals that hand the window to a server of
+// theirs end well at once and start the console later, so only the console
+// itself can say it started. Blocks for that long: call it away from a
 // window's thread. True when the console runs; otherwise failure says why,
 // a terminal still running is ended, and a console that starts later runs
 // nothing.

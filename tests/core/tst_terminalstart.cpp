@@ -16,6 +16,24 @@
 Q_DECLARE_METATYPE(LaunchResult::Status)
 Q_DECLARE_METATYPE(TerminalAttempt::Outcome)
 
+namespace {
+
+// How long each terminal has here to show the console: far more than a
+// stand-in that works takes, also on a loaded machine, and than the one that
+// fails after half a second; far less than the launcher's own wait, which
+// rows of terminals that show nothing would sit out.
+constexpr std::chrono::milliseconds Allowed{1500};
+
+// A terminal that hands the console to a server of its own and ends well at
+// once; the console starts the given seconds later.
+QByteArray handsOn(const QByteArray &record, const char *seconds)
+{
+    return "#!/bin/sh\necho \"$0\" > '" + record + "'\nshift\n(sleep " + seconds
+           + "; exec \"$@\" < /dev/null) > /dev/null 2>&1 &\nexit 0\n";
+}
+
+} // namespace
+
 class TestTerminalStart : public QObject
 {
     Q_OBJECT
@@ -24,6 +42,7 @@ private slots:
     void triesTheNextTerminal_data();
     void triesTheNextTerminal();
     void lateConsoleRunsNothing();
+    void launchersOwnWaitTakesASlowConsole();
     void visibleFirstLine_data();
     void visibleFirstLine();
 };
@@ -44,6 +63,8 @@ void TestTerminalStart::triesTheNextTerminal_data()
                                             << TerminalAttempt::Failed << 0 << "";
     QTest::newRow("dangling link, then xterm") << "dangling" << true << LaunchResult::Started << false
                                                << TerminalAttempt::Failed << 0 << "";
+    QTest::newRow("hands its console on and ends") << "hands on" << false << LaunchResult::Started << false
+                                                   << TerminalAttempt::Failed << 0 << "";
 
     struct Failing
     {
@@ -106,6 +127,8 @@ void TestTerminalStart::triesTheNextTerminal()
                                       "second line\\n' >&2\nexit 3\n"));
     else if (first == "works")
         QVERIFY(writeScript(emulator, works));
+    else if (first == "hands on")
+        QVERIFY(writeScript(emulator, handsOn(QFile::encodeName(record.filePath("terminal")), "0.3")));
     if (xterm)
         QVERIFY(writeScript(bin.filePath("xterm"), works));
     // The stand-ins need these; no real terminal may be found.
@@ -115,7 +138,7 @@ void TestTerminalStart::triesTheNextTerminal()
     ScopedEnv display("DISPLAY", ":99");
     ScopedEnv path("PATH", QFile::encodeName(bin.path()));
     Job() = ConversionJob{work.path().toStdString(), "/in.avi", "-r 30"};
-    ConsoleLauncher launcher;
+    ConsoleLauncher launcher(Allowed);
     const LaunchResult result = Convert(Job(), launcher);
     QCOMPARE(result.status, status);
 
@@ -164,7 +187,7 @@ void TestTerminalStart::lateConsoleRunsNothing()
     ScopedEnv display("DISPLAY", ":99");
     ScopedEnv path("PATH", QFile::encodeName(bin.path()));
     Job() = ConversionJob{work.path().toStdString(), "/in.avi", "-r 30"};
-    ConsoleLauncher launcher;
+    ConsoleLauncher launcher(Allowed);
     const LaunchResult result = Convert(Job(), launcher);
     QCOMPARE(result.status, LaunchResult::TerminalsFailed);
     QCOMPARE(result.terminalsTried.front().outcome, TerminalAttempt::EndedWithoutConsole);
@@ -185,6 +208,27 @@ void TestTerminalStart::lateConsoleRunsNothing()
     QVERIFY(late.waitForFinished());
     QCOMPARE(late.exitCode(), 1);
     QVERIFY(!encoder.waitForRecord(500));
+}
+
+// The launcher's own wait, which the program uses, is a few seconds: a
+// terminal's server on a loaded machine may open the console well after the
+// terminal itself ended.
+void TestTerminalStart::launchersOwnWaitTakesASlowConsole()
+{
+    QTemporaryDir work, record, bin;
+    FakeEncoder encoder(work.path(), record.path());
+    QVERIFY(writeScript(bin.filePath("x-terminal-emulator"),
+                        handsOn(QFile::encodeName(record.filePath("terminal")), "2")));
+    for (const char *tool : {"mv", "sleep", "touch"})
+        QVERIFY(QFile::link(QStandardPaths::findExecutable(tool), bin.filePath(tool)));
+    ScopedEnv display("DISPLAY", ":99");
+    ScopedEnv path("PATH", QFile::encodeName(bin.path()));
+    Job() = ConversionJob{work.path().toStdString(), "/in.avi", "-r 30"};
+    ConsoleLauncher launcher;
+    const LaunchResult result = Convert(Job(), launcher);
+    QCOMPARE(result.status, LaunchResult::Started);
+    QVERIFY(result.terminalsTried.empty());
+    QVERIFY(encoder.waitForRecord());
 }
 
 void TestTerminalStart::visibleFirstLine_data()

@@ -269,13 +269,45 @@ fails_with "vexor-video-converter: HOME is not set, so there is no home folder t
     env -u HOME "$command"
 pass "no HOME: a clear message"
 
-# Started from a menu nobody reads the standard error: the message is shown.
-if ! command -v zenity >/dev/null && ! command -v kdialog >/dev/null; then
-    (cd / && exec env HOME="$work/file for a folder" "$command" </dev/null >/dev/null 2>&1) &
-    pids+=($!)
-    eventually "has_window 'Vexor Video Converter'" || fail "no window showed the message"
-    import -window root "$shots/installed-failure-message.png"
-    pass "started without a terminal, the message is shown in a window"
-fi
+# Started from a menu nobody reads the standard error: the message is shown
+# in a window, by the first of zenity, kdialog and xmessage the command
+# finds. Each that is installed is checked alone, on a PATH that holds it
+# and the few commands the script needs on its way to the message; until
+# the window is closed the command waits, then it ends with status 1.
+message_shown_by() {
+    local tool=$1 class=$2 only="$work/only $1" needed shown tool_pid status=0
+    mkdir -p "$only"
+    for needed in readlink dirname mkdir fold iconv "$tool"; do
+        ln -sf "$(command -v "$needed")" "$only/$needed"
+    done
+    (cd / && exec env PATH="$only" HOME="$work/file for a folder" "$command" </dev/null >/dev/null 2>&1) &
+    local failing=$!
+    pids+=("$failing")
+    eventually "has_window 'Vexor Video Converter'" || fail "$tool showed no message window"
+    shown=$(window_named 'Vexor Video Converter')
+    xprop -id "$shown" WM_CLASS | grep -qiF "\"$class\"" \
+        || fail "the message window is not $tool's: $(xprop -id "$shown" WM_CLASS)"
+    tool_pid=$(pgrep -P "$failing" -x "$tool") || fail "$tool is not the command's own child"
+    if [ "$tool" != xmessage ]; then
+        # xmessage reads its text from a pipe; the others have it in their arguments.
+        tr '\0' ' ' <"/proc/$tool_pid/cmdline" | grep -qF "cannot make the folder for converted videos" \
+            || fail "$tool shows another message: $(tr '\0' ' ' <"/proc/$tool_pid/cmdline")"
+    fi
+    import -window root "$shots/installed-failure-message-$tool.png"
+    running "$failing" || fail "the command did not wait for the message window to close"
+    kill "$tool_pid"
+    wait "$failing" || status=$?
+    [ "$status" = 1 ] || fail "with the message window closed, the command ended with status $status, not 1"
+    eventually "! has_window 'Vexor Video Converter'" || fail "$tool's window stayed"
+    pass "started without a terminal, the message is shown in a window by $tool"
+}
+for shower in "zenity Zenity" "kdialog kdialog" "xmessage Xmessage"; do
+    read -r tool class <<<"$shower"
+    if command -v "$tool" >/dev/null; then
+        message_shown_by "$tool" "$class"
+    else
+        echo "SKIP: $tool is not installed, so its message window is not checked"
+    fi
+done
 
 echo "Screenshots: $shots"
