@@ -121,15 +121,11 @@ void TestAccessibility::buttons_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("name");  // also its tooltip
 
-    QTest::newRow("Open Video") << "Image2"
-                                << "Open Video: no video chosen yet";
-    QTest::newRow("Video Settings") << "Image3"
-                                    << "Video Settings: Very Good Quality";
+    QTest::newRow("Open Video") << "Image2" << "Open Video: no video chosen yet";
+    QTest::newRow("Video Settings") << "Image3" << "Video Settings: Very Good Quality";
     QTest::newRow("Convert Video")
-        << "Image4"
-        << "Convert Video: choose a video first; it will write <work>/output.avi";
-    QTest::newRow("close cross") << "Image5"
-                                 << "Close";
+        << "Image4" << "Convert Video: choose a video first; it will write <work>/output.avi";
+    QTest::newRow("close cross") << "Image5" << "Close";
 }
 
 // At the start, before anything is chosen.
@@ -175,28 +171,20 @@ void TestAccessibility::press_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("read");  // the buttons as read once the press is dealt with
 
+    const QString open = "button: Open Video: <video> chosen";
+    const QString settings = "button: Video Settings: Very Good Quality";
+    const QString convert = "button: Convert Video: writes <work>/output.avi from holiday.mp4, "
+                            "Very Good Quality";
     const QString close = "button: Close";
-    QTest::newRow("Open Video chooses holiday.mp4")
-        << "Image2"
-        << QStringList{"button: Open Video: <video> chosen",
-                       "button: Video Settings: Very Good Quality",
-                       "button: Convert Video: writes <work>/output.avi from holiday.mp4, Very "
-                       "Good Quality",
-                       close};
+    const QStringList chosen{open, settings, convert, close};
+    QTest::newRow("Open Video chooses holiday.mp4") << "Image2" << chosen;
     QTest::newRow("Video Settings chooses Good Video / Average Sound")
-        << "Image3"
-        << QStringList{
-               "button: Open Video: no video chosen yet",
-               "button: Video Settings: Good Video / Average Sound",
-               "button: Convert Video: choose a video first; it will write <work>/output.avi",
-               close};
-    QTest::newRow("Convert Video starts the encoder")
-        << "Image4"
-        << QStringList{"button: Open Video: <video> chosen",
-                       "button: Video Settings: Very Good Quality",
-                       "button: Convert Video: writes <work>/output.avi from holiday.mp4, Very "
-                       "Good Quality",
-                       close};
+        << "Image3" << QStringList{"button: Open Video: no video chosen yet",
+                                   "button: Video Settings: Good Video / Average Sound",
+                                   "button: Convert Video: choose a video first; it will write "
+                                   "<work>/output.avi",
+                                   close};
+    QTest::newRow("Convert Video starts the encoder") << "Image4" << chosen;
     QTest::newRow("the close cross ends the program") << "Image5" << QStringList{};
 }
 
