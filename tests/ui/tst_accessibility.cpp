@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QFileDialog>
+#include <QFutureWatcher>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -44,6 +45,13 @@ QStringList buttonsRead(TForm1 &form)
         read << role + ": " + accessible->text(QAccessible::Name);
     }
     return read;
+}
+
+// Convert Video's presses begun and not yet dealt with: each is watched
+// from the window until its launch ends.
+int launchesUnderWay(TForm1 &form)
+{
+    return int(form.findChildren<QFutureWatcherBase *>().size());
 }
 
 QStringList filledIn(QStringList texts, const QString &work, const QString &video)
@@ -243,7 +251,8 @@ void TestAccessibility::press()
     qApp->removeEventFilter(&quits);
 
     pressIt();
-    QVERIFY2(!dialogCame && handled.isEmpty() && m_launcher.count() == 0,
+    QVERIFY2(!dialogCame && launchesUnderWay(*m_form) == 0 && handled.isEmpty()
+                 && m_launcher.count() == 0,
              "the press was dealt with before the tool was answered");
     if (button == "Image4") {
         QTRY_COMPARE(handled.count(), 1);
@@ -258,8 +267,9 @@ void TestAccessibility::press()
     QCOMPARE(m_form->findChild<QWidget *>("Image2")->toolTip(), read[0].mid(8));
 }
 
-// Actions a button does not have change nothing: a Press after them is
-// the only one dealt with, and the presses are dealt with in order.
+// Actions a button does not have change nothing: of them and a Press after
+// them, only the Press begins a launch. Presses are dealt with in the order
+// they came, so once the one queued after them has run, so have they.
 void TestAccessibility::unknownActionDoesNothing()
 {
     QAccessibleInterface *accessible = accessibleOf(*m_form, "Image4");
@@ -270,7 +280,11 @@ void TestAccessibility::unknownActionDoesNothing()
          {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::showMenuAction(),
           QStringLiteral("Open"), QAccessibleActionInterface::pressAction()})
         accessible->actionInterface()->doAction(action);
+    int begun = -1;
+    QMetaObject::invokeMethod(
+        this, [&] { begun = launchesUnderWay(*m_form); }, Qt::QueuedConnection);
     QTRY_COMPARE(handled.count(), 1);
+    QCOMPARE(begun, 1);
     QCOMPARE(int(m_launcher.count()), 1);
 }
 
