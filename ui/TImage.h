@@ -9,8 +9,9 @@
 // The picture control every picture of the main window (Image1 to Image5 in
 // Unit1) is: draws its picture at natural size from its top-left corner,
 // clipped to the control and never stretched, and reports the pointer with
-// positions relative to itself; one that acts on a click is a button. On a scaled screen it draws the
-// picture's larger version (name@2x.png beside name.png) where there is one.
+// positions relative to itself; one that acts on a click is a button. On a
+// scaled screen it draws the picture's larger version (name@2x.png beside
+// name.png) where there is one.
 class TImage : public QWidget
 {
     Q_OBJECT

@@ -48,7 +48,7 @@ private:
     QWidget *m_parent;
     bool m_shownOnce = false;
     QFileDialog *m_dialog = nullptr;
-    QSize m_wanted;  // the size the showing dialog would have on a screen large enough
+    QSize m_wanted;    // the size the showing dialog would have on a screen large enough
     QMargins m_frame;  // the frame the dialog was last placed with
     bool m_frameKnown = false;
     QString m_fileName;

@@ -42,25 +42,29 @@ void TestOpenDialog::placeOver_data()
     const QMargins none;
     const QMargins openbox(1, 10, 1, 1);
     QTest::newRow("fits: centred on the handheld")
-        << dialog << small << QMargins(1, 20, 1, 1) << QRect(224, 145, 466, 289) << QRect(0, 0, 1024, 768)
-        << QRect(144, 73, 624, 412);
+        << dialog << small << QMargins(1, 20, 1, 1) << QRect(224, 145, 466, 289)
+        << QRect(0, 0, 1024, 768) << QRect(144, 73, 624, 412);
     QTest::newRow("200 %, no frame: as tall as the screen, moved inside")
-        << dialog << small << none << QRect(174, 111, 466, 289) << QRect(0, 0, 640, 400)
-        << QRect(16, 0, 624, 400);
+        << dialog << small << none << QRect(174, 111, 466, 289)
+        << QRect(0, 0, 640, 400) << QRect(16, 0, 624, 400);
     QTest::newRow("200 %, a frame: the frame as tall as the screen")
-        << dialog << small << openbox << QRect(174, 111, 466, 289) << QRect(0, 0, 640, 400)
-        << QRect(14, 0, 624, 389);
-    QTest::newRow("a panel at the top") << dialog << small << none << QRect(400, 40, 466, 289)
-                                        << QRect(0, 30, 1280, 770) << QRect(321, 30, 624, 412);
-    QTest::newRow("second screen to the right") << dialog << small << none << QRect(1500, 300, 466, 289)
-                                                << QRect(1280, 0, 1024, 768) << QRect(1421, 239, 624, 412);
-    QTest::newRow("handheld near the right edge") << dialog << small << none << QRect(800, 100, 466, 289)
-                                                  << QRect(0, 0, 1024, 768) << QRect(400, 39, 624, 412);
-    QTest::newRow("a small dialog") << QSize(200, 100) << QSize(100, 50) << none << QRect(224, 145, 466, 289)
-                                    << QRect(0, 0, 1024, 768) << QRect(357, 239, 200, 100);
+        << dialog << small << openbox << QRect(174, 111, 466, 289)
+        << QRect(0, 0, 640, 400) << QRect(14, 0, 624, 389);
+    QTest::newRow("a panel at the top")
+        << dialog << small << none << QRect(400, 40, 466, 289)
+        << QRect(0, 30, 1280, 770) << QRect(321, 30, 624, 412);
+    QTest::newRow("second screen to the right")
+        << dialog << small << none << QRect(1500, 300, 466, 289)
+        << QRect(1280, 0, 1024, 768) << QRect(1421, 239, 624, 412);
+    QTest::newRow("handheld near the right edge")
+        << dialog << small << none << QRect(800, 100, 466, 289)
+        << QRect(0, 0, 1024, 768) << QRect(400, 39, 624, 412);
+    QTest::newRow("a small dialog")
+        << QSize(200, 100) << QSize(100, 50) << none << QRect(224, 145, 466, 289)
+        << QRect(0, 0, 1024, 768) << QRect(357, 239, 200, 100);
     QTest::newRow("never below the minimum: the top left inside")
-        << dialog << QSize(420, 250) << none << QRect(0, 0, 466, 289) << QRect(0, 0, 400, 300)
-        << QRect(0, 0, 420, 300);
+        << dialog << QSize(420, 250) << none << QRect(0, 0, 466, 289)
+        << QRect(0, 0, 400, 300) << QRect(0, 0, 420, 300);
 }
 
 void TestOpenDialog::placeOver()
@@ -104,7 +108,8 @@ void TestOpenDialog::dialogFitsTheHandheldsScreen()
     QTimer answer;
     connect(&answer, &QTimer::timeout, this, [&] {
         QWidget *dialog = form.openDialog()->dialog();
-        if (!dialog || QApplication::activeModalWidget() != dialog || !QTest::qWaitForWindowExposed(dialog))
+        if (!dialog || QApplication::activeModalWidget() != dialog
+            || !QTest::qWaitForWindowExposed(dialog))
             return;
         answer.stop();
         // Placed once drawn, with its frame: once the frame is there.
