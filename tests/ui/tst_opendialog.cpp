@@ -1,6 +1,6 @@
 // Where the Open Video dialog opens and how large: the decision, row by
-// row, and the dialog Open Video shows on two scaled screens too small for
-// it, a 1280x800 one and an 800x600 one beside it, both at 200 %.
+// row, and the dialog Open Video shows on scaled screens, all at 200 %: two
+// too low for it, 1280x800 and 800x600 beside it, and 2560x1600 below.
 #include <QtTest>
 
 #include <QFileDialog>
@@ -82,19 +82,23 @@ void TestOpenDialog::dialogFitsTheHandheldsScreen_data()
 {
     QTest::addColumn<QPoint>("handheld");  // where the main window is moved to
     QTest::addColumn<QRect>("screen");     // the area of the screen that holds it, in units
+    QTest::addColumn<bool>("fills");       // the screen is too low for the dialog
 
-    QTest::newRow("1280x800, at its designed place") << QPoint(224, 145) << QRect(0, 0, 640, 400);
-    QTest::newRow("1280x800, at the left edge") << QPoint(0, 50) << QRect(0, 0, 640, 400);
-    QTest::newRow("800x600 beside it") << QPoint(1290, 5) << QRect(1280, 0, 400, 300);
+    QTest::newRow("1280x800, at its designed place") << QPoint(224, 145) << QRect(0, 0, 640, 400) << true;
+    QTest::newRow("1280x800, at the left edge") << QPoint(0, 50) << QRect(0, 0, 640, 400) << true;
+    QTest::newRow("800x600 beside it") << QPoint(1290, 5) << QRect(1280, 0, 400, 300) << true;
+    QTest::newRow("2560x1600 below") << QPoint(300, 1100) << QRect(0, 800, 1280, 800) << false;
 }
 
-// The screens are too low for the dialog's 408 units and more: it fills
-// the height, with the frame the window system gave it, and lies over the
-// handheld.
+// Where a screen is too low for the dialog's 408 units and more, the
+// dialog fills its height; where it has room, it is centred on the
+// handheld. Either way it lies inside the screen, over the handheld, with
+// the frame the window system gave it.
 void TestOpenDialog::dialogFitsTheHandheldsScreen()
 {
     QFETCH(QPoint, handheld);
     QFETCH(QRect, screen);
+    QFETCH(bool, fills);
 
     Job() = ConversionJob{};
     TForm1 form;
@@ -123,7 +127,12 @@ void TestOpenDialog::dialogFitsTheHandheldsScreen()
 
     QVERIFY(!frame.isEmpty());
     QVERIFY2(screen.contains(frame), qPrintable(QDebug::toString(frame)));
-    QCOMPARE(frame.height(), screen.height());
+    if (fills) {
+        QCOMPARE(frame.height(), screen.height());
+    } else {
+        const QPoint offCentre = frame.center() - form.frameGeometry().center();
+        QVERIFY2(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1, qPrintable(QDebug::toString(frame)));
+    }
     QCOMPARE(frame.size() - inner.size(), QSize(2, 2));  // the offscreen window system's frame
     QVERIFY2(frame.contains(form.frameGeometry().center()), qPrintable(QDebug::toString(frame)));
 }
@@ -142,6 +151,8 @@ int main(int argc, char *argv[])
             {"name": "A", "x": 0, "y": 0, "width": 1280, "height": 800,
              "logicalDpi": 96, "logicalBaseDpi": 96},
             {"name": "B", "x": 1280, "y": 0, "width": 800, "height": 600,
+             "logicalDpi": 96, "logicalBaseDpi": 96},
+            {"name": "C", "x": 0, "y": 800, "width": 2560, "height": 1600,
              "logicalDpi": 96, "logicalBaseDpi": 96}
         ]})");
     }
