@@ -84,7 +84,7 @@ void TestOpenDialog::dialogFitsTheHandheldsScreen_data()
     QTest::addColumn<QRect>("screen");     // the area of the screen that holds it, in units
     QTest::addColumn<bool>("fills");       // the screen is too low for the dialog
 
-    QTest::newRow("1280x800, at its designed place") << QPoint(224, 145) << QRect(0, 0, 640, 400) << true;
+    QTest::newRow("1280x800, designed place") << QPoint(224, 145) << QRect(0, 0, 640, 400) << true;
     QTest::newRow("1280x800, at the left edge") << QPoint(0, 50) << QRect(0, 0, 640, 400) << true;
     QTest::newRow("800x600 beside it") << QPoint(1290, 5) << QRect(1280, 0, 400, 300) << true;
     QTest::newRow("2560x1600 below") << QPoint(300, 1100) << QRect(0, 800, 1280, 800) << false;
@@ -131,7 +131,8 @@ void TestOpenDialog::dialogFitsTheHandheldsScreen()
         QCOMPARE(frame.height(), screen.height());
     } else {
         const QPoint offCentre = frame.center() - form.frameGeometry().center();
-        QVERIFY2(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1, qPrintable(QDebug::toString(frame)));
+        QVERIFY2(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1,
+                 qPrintable(QDebug::toString(frame)));
     }
     QCOMPARE(frame.size() - inner.size(), QSize(2, 2));  // the offscreen window system's frame
     QVERIFY2(frame.contains(form.frameGeometry().center()), qPrintable(QDebug::toString(frame)));
