@@ -38,6 +38,18 @@ QPoint placeInside(const QRect &frame, const QRect &available)
             placeAlong(frame.y(), frame.height(), available.y(), available.height())};
 }
 
+QRect placeOver(const QSize &wanted, const QSize &minimum, const QMargins &frame, const QRect &over,
+                const QRect &available)
+{
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize size = wanted.boundedTo(available.size() - frameSize).expandedTo(minimum);
+    const QSize framed = size + frameSize;
+    const QRect centred(over.x() + (over.width() - framed.width()) / 2,
+                        over.y() + (over.height() - framed.height()) / 2, framed.width(),
+                        framed.height());
+    return {placeInside(centred, available), size};
+}
+
 void moveInsideScreen(QWidget *window, const QPoint &topLeft, const QMargins &frame)
 {
     // At a scale, the frame's width is rounded to whole units of ours, and
@@ -46,4 +58,12 @@ void moveInsideScreen(QWidget *window, const QPoint &topLeft, const QMargins &fr
     const QRect wanted(topLeft, window->size().grownBy(frame + QMargins(rounding, rounding, rounding, rounding)));
     QScreen *screen = screenHolding(wanted, window->screen());
     window->move(screen ? placeInside(wanted, screen->availableGeometry()) : topLeft);
+}
+
+QMargins frameMargins(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
 }

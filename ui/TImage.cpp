@@ -6,12 +6,15 @@
 
 #include "ColourKey.h"
 #include "PictureShape.h"
+#include "TImageAccessible.h"
 
 TImage::TImage(QWidget *parent)
     : QWidget(parent)
 {
     // Pictures may be smaller than the control; the rest shows what lies beneath.
     setAttribute(Qt::WA_TranslucentBackground);
+    // Before anyone can ask for this control's interface, which Qt then keeps.
+    TImageAccessible::install();
 }
 
 void TImage::setPictureFile(const QString &file)

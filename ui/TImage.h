@@ -9,13 +9,15 @@
 // The picture control every picture of the main window (Image1 to Image5 in
 // Unit1) is: draws its picture at natural size from its top-left corner,
 // clipped to the control and never stretched, and reports the pointer with
-// positions relative to itself. On a scaled screen it draws the
-// picture's larger version (name@2x.png beside name.png) where there is one.
+// positions relative to itself; one that acts on a click is a button. On a
+// scaled screen it draws the picture's larger version (name@2x.png beside
+// name.png) where there is one.
 class TImage : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString pictureFile READ pictureFile WRITE setPictureFile)
     Q_PROPERTY(bool transparent READ isTransparent WRITE setTransparent)
+    Q_PROPERTY(bool button READ isButton WRITE setButton)
 
 public:
     explicit TImage(QWidget *parent = nullptr);
@@ -30,6 +32,11 @@ public:
     // carry transparency of their own need nothing more.
     bool isTransparent() const { return m_transparent; }
     void setTransparent(bool transparent);
+
+    // A button acts on a click, and accessibility tools see it as one, with
+    // a Press that clicks it (TImageAccessible); other pictures only show.
+    bool isButton() const { return m_button; }
+    void setButton(bool button) { m_button = button; }
 
     // The picture as the control draws it at a device pixel ratio.
     QPixmap shownPicture(qreal devicePixelRatio = 1.0) const;
@@ -62,6 +69,7 @@ private:
     QSize m_size;
     QRegion m_shape;
     bool m_transparent = false;
+    bool m_button = false;
     bool m_keyed = false;
     bool m_leftPressed = false;
 };

@@ -1,7 +1,12 @@
 #include "TOpenDialog.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QScreen>
+#include <QStyle>
+
+#include "ScreenPlacement.h"
 
 TOpenDialog::TOpenDialog(QWidget *parent)
     : QObject(parent)
@@ -32,9 +37,50 @@ bool TOpenDialog::Execute()
         openInFirstFolder(dialog);
     m_shownOnce = true;
     m_dialog = &dialog;
+    // Qt would centre the dialog at the size it likes, which on a small or
+    // scaled screen runs off it. Placed and sized here, it stays so.
+    m_wanted = dialog.size();
+    m_frameKnown = false;
+    const int titleBar = dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+    m_frame = QMargins(0, titleBar, 0, 0);
+    placeOverParent(dialog, m_frame);
+    dialog.installEventFilter(this);
     const bool confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     m_dialog = nullptr;
     if (confirmed)
         m_fileName = dialog.selectedFiles().constFirst();
     return confirmed;
+}
+
+void TOpenDialog::placeOverParent(QFileDialog &dialog, const QMargins &frame)
+{
+    const QWidget *window = m_parent->window();
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const QRect placed = placeOver(m_wanted, dialog.minimumSizeHint(), frame,
+                                   window->frameGeometry(), screen->availableGeometry());
+    dialog.resize(placed.size());
+    dialog.move(placed.topLeft());
+}
+
+// A window manager frames a window before it is first drawn; one that is
+// drawn without a frame has none, unless a slow window manager adds one
+// later, when the dialog is moved into its frame. Either way the dialog is
+// placed again with the frame it has, until it has one.
+bool TOpenDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool drawn = event->type() == QEvent::Paint;
+    if (watched == m_dialog && !m_frameKnown && m_dialog->isVisible()
+        && (drawn || event->type() == QEvent::Move)) {
+        const QMargins frame = frameMargins(m_dialog);
+        if (drawn || !frame.isNull()) {
+            m_frameKnown = !frame.isNull();
+            if (frame != m_frame) {
+                m_frame = frame;
+                placeOverParent(*m_dialog, frame);
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

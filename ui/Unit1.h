@@ -8,6 +8,8 @@
 //   Image4 (camera)      Image4Click              Convert Video
 //   Image5 (cyan cross)  Image5Click              close the program
 // Label1 to Label3 are the icons' captions, Label4 the banner; none reacts.
+// Image2 to Image5 are buttons to accessibility tools, named as their
+// tooltips say; their Press runs the same handler as a click.
 
 #ifndef UNIT1_H
 #define UNIT1_H
