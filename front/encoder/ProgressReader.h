@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "encoder/LineSplitter.h"
+
 // How far FFmpeg is, from its machine-readable progress (-progress): one
 // block of key=value lines, ended by "progress=continue" or "progress=end".
 struct EncoderProgress
@@ -32,7 +34,8 @@ private:
 
     EncoderProgress m_current;
     EncoderProgress m_coming;
-    std::string m_line;
+    // A block's lines end in a newline, a carriage return before it left out.
+    LineSplitter m_lines{"\n", 256, "\r"};
 };
 
 #endif

@@ -8,12 +8,15 @@
 #include "avi/AviColourTags.h"
 #include "avi/AviDuration.h"
 #include "console/ConsoleHeader.h"
+#include "console/ConsoleAnswer.h"
 #include "encoder/EncoderProcess.h"
+#include "encoder/QuietRun.h"
 #include "encoder/RealEncoder.h"
 #include "run/ConversionRefusal.h"
 #include "run/EncoderCommand.h"
 #include "run/RunOutcome.h"
 #include "source/SourceProbe.h"
+#include "system/StopSignals.h"
 #include "system/SystemStrings.h"
 
 namespace {
@@ -60,7 +63,23 @@ Refusal refusalFor(Refusal::Reason reason, const OutputFile &output)
     return refusal;
 }
 
-}  // namespace
+// FFmpeg's messages and progress go to the view; a closing window
+// (Windows) takes the partial along before the front goes.
+EncoderSinks sinksFor(ConsoleView &view, const OutputFile &output)
+{
+    EncoderSinks sinks;
+    sinks.options = [&view](const std::string &target) { return view.encoderOptions(target); };
+    sinks.messages = [&view](const std::string &line, const MessageLine &message, char end) {
+        view.takeMessage(line, message, end);
+    };
+    sinks.progress = [&view](const char *bytes, std::size_t count) {
+        view.takeProgress(bytes, count);
+    };
+    sinks.windowClosing = [&output] { output.removePartial(); };
+    return sinks;
+}
+
+} // namespace
 
 Conversion::Conversion(int argc, char **argv)
     : m_arguments(programArguments(argc, argv))
@@ -204,9 +223,10 @@ RunResult Conversion::runEncoder(const std::vector<std::string> &arguments)
     // The user sees the command as the program gave it.
     sayLine("Running: " + visibleText(shownCommand(m_encoder, arguments)));
     m_view->runStarting();
-    const RunResult result = runInConsole(
-        m_encoder, argumentsForFfmpeg(arguments, m_output->path(), m_output->partialPath()),
-        *m_output, m_lock->descriptor(), *m_view);
+    const OutputFile &output = *m_output;
+    const RunResult result =
+        runInConsole(m_encoder, argumentsForFfmpeg(arguments, output.path(), output.partialPath()),
+                     sinksFor(*m_view, output), m_lock->descriptor());
     m_view->runEnded(result.succeeded() && !result.interrupted && !result.report.stoppedByKey);
     return result;
 }
