@@ -43,17 +43,20 @@ std::string sourceName(const std::string &name)
                                                                                   : name;
 }
 
+// Whether this FFmpeg's encoder makes a picture at all.
 bool encoderWorks(const std::string &program, const std::string &encoder)
 {
     return runsQuietly(program, encoderCheckArguments(encoder));
 }
 
+// The output as the refusals look at it.
 OutputLook lookOf(const OutputFile &output)
 {
     return {output.path(), output.isNotAFile(),
             [&output](const std::string &input) { return output.isSameFileAs(input); }};
 }
 
+// A refusal that speaks of the output.
 Refusal refusalFor(Refusal::Reason reason, const OutputFile &output)
 {
     Refusal refusal;
@@ -84,7 +87,8 @@ EncoderSinks sinksFor(ConsoleView &view, const OutputFile &output)
 Conversion::Conversion(int argc, char **argv)
     : m_arguments(programArguments(argc, argv))
     , m_program(argc > 0 ? argv[0] : nullptr)
-{ }
+{
+}
 
 int Conversion::run()
 {
@@ -98,6 +102,8 @@ int Conversion::run()
         return endWith(*refused);
     lookAtSource();
     translate();
+    if (const std::optional<Ending> refused = refuseWithoutVideo())
+        return endWith(*refused);
     if (const std::optional<Ending> refused = lockFolder())
         return endWith(*refused);
     if (const std::optional<Ending> refused = refuseOrAsk())
@@ -121,6 +127,7 @@ std::optional<Ending> Conversion::findEncoder()
     const RealEncoderSearch search = findRealEncoder(frontExecutablePath(m_program));
     if (!search.found()) {
         Refusal refusal;
+        refusal.reason = Refusal::NoEncoder;
         refusal.problem = search.problem;
         return endingOf(refusal);
     }
@@ -148,12 +155,18 @@ void Conversion::translate()
     m_outputPath = outputFileOf(m_command.arguments);
 }
 
+// Looked at before the folder is locked: with no video chosen, there is
+// nothing to wait for.
+std::optional<Ending> Conversion::refuseWithoutVideo()
+{
+    if (m_outputPath.empty() || !choosesNoVideo(m_arguments))
+        return std::nullopt;
+    const OutputFile output(m_outputPath);
+    return endingOf(*refusalOf(m_arguments, lookOf(output)));
+}
+
 std::optional<Ending> Conversion::lockFolder()
 {
-    if (!m_outputPath.empty() && choosesNoVideo(m_arguments)) {
-        const OutputFile output(m_outputPath);
-        return endingOf(*refusalOf(m_arguments, lookOf(output)));
-    }
     // A linked output.avi is replaced in its target's folder, so that is the
     // folder to lock.
     m_lockedFor = OutputFile::targetOf(m_outputPath);

@@ -33,6 +33,7 @@ private:
     std::optional<Ending> findEncoder();
     void lookAtSource();
     void translate();
+    std::optional<Ending> refuseWithoutVideo();
     std::optional<Ending> lockFolder();
     std::optional<Ending> refuseOrAsk();
     bool replaceAgreed() const;
