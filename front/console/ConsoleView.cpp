@@ -66,31 +66,17 @@ void ConsoleView::runStarting()
         writeLine(messagesNote(m_keyboard));
 }
 
-void ConsoleView::takeMessages(const char *bytes, std::size_t count)
-{
-    for (std::size_t index = 0; index < count; ++index) {
-        const char character = bytes[index];
-        if (character == '\n' || character == '\r') {
-            messageLine(m_line, character == '\n' ? "\n" : "\r");
-            m_line.clear();
-        } else if (m_line.size() < 4096) {
-            m_line += character;
-        }
-    }
-}
-
-void ConsoleView::messageLine(const std::string &line, const char *ending)
+void ConsoleView::takeMessage(const std::string &line, const MessageLine &message, char end)
 {
     if (m_fullReport) {
         // FFmpeg's report as it is, but nothing in it can drive the terminal.
         endLastLine();
         write(visibleText(line));
-        if (*ending == '\r')
+        if (end == '\r')
             write("\r");
         m_lineOpen = true;
         return;
     }
-    const MessageLine message = m_messages.read(line);
     if (!shownAsItComes(message)) {
         if (!message.text.empty()) {
             m_lastLines.push_back(message.text);
@@ -159,10 +145,6 @@ void ConsoleView::clearProgress()
 
 void ConsoleView::runEnded(bool good)
 {
-    if (!m_line.empty()) {
-        messageLine(m_line, "\n");
-        m_line.clear();
-    }
     if (m_fullReport)
         return;
     // A run stopped or failed on the way shows FFmpeg's last block, which

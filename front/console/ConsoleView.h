@@ -35,8 +35,10 @@ public:
     void showHeader(const std::vector<std::string> &lines);
     // FFmpeg starts: says what of its messages is shown.
     void runStarting();
-    // FFmpeg's standard error and its progress, in pieces as they come.
-    void takeMessages(const char *bytes, std::size_t count);
+    // A line of FFmpeg's standard error, as the run's report read it: the
+    // line as it came, its message, and the character that ended it.
+    void takeMessage(const std::string &line, const MessageLine &message, char end);
+    // FFmpeg's progress, in pieces as it comes.
     void takeProgress(const char *bytes, std::size_t count);
     // FFmpeg has ended: finishes the progress line, at 100 % after a good
     // end, else where FFmpeg's last block left it, so that the line's last
@@ -49,7 +51,6 @@ public:
     void endLastLine();
 
 private:
-    void messageLine(const std::string &line, const char *ending);
     void writeLine(const std::string &line);
     void drawProgress(bool finished);
     void clearProgress();
@@ -58,9 +59,7 @@ private:
     bool m_keyboard;
     bool m_terminal;
     std::optional<double> m_sourceSeconds;
-    MessageReader m_messages;
     ProgressReader m_progress;
-    std::string m_line;
     // The progress line now on the terminal, to be written over.
     std::size_t m_shownWidth = 0;
     // The last line written waits for its line end.

@@ -1,68 +1,35 @@
 #ifndef ENCODERPROCESS_H
 #define ENCODERPROCESS_H
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "encoder/EncoderReport.h"
+#include "encoder/RunResult.h"
 
-class ConsoleView;
-class OutputFile;
-
-struct RunResult
+// Where a run of FFmpeg in the console sends what it reads, and what it
+// asks of the one who shows the run.
+struct EncoderSinks
 {
-    enum Ending {
-        Exited,      // status is FFmpeg's exit status
-        Killed,      // status is the signal that ended FFmpeg (POSIX only)
-        NotStarted,  // problem says why
-    };
-
-    Ending ending = NotStarted;
-    int status = 0;
-    // The run was stopped from outside: the console closed, Ctrl+C, or the
-    // front was told to end. FFmpeg is then ended too, never left behind.
-    bool interrupted = false;
-    // Of those, the user's own Ctrl+C (or Ctrl+Break): a stop that keeps
-    // what was converted, where the others throw it away.
-    bool interruptedByUser = false;
-    // The signal the front was stopped by (POSIX), 0 for none.
-    int stopSignal = 0;
-    std::string problem;
-    // What FFmpeg said about the run, where its messages pass the front.
-    EncoderReport report;
-
-    bool succeeded() const { return ending == Exited && status == 0; }
+    // The options that make FFmpeg write its progress to progressTarget
+    // (and its messages as the reader wants them); none for no progress.
+    std::function<std::vector<std::string>(const std::string &progressTarget)> options;
+    // FFmpeg's standard error, line by line as the run's report read it,
+    // and its progress, in pieces as it comes; one call at a time.
+    EncoderReport::LineSink messages;
+    std::function<void(const char *bytes, std::size_t count)> progress;
+    // Windows: the console window is closing and FFmpeg let go of its file;
+    // the last moment to clean up before the front is ended.
+    std::function<void()> windowClosing;
 };
 
 // Runs program with arguments in this console, its input and output the
 // front's own, and waits for it; its messages and progress pass through the
-// front to be read and shown by view, which also adds its options. FFmpeg never outlives the front: it is ended when the front dies,
-// however that happens. On POSIX it inherits lockDescriptor (when not -1),
-// so the folder stays locked until FFmpeg itself is gone. If the console
-// window closes (Windows), output's partial goes before the front does.
+// front to the sinks. FFmpeg never outlives the front: it is ended when the
+// front dies, however that happens. On POSIX it inherits lockDescriptor
+// (when not -1), so the folder stays locked until FFmpeg itself is gone.
 RunResult runInConsole(const std::string &program, const std::vector<std::string> &arguments,
-                       const OutputFile &output, int lockDescriptor, ConsoleView &view);
-
-// Takes the stop signals (Ctrl+C, Ctrl+\\, a closed window, a request to
-// end) from now until the front ends, so that every way of stopping, also
-// at the question or while waiting for the folder, ends with a last line.
-// A signal the front was told to ignore stays ignored. Call once, first.
-void catchStopSignals();
-
-// The stop signal received so far (POSIX numbers; Ctrl+C is 2 everywhere),
-// 0 for none.
-int stopSignalReceived();
-
-// Runs program with arguments, showing nothing and reading nothing, and
-// tells whether it ended with success.
-bool runsQuietly(const std::string &program, const std::vector<std::string> &arguments);
-
-// Reads a line the user types at the console; false at its end, or when a
-// stop signal (Ctrl+C) came first or comes while it waits.
-bool readAnswer(std::string &line);
-
-// Whether FFmpeg's "Overwrite? [y/N]" can reach a person: input from a
-// terminal, not a file, pipe or the null device.
-bool consoleCanAnswer();
+                       const EncoderSinks &sinks, int lockDescriptor);
 
 #endif

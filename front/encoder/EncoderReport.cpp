@@ -44,26 +44,26 @@ void EncoderReport::read(const std::string &line)
         diskFull = true;
 }
 
-void EncoderReport::take(const char *bytes, std::size_t count)
+void EncoderReport::take(const char *bytes, std::size_t count, const LineSink &shown)
 {
-    for (std::size_t index = 0; index < count; ++index) {
-        const char character = bytes[index];
-        if (character == '\n' || character == '\r') {
-            readTagged(m_line);
-            m_line.clear();
-        } else if (m_line.size() < 4096) {
-            m_line += character;
-        }
-    }
+    m_lines.take(bytes, count, [&](const std::string &line, char end) {
+        const MessageLine message = readTagged(line);
+        if (shown)
+            shown(line, message, end);
+    });
 }
 
-void EncoderReport::finish()
+void EncoderReport::finish(const LineSink &shown)
 {
-    readTagged(m_line);
-    m_line.clear();
+    const std::string rest = m_lines.rest();
+    const MessageLine message = readTagged(rest);
+    if (shown && !rest.empty())
+        shown(rest, message, '\n');
 }
 
-void EncoderReport::readTagged(const std::string &line)
+MessageLine EncoderReport::readTagged(const std::string &line)
 {
-    read(m_levels.read(line).text);
+    MessageLine message = m_levels.read(line);
+    read(message.text);
+    return message;
 }

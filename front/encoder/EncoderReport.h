@@ -2,9 +2,11 @@
 #define ENCODERREPORT_H
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "encoder/LineSplitter.h"
 #include "encoder/MessageReader.h"
 
 // What FFmpeg's own messages tell about a run, read line by line as they
@@ -25,19 +27,26 @@ struct EncoderReport
     // its level tag taken off.
     void read(const std::string &line);
 
+    // Each line of FFmpeg's standard error as the report read it, for the
+    // console: the line as it came, its message with the level read, and the
+    // character that ended it. The stream is cut and its levels read once.
+    using LineSink = std::function<void(const std::string &line, const MessageLine &message, char end)>;
+
     // Takes FFmpeg's standard error as it comes, in pieces of any size:
-    // lines end in a newline, progress updates in a carriage return.
-    void take(const char *bytes, std::size_t count);
-    // Reads the last line, when the messages ended without a line end.
-    void finish();
+    // lines end in a newline, progress updates in a carriage return. Each
+    // line then goes on to shown, when given.
+    void take(const char *bytes, std::size_t count, const LineSink &shown = {});
+    // Reads the last line, when the messages ended without a line end; one
+    // that is not empty goes on to shown as if a newline ended it.
+    void finish(const LineSink &shown = {});
 
 private:
-    void readTagged(const std::string &line);
+    MessageLine readTagged(const std::string &line);
 
     // FFmpeg runs with its messages' levels shown, which go before the
     // words read here.
     MessageReader m_levels;
-    std::string m_line;
+    LineSplitter m_lines{"\n\r", 4096};
 };
 
 #endif

@@ -32,15 +32,7 @@ ProgressReader::ProgressReader(std::optional<double> pictureRate)
 bool ProgressReader::take(const char *bytes, std::size_t count)
 {
     bool completed = false;
-    for (std::size_t index = 0; index < count; ++index) {
-        const char character = bytes[index];
-        if (character == '\n') {
-            completed = read(m_line) || completed;
-            m_line.clear();
-        } else if (character != '\r' && m_line.size() < 256) {
-            m_line += character;
-        }
-    }
+    m_lines.take(bytes, count, [&](const std::string &line, char) { completed = read(line) || completed; });
     return completed;
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "encoder/LineSplitter.h"
+
 // How far FFmpeg is, from its machine-readable progress (-progress): one
 // block of key=value lines, ended by "progress=continue" or "progress=end".
 struct EncoderProgress
@@ -57,7 +59,9 @@ private:
     EncoderProgress m_current;
     Values m_known;
     Values m_coming;
-    std::string m_line;
+    // A block's lines end in a newline, a carriage return before it left out.
+    LineSplitter m_lines{"
+", 256, ""};
 };
 
 #endif

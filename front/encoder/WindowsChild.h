@@ -30,4 +30,19 @@ bool pipeFromChild(HANDLE &reading, HANDLE &writing);
 bool startChild(const std::vector<std::string> &command, const ChildHandles &handles, DWORD flags,
                 PROCESS_INFORMATION &process);
 
+// A child started by startInJob: its process, and the job that ends it
+// when the front's handle to the job closes, which the system does however
+// the front ends.
+struct StartedChild
+{
+    HANDLE process = nullptr;
+    HANDLE job = nullptr;
+    // Closes both handles: a child still running is ended with the job.
+    void close();
+};
+
+// Starts command as startChild does, in a job of its own, before it runs a
+// single instruction. On failure, GetLastError() says why.
+bool startInJob(const std::vector<std::string> &command, const ChildHandles &handles, StartedChild &child);
+
 #endif

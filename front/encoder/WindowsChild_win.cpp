@@ -35,3 +35,36 @@ bool startChild(const std::vector<std::string> &command, const ChildHandles &han
     return CreateProcessW(toWide(command.front()).c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
                           nullptr, nullptr, &startup, &process);
 }
+
+void StartedChild::close()
+{
+    CloseHandle(process);
+    if (job)
+        CloseHandle(job);
+    process = job = nullptr;
+}
+
+bool startInJob(const std::vector<std::string> &command, const ChildHandles &handles, StartedChild &child)
+{
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    }
+    PROCESS_INFORMATION process{};
+    if (!startChild(command, handles, CREATE_SUSPENDED, process)) {
+        const DWORD error = GetLastError();
+        if (job)
+            CloseHandle(job);
+        SetLastError(error);
+        return false;
+    }
+    if (job)
+        AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
+    CloseHandle(process.hThread);
+    child.process = process.hProcess;
+    child.job = job;
+    return true;
+}

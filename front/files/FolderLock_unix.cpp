@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "encoder/EncoderProcess.h"
+#include "system/StopSignals.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "encoder/EncoderProcess.h"
+#include "system/StopSignals.h"
 #include "system/SystemStrings.h"
 
 // A named mutex per folder, named after the folder itself rather than the

@@ -2,6 +2,7 @@
 #define OUTPUTFILE_H
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -61,7 +62,28 @@ public:
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
+    // The names the front gives the files it makes, the same on every
+    // system (OutputFile.cpp, with what else both systems share).
+
+    // name with insert before its ending: "output" + insert + ".avi"; a
+    // leading dot is no ending.
+    static std::string withBeforeEnding(const std::string &name, const std::string &insert);
+    // The partial's name beside name for an attempt from 0:
+    // "output.part-PID.avi", then "output.part-PID-1.avi", ...
+    static std::string partialName(const std::string &name, long long pid, int attempt);
+    // A free name for the new video beside name, for a number from 1:
+    // "output-new.avi", then "output-new-2.avi", ...
+    static std::string besideName(const std::string &name, int number);
+
 private:
+    // Tries the numbers from first up to before end while tried says the
+    // name it made of one was taken.
+    static void tryNumbers(int first, int end, const std::function<bool(int number)> &tried);
+    // How many names the partial may be made under, tried in turn, and how
+    // many the new video may go beside the output under.
+    static constexpr int PartialNames = 100;
+    static constexpr int BesideNames = 1000;
+
     std::string m_path;
     std::string m_target;
     std::string m_partialPath;
@@ -76,7 +98,7 @@ private:
     // The partial's volume serial and file index, as the front made it.
     unsigned long long m_partialIdentity[2] = {};
     unsigned long long m_partialMadeAt = 0;  // its last write time then
-    std::string m_record;  // the partial's record, see PartialRecords.h
+    std::string m_record;  // the partial's record, see PartialRecordStore.h
     unsigned m_permissions = 0;
     // What the user agreed to replace: volume serial, file index, size,
     // last write time; known is false when it could not be looked at.
@@ -94,7 +116,7 @@ private:
     std::string m_name;         // the target's name in it
     mutable int m_partial = -1; // the partial, open
     mutable std::string m_partialName;  // empty for an unnamed partial
-    std::string m_record;       // a named partial's record, see PartialRecords.h
+    std::string m_record;       // a named partial's record, see PartialRecordStore.h
     // What the user agreed to replace: device, inode, size, change time.
     unsigned long long m_agreed[5] = {};
     // The partial's change time when the front made it.

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "files/PartialRecords.h"
+#include "files/PartialRecordStore.h"
 #include "VisibleText.h"
 
 namespace {
@@ -29,15 +29,6 @@ std::string namePart(const std::string &path)
 {
     const std::string::size_type slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// "output.avi" -> "output" and ".avi"; a leading dot is no ending.
-std::pair<std::string, std::string> stemAndEnding(const std::string &name)
-{
-    const std::string::size_type dot = name.find_last_of('.');
-    if (dot == std::string::npos || dot == 0)
-        return {name, {}};
-    return {name.substr(0, dot), name.substr(dot)};
 }
 
 std::string descriptorPath(int descriptor)
@@ -120,21 +111,20 @@ std::string OutputFile::createPartial()
     // What fronts killed outright left here goes first, where it is
     // proven theirs; the folder is locked.
     if (m_partial < 0)
-        PartialRecords::removeStale(m_folder);
-    const auto [stem, ending] = stemAndEnding(m_name);
-    for (int attempt = 0; m_partial < 0 && attempt < 100; ++attempt) {
-        m_partialName = stem + ".part-" + std::to_string(getpid())
-            + (attempt ? "-" + std::to_string(attempt) : std::string()) + ending;
-        m_partial = openat(m_folder, m_partialName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW, 0666);
-        if (m_partial < 0 && errno != EEXIST)
-            break;
+        PartialRecordStore::removeStale(m_folder);
+    if (m_partial < 0) {
+        tryNumbers(0, PartialNames, [this](int attempt) {
+            m_partialName = partialName(m_name, getpid(), attempt);
+            m_partial = openat(m_folder, m_partialName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW, 0666);
+            return m_partial < 0 && errno == EEXIST;
+        });
     }
     if (m_partial < 0) {
         m_partialName.clear();
         return std::strerror(errno);
     }
     if (!m_partialName.empty())
-        m_record = PartialRecords::note(m_folder, m_partial, m_partialName);
+        m_record = PartialRecordStore::note(m_folder, m_partial, m_partialName);
     m_partialPath = descriptorPath(m_partial);
     struct stat made {};
     fstat(m_partial, &made);
@@ -179,7 +169,7 @@ bool OutputFile::removePartial() const
         unlinkat(m_folder, m_partialName.c_str(), 0);
     close(m_partial);
     m_partial = -1;
-    PartialRecords::drop(m_record);
+    PartialRecordStore::drop(m_record);
     return true;
 }
 
@@ -221,16 +211,17 @@ int OutputFile::replaceAgreed() const
     if (from.empty()) {
         // An unnamed partial gets a name of its own first, as rename()
         // needs one.
-        const auto [stem, ending] = stemAndEnding(m_name);
-        for (int attempt = 0;; ++attempt) {
-            from = stem + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ending;
-            const int error = linkat(AT_FDCWD, descriptorPath(m_partial).c_str(), m_folder, from.c_str(),
-                                     AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-            if (error == 0)
-                break;
-            if (error != EEXIST || attempt > 100)
-                return error;
-        }
+        // Named as a partial, with a number always, from 0 up to 101.
+        int error = 0;
+        tryNumbers(0, PartialNames + 2, [&](int attempt) {
+            from = withBeforeEnding(m_name, ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt));
+            const std::string partial = descriptorPath(m_partial);
+            const bool linked = linkat(AT_FDCWD, partial.c_str(), m_folder, from.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            error = linked ? 0 : errno;
+            return error == EEXIST;
+        });
+        if (error != 0)
+            return error;
     } else if (!partialNameIsOurs()) {
         return ENOENT;
     }
@@ -292,11 +283,11 @@ Placement OutputFile::commit() const
     if (error == EEXIST) {
         // Something else took the name, or the user's file changed after
         // the yes: the new video goes beside it, under a free name.
-        const auto [stem, ending] = stemAndEnding(m_name);
-        for (int number = 1; error == EEXIST && number < 1000; ++number) {
-            placedAs = stem + "-new" + (number > 1 ? "-" + std::to_string(number) : std::string()) + ending;
+        tryNumbers(1, BesideNames, [&](int number) {
+            placedAs = besideName(m_name, number);
             error = placeWithoutReplacing(placedAs);
-        }
+            return error == EEXIST;
+        });
         placement.outcome = Placement::KeptBeside;
     }
     if (error != 0) {
@@ -321,6 +312,6 @@ Placement OutputFile::commit() const
     placement.where = visibleText(folderNow() + "/" + placedAs);
     close(m_partial);
     m_partial = -1;
-    PartialRecords::drop(m_record);
+    PartialRecordStore::drop(m_record);
     return placement;
 }

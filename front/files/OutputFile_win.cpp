@@ -11,15 +11,13 @@
 #include <process.h>
 #include <windows.h>
 
-#include "files/PartialRecords.h"
+#include "files/PartialRecordStore.h"
 #include "system/SystemStrings.h"
 #include "VisibleText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char *PartialMarker = ".part-";
 
 fs::path nativePath(const std::string &path)
 {
@@ -168,13 +166,12 @@ std::string OutputFile::createPartial()
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     // What fronts killed outright left here goes first, where it is proven
     // theirs; the folder is locked.
-    PartialRecords::removeStale(textOf(folder));
+    PartialRecordStore::removeStale(textOf(folder));
+    const std::string targetName = textOf(target.filename());
     DWORD error = ERROR_FILE_EXISTS;
-    for (int attempt = 0; nameIsTaken(error) && attempt < 100; ++attempt) {
-        fs::path name = target.stem();
-        name += PartialMarker + std::to_string(_getpid()) + (attempt ? "-" + std::to_string(attempt) : std::string());
-        name += target.extension();
-        const fs::path partial = target.parent_path() / name;
+    tryNumbers(0, PartialNames, [&](int attempt) {
+        const std::string name = partialName(targetName, _getpid(), attempt);
+        const fs::path partial = target.parent_path() / nativePath(name);
         const HANDLE file = CreateFileW(partial.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
@@ -186,9 +183,10 @@ std::string OutputFile::createPartial()
             m_partialIdentity[0] = identity[0];
             m_partialIdentity[1] = identity[1];
             m_partialMadeAt = identity[3];
-            m_record = PartialRecords::note(textOf(folder), file, textOf(name));
+            m_record = PartialRecordStore::note(textOf(folder), file, name);
         }
-    }
+        return nameIsTaken(error);
+    });
     return error == 0 ? std::string() : systemMessage(error);
 }
 
@@ -237,7 +235,7 @@ bool OutputFile::removePartial() const
         removeThrough(file);
         CloseHandle(file);
     }
-    PartialRecords::drop(m_record);
+    PartialRecordStore::drop(m_record);
     return true;
 }
 
@@ -257,7 +255,7 @@ Placement OutputFile::commit() const
     }
     const HANDLE file = reopenPartialToMove();
     if (file == INVALID_HANDLE_VALUE) {
-        PartialRecords::drop(m_record);
+        PartialRecordStore::drop(m_record);
         // What has the name now is not the front's: it stays as it is.
         placement.outcome = Placement::Lost;
         placement.where = visibleText(m_partialPath);
@@ -278,14 +276,14 @@ Placement OutputFile::commit() const
         problem = ERROR_ALREADY_EXISTS;
     else
         problem = giveName(file, target, true);
-    if (nameIsTaken(problem))
+    if (nameIsTaken(problem)) {
         placement.outcome = Placement::KeptBeside;
-    for (int number = 1; nameIsTaken(problem) && number < 1000; ++number) {
-        fs::path name = target.stem();
-        name += "-new" + (number > 1 ? "-" + std::to_string(number) : std::string());
-        name += target.extension();
-        placedAs = target.parent_path() / name;
-        problem = giveName(file, placedAs, false);
+        const std::string targetName = textOf(target.filename());
+        tryNumbers(1, BesideNames, [&](int number) {
+            placedAs = target.parent_path() / nativePath(besideName(targetName, number));
+            problem = giveName(file, placedAs, false);
+            return nameIsTaken(problem);
+        });
     }
     if (problem != 0) {
         removeThrough(file);
@@ -297,6 +295,6 @@ Placement OutputFile::commit() const
         placement.where = visibleText(textOf(placedAs));
     }
     CloseHandle(file);
-    PartialRecords::drop(m_record);
+    PartialRecordStore::drop(m_record);
     return placement;
 }

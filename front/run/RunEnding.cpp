@@ -142,3 +142,48 @@ Ending endingOf(const RunFacts &facts, const Placement &placement)
         line += " The disk is full.";
     return {line + keptText(facts), exitStatus};
 }
+
+Ending endingOf(const Refusal &refusal)
+{
+    const std::string &output = refusal.output;
+    switch (refusal.reason) {
+    case Refusal::StartedByItself:
+        return {"The encoder front was started in place of FFmpeg by itself: " + refusal.other
+                    + " or PATH leads to a copy of the front, not to FFmpeg. Stopping here.",
+                126};
+    case Refusal::NoEncoder:
+        return {refusal.problem, 127};
+    case Refusal::NoVideoChosen:
+        return {"No video was chosen: press Open Video, pick the video to convert, then press "
+                "Convert Video again.",
+                1};
+    case Refusal::OutputIsInput:
+        return {"The video to convert is " + output + " itself (" + refusal.other
+                    + " is another name for it): converting it would write over it while it is "
+                      "being read. Nothing was written. Copy or rename it first, and convert the "
+                      "copy.",
+                1};
+    case Refusal::NotAFile:
+        return {output + " is not a file a video can replace (a folder, or a link to nothing)."
+                    + " It was there before this run and is left in place.",
+                1};
+    case Refusal::FormatUnknown:
+        return {"Not converted: the format of " + output
+                    + " cannot be told from its name; give it with -f.",
+                1};
+    case Refusal::ChangedWhileWaiting:
+        return {"Not converted: " + output
+                    + " changed while this conversion waited for its folder. Nothing was written.",
+                1};
+    case Refusal::LeftInPlace:
+        return {"Not converted: " + output + " was there before this run and is left in place.", 1};
+    case Refusal::NoPartial:
+        break;
+    }
+    RunFacts facts;
+    facts.output = output;
+    facts.existedBefore = refusal.existedBefore;
+    return {"Failed: no new file can be made beside " + refusal.other + ": " + refusal.problem + "."
+                + keptText(facts),
+            1};
+}

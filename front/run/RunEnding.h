@@ -68,4 +68,27 @@ struct Ending
 };
 Ending endingOf(const RunFacts &facts, const Placement &placement);
 
+// Why the front does not run FFmpeg at all, found before anything is written.
+struct Refusal
+{
+    enum Reason {
+        StartedByItself,      // a copy of the front was taken for FFmpeg: `other` names
+                              // the variable that leads to it
+        NoEncoder,            // no FFmpeg was found: `problem` says why, in full
+        NoVideoChosen,        // an input is empty
+        OutputIsInput,        // `other`, an input, is another name of the output
+        NotAFile,             // the output is a folder, or a link to nothing
+        FormatUnknown,        // neither the output's name nor -f tells the format
+        ChangedWhileWaiting,  // the output led elsewhere once the folder was locked
+        LeftInPlace,          // the output was there, and is not to be replaced
+        NoPartial,            // no new file beside `other`, the target: `problem` says why
+    };
+    Reason reason = NoEncoder;
+    std::string output;  // the output as the user named it, already made visible
+    std::string other;
+    std::string problem;
+    bool existedBefore = false;
+};
+Ending endingOf(const Refusal &refusal);
+
 #endif

@@ -1,4 +1,4 @@
-#include "files/PartialRecord.h"
+#include "files/PartialRecordText.h"
 
 #include <sstream>
 

@@ -1,5 +1,5 @@
-#ifndef PARTIALRECORD_H
-#define PARTIALRECORD_H
+#ifndef PARTIALRECORDTEXT_H
+#define PARTIALRECORDTEXT_H
 
 #include <optional>
 #include <string>

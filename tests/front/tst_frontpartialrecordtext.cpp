@@ -2,7 +2,7 @@
 // gone front's own file, still the very same, in the same boot.
 #include <QtTest>
 
-#include "files/PartialRecord.h"
+#include "files/PartialRecordText.h"
 
 Q_DECLARE_METATYPE(PartialNow)
 Q_DECLARE_METATYPE(StaleVerdict)
@@ -35,7 +35,7 @@ PartialNow found(const char *boot, std::optional<unsigned long long> start,
 
 } // namespace
 
-class TestFrontPartialRecord : public QObject
+class TestFrontPartialRecordText : public QObject
 {
     Q_OBJECT
 
@@ -47,7 +47,7 @@ private slots:
     void brokenRecords();
 };
 
-void TestFrontPartialRecord::verdict_data()
+void TestFrontPartialRecordText::verdict_data()
 {
     QTest::addColumn<PartialNow>("now");
     QTest::addColumn<StaleVerdict>("expected");
@@ -66,14 +66,14 @@ void TestFrontPartialRecord::verdict_data()
         << found("boot-b", 9000, same) << StaleVerdict::DropRecordOnly;
 }
 
-void TestFrontPartialRecord::verdict()
+void TestFrontPartialRecordText::verdict()
 {
     QFETCH(PartialNow, now);
     QFETCH(StaleVerdict, expected);
     QCOMPARE(staleVerdict(recorded(), now), expected);
 }
 
-void TestFrontPartialRecord::textRoundTrip()
+void TestFrontPartialRecordText::textRoundTrip()
 {
     PartialRecord record = recorded();
     record.name = "my holiday.part-4242.avi";
@@ -89,7 +89,7 @@ void TestFrontPartialRecord::textRoundTrip()
     QCOMPARE(read->name, std::string("my holiday.part-4242.avi"));
 }
 
-void TestFrontPartialRecord::brokenRecords_data()
+void TestFrontPartialRecordText::brokenRecords_data()
 {
     QTest::addColumn<QByteArray>("text");
     const QByteArray head = "boot b\npid 1\nstart 2\nfolder 3 4\nfile 5 6\n";
@@ -102,11 +102,11 @@ void TestFrontPartialRecord::brokenRecords_data()
     QTest::newRow("no process number") << QByteArray("boot b\npid 0\nstart 2\nfolder 3 4\nfile 5 6\nname x\n");
 }
 
-void TestFrontPartialRecord::brokenRecords()
+void TestFrontPartialRecordText::brokenRecords()
 {
     QFETCH(QByteArray, text);
     QVERIFY(!parseRecord(text.toStdString()));
 }
 
-QTEST_GUILESS_MAIN(TestFrontPartialRecord)
-#include "tst_frontpartialrecord.moc"
+QTEST_GUILESS_MAIN(TestFrontPartialRecordText)
+#include "tst_frontpartialrecordtext.moc"

@@ -1,4 +1,4 @@
-#include "files/PartialRecords.h"
+#include "files/PartialRecordStore.h"
 
 #include <cstring>
 #include <filesystem>
@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "files/PartialRecord.h"
+#include "files/PartialRecordText.h"
 #include "system/SystemStrings.h"
 
 namespace fs = std::filesystem;
@@ -104,7 +104,7 @@ bool isPlainName(const std::string &name)
 
 } // namespace
 
-namespace PartialRecords {
+namespace PartialRecordStore {
 
 std::string note(Folder folder, Partial partial, const std::string &name)
 {
@@ -114,31 +114,25 @@ std::string note(Folder folder, Partial partial, const std::string &name)
     const auto fileNumbers = numbersOf(partial);
     if (place.empty() || !started || !folderNumbers || !fileNumbers || !isPlainName(name))
         return {};
-    PartialRecord record;
-    record.bootId = bootId();
-    record.pid = GetCurrentProcessId();
-    record.startTicks = *started;
-    record.folderDevice = folderNumbers->first;
-    record.folderInode = folderNumbers->second;
-    record.fileDevice = fileNumbers->first;
-    record.fileInode = fileNumbers->second;
-    record.name = name;
-    const std::string text = recordText(record);
-    for (int number = 0; number < 100; ++number) {
-        const fs::path path = place / ("partial-" + std::to_string(record.pid) + "-" + std::to_string(number));
+    const long long pid = GetCurrentProcessId();
+    const std::string text = recordText(recordOf(bootId(), pid, *started, *folderNumbers, *fileNumbers, name));
+    return writeRecord(pid, [&](const std::string &recordName) {
+        RecordWrite written;
+        const fs::path path = place / recordName;
         const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (file == INVALID_HANDLE_VALUE)
-            continue;
-        DWORD written = 0;
-        const bool whole = WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr) && written == text.size();
+            return written;
+        written.made = true;
+        DWORD count = 0;
+        const bool whole = WriteFile(file, text.data(), DWORD(text.size()), &count, nullptr) && count == text.size();
         CloseHandle(file);
         if (whole)
-            return path.u8string();
-        DeleteFileW(path.c_str());
-        return {};
-    }
-    return {};
+            written.path = path.u8string();
+        else
+            DeleteFileW(path.c_str());
+        return written;
+    });
 }
 
 void drop(const std::string &record)
@@ -158,10 +152,9 @@ void removeStale(Folder folder)
     PartialNow now;
     now.bootId = bootId();
     for (const fs::directory_entry &entry : fs::directory_iterator(place, error)) {
-        const std::optional<PartialRecord> record = parseRecord(contentOf(entry.path()));
-        if (!record || !isPlainName(record->name)
-            || (record->bootId == now.bootId && (record->folderDevice != folderNumbers->first
-                                                 || record->folderInode != folderNumbers->second)))
+        const std::optional<PartialRecord> record
+            = recordForFolder(contentOf(entry.path()), now.bootId, *folderNumbers);
+        if (!record || !isPlainName(record->name))
             continue;
         now.startTicksOfPid = startOf(record->pid);
         // Held from the look to the removal: the name cannot change between.
@@ -179,4 +172,4 @@ void removeStale(Folder folder)
     }
 }
 
-} // namespace PartialRecords
+} // namespace PartialRecordStore

@@ -1,4 +1,4 @@
-#include "files/PartialRecords.h"
+#include "files/PartialRecordStore.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "files/PartialRecord.h"
+#include "files/PartialRecordText.h"
 
 namespace {
 
@@ -84,7 +84,16 @@ std::string contentOf(int folder, const char *name)
 
 } // namespace
 
-namespace PartialRecords {
+namespace PartialRecordStore {
+
+namespace {
+
+Numbers numbersOf(const struct stat &info)
+{
+    return {info.st_dev, info.st_ino};
+}
+
+} // namespace
 
 std::string note(int folder, int partial, const std::string &name)
 {
@@ -94,29 +103,23 @@ std::string note(int folder, int partial, const std::string &name)
     const std::optional<unsigned long long> started = startTicksOf(getpid());
     if (place.empty() || !started || fstat(folder, &folderInfo) != 0 || fstat(partial, &fileInfo) != 0)
         return {};
-    PartialRecord record;
-    record.bootId = bootId();
-    record.pid = getpid();
-    record.startTicks = *started;
-    record.folderDevice = folderInfo.st_dev;
-    record.folderInode = folderInfo.st_ino;
-    record.fileDevice = fileInfo.st_dev;
-    record.fileInode = fileInfo.st_ino;
-    record.name = name;
-    const std::string text = recordText(record);
-    for (int number = 0; number < 100; ++number) {
-        const std::string path = place + "/partial-" + std::to_string(record.pid) + "-" + std::to_string(number);
+    const std::string text = recordText(recordOf(bootId(), getpid(), *started, numbersOf(folderInfo),
+                                                 numbersOf(fileInfo), name));
+    return writeRecord(getpid(), [&](const std::string &recordName) {
+        RecordWrite written;
+        const std::string path = place + "/" + recordName;
         const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (file < 0)
-            continue;
-        const bool written = write(file, text.data(), text.size()) == ssize_t(text.size());
+            return written;
+        written.made = true;
+        const bool whole = write(file, text.data(), text.size()) == ssize_t(text.size());
         close(file);
-        if (written)
-            return path;
-        unlink(path.c_str());
-        return {};
-    }
-    return {};
+        if (whole)
+            written.path = path;
+        else
+            unlink(path.c_str());
+        return written;
+    });
 }
 
 void drop(const std::string &record)
@@ -138,15 +141,15 @@ void removeStale(int folder)
     PartialNow now;
     now.bootId = bootId();
     while (const dirent *entry = readdir(records)) {
-        const std::optional<PartialRecord> record = parseRecord(contentOf(recordsDescriptor, entry->d_name));
-        if (!record || (record->bootId == now.bootId && (record->folderDevice != folderInfo.st_dev
-                                                         || record->folderInode != folderInfo.st_ino)))
+        const std::optional<PartialRecord> record
+            = recordForFolder(contentOf(recordsDescriptor, entry->d_name), now.bootId, numbersOf(folderInfo));
+        if (!record)
             continue;
         now.startTicksOfPid = startTicksOf(record->pid);
         now.file.reset();
         struct stat fileInfo {};
         if (fstatat(folder, record->name.c_str(), &fileInfo, AT_SYMLINK_NOFOLLOW) == 0)
-            now.file = std::make_pair<unsigned long long, unsigned long long>(fileInfo.st_dev, fileInfo.st_ino);
+            now.file = numbersOf(fileInfo);
         switch (staleVerdict(*record, now)) {
         case StaleVerdict::CreatorRuns:
             continue;
@@ -161,4 +164,4 @@ void removeStale(int folder)
     closedir(records);
 }
 
-} // namespace PartialRecords
+} // namespace PartialRecordStore

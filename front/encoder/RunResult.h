@@ -1,0 +1,34 @@
+#ifndef RUNRESULT_H
+#define RUNRESULT_H
+
+#include <string>
+
+#include "encoder/EncoderReport.h"
+
+// How a run of FFmpeg ended, as the process runner saw it.
+struct RunResult
+{
+    enum Ending {
+        Exited,      // status is FFmpeg's exit status
+        Killed,      // status is the signal that ended FFmpeg (POSIX only)
+        NotStarted,  // problem says why
+    };
+
+    Ending ending = NotStarted;
+    int status = 0;
+    // The run was stopped from outside: the console closed, Ctrl+C, or the
+    // front was told to end. FFmpeg is then ended too, never left behind.
+    bool interrupted = false;
+    // Of those, the user's own Ctrl+C (or Ctrl+Break): a stop that keeps
+    // what was converted, where the others throw it away.
+    bool interruptedByUser = false;
+    // The signal the front was stopped by (POSIX), 0 for none.
+    int stopSignal = 0;
+    std::string problem;
+    // What FFmpeg said about the run, where its messages pass the front.
+    EncoderReport report;
+
+    bool succeeded() const { return ending == Exited && status == 0; }
+};
+
+#endif

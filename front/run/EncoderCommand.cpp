@@ -1,0 +1,48 @@
+#include "run/EncoderCommand.h"
+
+#include "options/ClassicOptions.h"
+#include "system/CommandText.h"
+
+std::vector<std::string> argumentsForFfmpeg(const std::vector<std::string> &arguments,
+                                            const std::string &outputPath,
+                                            const std::string &partialPath,
+                                            bool partialNameTellsFormat)
+{
+    std::vector<std::string> run = arguments;
+    if (partialPath.empty() || run.empty() || run.back() != outputPath)
+        return run;
+    run = withoutOption(withoutOption(run, "-n"), "-y");
+    run.insert(run.begin(), "-y");
+    run.back() = partialPath;
+    if (!partialNameTellsFormat && outputFormatOf(arguments).empty())
+        run.insert(run.end() - 1, {"-f", formatForName(outputPath)});
+    return run;
+}
+
+std::string shownCommand(const std::string &program, const std::vector<std::string> &arguments)
+{
+    std::vector<std::string> all{program};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+#ifdef _WIN32
+    return windowsCommandLine(all);
+#else
+    return readableCommand(all);
+#endif
+}
+
+std::vector<std::string> encoderCheckArguments(const std::string &encoder)
+{
+    return {"-hide_banner",        "-loglevel", "quiet", "-nostdin", "-f",   "lavfi", "-i",
+            "color=s=64x64:d=0.1", "-vcodec",   encoder, "-f",       "null", "-"};
+}
+
+bool fallbackMayHelp(const RunResult &result, bool xvidRequested)
+{
+    return !result.succeeded() && !result.interrupted && xvidRequested;
+}
+
+std::string fallbackLine(const std::string &preferred, const std::string &fallback)
+{
+    return "This FFmpeg has no working " + preferred + " encoder; running again with " + fallback
+           + ".";
+}

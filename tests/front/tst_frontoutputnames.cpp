@@ -1,0 +1,45 @@
+// The names the front gives the files it makes beside the output, the same
+// on every system.
+#include <QtTest>
+
+#include "files/OutputFile.h"
+
+class TestFrontOutputNames : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void names_data();
+    void names();
+};
+
+void TestFrontOutputNames::names_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("partial");  // the partial's name for the number as an attempt
+    QTest::addColumn<QString>("beside");   // the new video's name beside for the number
+
+    QTest::newRow("first") << "output.avi" << 1 << "output.part-42-1.avi" << "output-new.avi";
+    QTest::newRow("second") << "output.avi" << 2 << "output.part-42-2.avi" << "output-new-2.avi";
+    QTest::newRow("attempt 0") << "output.avi" << 0 << "output.part-42.avi" << "output-new.avi";
+    QTest::newRow("two dots") << "my.video.avi" << 3 << "my.video.part-42-3.avi" << "my.video-new-3.avi";
+    QTest::newRow("no ending") << "output" << 1 << "output.part-42-1" << "output-new";
+    QTest::newRow("leading dot") << ".avi" << 1 << ".avi.part-42-1" << ".avi-new";
+    QTest::newRow("ending alone") << "output." << 1 << "output.part-42-1." << "output-new.";
+}
+
+void TestFrontOutputNames::names()
+{
+    QFETCH(QString, name);
+    QFETCH(int, number);
+    QFETCH(QString, partial);
+    QFETCH(QString, beside);
+
+    const std::string given = name.toStdString();
+    QCOMPARE(QString::fromStdString(OutputFile::partialName(given, 42, number)), partial);
+    QCOMPARE(QString::fromStdString(OutputFile::besideName(given, number)), beside);
+}
+
+QTEST_APPLESS_MAIN(TestFrontOutputNames)
+#include "tst_frontoutputnames.moc"
