@@ -60,8 +60,7 @@ private:
     Values m_known;
     Values m_coming;
     // A block's lines end in a newline, a carriage return before it left out.
-    LineSplitter m_lines{"
-", 256, ""};
+    LineSplitter m_lines{"\n", 256, "\r"};
 };
 
 #endif

@@ -19,6 +19,7 @@
 #include "console/ConsoleView.h"
 #include "console/ProgressText.h"
 #include "console/TerminalTitle.h"
+#include "encoder/EncoderReport.h"
 #include "encoder/MessageReader.h"
 #include "encoder/ProgressReader.h"
 #include "options/PictureRate.h"
@@ -584,7 +585,14 @@ void TestConsoleText::viewOfARun()
             const QByteArray piece = line + '\n';
             view.takeProgress(piece.constData(), std::size_t(piece.size()));
         }
-        view.takeMessages(messages.constData(), std::size_t(messages.size()));
+        // FFmpeg's messages reach the view as the run's report cuts them.
+        EncoderReport report;
+        const EncoderReport::LineSink shown = [&view](const std::string &line,
+                                                      const MessageLine &message, char end) {
+            view.takeMessage(line, message, end);
+        };
+        report.take(messages.constData(), std::size_t(messages.size()), shown);
+        report.finish(shown);
         view.runEnded(ending == "done");
         view.conclude(ending == "done"      ? RunState::Done
                       : ending == "stopped" ? RunState::Stopped
