@@ -58,8 +58,7 @@ void say(const std::string &line)
 {
     if (g_view)
         g_view->endLastLine();
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
+    writeToConsole(line + "\n");
 }
 
 // The front's last line, after the window's title has been set to how the
@@ -147,8 +146,7 @@ bool userAgreesToReplace(const std::string &path)
 {
     if (!consoleCanAnswer())
         return false;
-    std::fprintf(stderr, "File '%s' already exists. Overwrite? [y/N] ", visibleText(path).c_str());
-    std::fflush(stderr);
+    writeToConsole("File '" + visibleText(path) + "' already exists. Overwrite? [y/N] ");
     std::string answer;
     return readAnswer(answer) && (answer[0] == 'y' || answer[0] == 'Y');
 }
