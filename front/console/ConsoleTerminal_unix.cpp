@@ -60,4 +60,4 @@ bool consoleIsOwn()
     return false;
 }
 
-void holdConsole() { }
+void holdConsole() {}

@@ -17,7 +17,7 @@ BOOL WINAPI ignoreCtrlC(DWORD event)
     return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
 }
 
-}  // namespace
+} // namespace
 
 bool errorIsTerminal()
 {
