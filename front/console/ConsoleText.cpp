@@ -29,7 +29,7 @@ std::string escaped(unsigned char byte)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 bool codesetIsUtf8(const std::string &codeset)
 {
