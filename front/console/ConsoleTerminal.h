@@ -12,6 +12,16 @@ bool errorIsTerminal();
 // The terminal's width in columns; 80 when it does not say.
 int terminalWidth();
 
+// Whether what the front writes goes out as UTF-8 (see writesUtf8): a
+// terminal takes it when the locale's character set is UTF-8 (LC_ALL,
+// LC_CTYPE, LANG, as setlocale(LC_CTYPE, "") reads them), a Windows console
+// when its output code page is. Asked once.
+bool consoleWritesUtf8();
+
+// Writes text to the console (standard error) at once, in the console's
+// encoding (see consoleText).
+void writeToConsole(const std::string &text);
+
 // Sets the console window's title, where the terminal takes one.
 void showTitle(const std::string &text);
 

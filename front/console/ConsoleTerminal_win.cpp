@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "console/ConsoleText.h"
 #include "system/SystemStrings.h"
 
 namespace {
@@ -32,6 +33,20 @@ int terminalWidth()
     return 80;
 }
 
+// The bytes the front writes are read in the console's output code page.
+bool consoleWritesUtf8()
+{
+    static const bool utf8 = writesUtf8(errorIsTerminal(), codePageIsUtf8(GetConsoleOutputCP()));
+    return utf8;
+}
+
+void writeToConsole(const std::string &text)
+{
+    std::fputs(consoleText(text, consoleWritesUtf8()).c_str(), stderr);
+    std::fflush(stderr);
+}
+
+// The title goes as UTF-16, whatever the code page: it keeps its dash.
 void showTitle(const std::string &text)
 {
     SetConsoleTitleW(toWide(text).c_str());

@@ -15,8 +15,7 @@ constexpr std::size_t KeptLines = 4;
 
 void write(const std::string &text)
 {
-    std::fputs(text.c_str(), stderr);
-    std::fflush(stderr);
+    writeToConsole(text);
 }
 
 bool fullReportAsked()

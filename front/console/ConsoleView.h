@@ -60,7 +60,8 @@ private:
     bool m_terminal;
     std::optional<double> m_sourceSeconds;
     ProgressReader m_progress;
-    // The progress line now on the terminal, to be written over.
+    // The progress line now on the terminal, to be written over: its
+    // bytes are its columns, as the line is ASCII in any console.
     std::size_t m_shownWidth = 0;
     // The last line written waits for its line end.
     bool m_lineOpen = false;

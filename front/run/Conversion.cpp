@@ -8,6 +8,7 @@
 #include "avi/AviColourTags.h"
 #include "avi/AviDuration.h"
 #include "console/ConsoleHeader.h"
+#include "console/ConsoleTerminal.h"
 #include "console/ConsoleAnswer.h"
 #include "encoder/EncoderProcess.h"
 #include "encoder/QuietRun.h"
@@ -215,9 +216,7 @@ bool Conversion::replaceAgreed() const
         return true;
     if (!consoleCanAnswer())
         return false;
-    std::fprintf(stderr, "File '%s' already exists. Overwrite? [y/N] ",
-                 visibleText(m_output->path()).c_str());
-    std::fflush(stderr);
+    writeToConsole("File '" + visibleText(m_output->path()) + "' already exists. Overwrite? [y/N] ");
     std::string answer;
     return readAnswer(answer) && (answer[0] == 'y' || answer[0] == 'Y');
 }
@@ -325,8 +324,7 @@ void Conversion::sayLine(const std::string &line)
 {
     if (m_view)
         m_view->endLastLine();
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
+    writeToConsole(line + "\n");
 }
 
 int Conversion::endWith(const Ending &ending, RunState state)

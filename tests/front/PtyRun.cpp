@@ -49,13 +49,22 @@ void PtyRun::start(const QByteArrayList &command, const QByteArray &folder, Erro
     for (const QByteArray &argument : command)
         argv.push_back(const_cast<char *>(argument.constData()));
     argv.push_back(nullptr);
-    QByteArrayList environment = settings;
-    environment << "TERM=xterm";
-    const auto nameOf = [](const QByteArray &variable) { return variable.left(variable.indexOf('=') + 1); };
+    // A setting names its variable "NAME=", a bare "NAME" too: that one is
+    // left out of the environment.
+    const auto nameOf = [](const QByteArray &variable) {
+        return variable.contains('=') ? variable.left(variable.indexOf('=') + 1) : variable + '=';
+    };
+    QByteArrayList environment;
+    QByteArrayList named;
+    for (const QByteArray &setting : settings) {
+        named << nameOf(setting);
+        if (setting.contains('='))
+            environment << setting;
+    }
+    if (!named.contains("TERM="))
+        environment << "TERM=xterm";
     for (char **variable = environ; *variable; ++variable) {
-        const QByteArray name = nameOf(*variable);
-        if (std::none_of(environment.cbegin(), environment.cend(),
-                         [&](const QByteArray &set) { return nameOf(set) == name; }))
+        if (!named.contains(nameOf(*variable)) && nameOf(*variable) != "TERM=")
             environment << *variable;
     }
     std::vector<char *> envp;

@@ -20,7 +20,8 @@ public:
     enum class Errors { ToTerminal, ToPipe };
 
     // command: the program's path and its arguments, as bytes; settings:
-    // "NAME=value" added to the environment it inherits.
+    // "NAME=value" added to the environment it inherits, or a bare "NAME"
+    // taken out of it.
     PtyRun(const QByteArrayList &command, const QByteArray &folder, Errors errors = Errors::ToTerminal,
            const QByteArrayList &settings = {});
     PtyRun(const QStringList &command, const QString &folder, Errors errors = Errors::ToTerminal);
