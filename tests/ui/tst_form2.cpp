@@ -179,8 +179,10 @@ void TestForm2::showings_data()
     QTest::newRow("keys: Return at once keeps preset 1") << "ret" << 1 << 1;
     QTest::newRow("keys: down, Escape stores nothing") << "down esc" << 1 << 2;
     QTest::newRow("keys: mouse on 4, up, Return") << "4 up ret" << 3 << 3;
-    QTest::newRow("keys: Return, then next showing down, Escape") << "down down ret | down esc" << 3 << 4;
-    QTest::newRow("keys: keypad Enter after Return, next showing") << "down ret | down enter" << 3 << 3;
+    QTest::newRow("keys: Return, then next showing down, Escape")
+        << "down down ret | down esc" << 3 << 4;
+    QTest::newRow("keys: keypad Enter after Return, next showing")
+        << "down ret | down enter" << 3 << 3;
 }
 
 void TestForm2::showings()
@@ -230,10 +232,8 @@ void TestForm2::showSettings(const QString &actions)
 const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> &TestForm2::keys()
 {
     static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> named = {
-        {"up", {Qt::Key_Up, Qt::NoModifier}},
-        {"down", {Qt::Key_Down, Qt::NoModifier}},
-        {"ret", {Qt::Key_Return, Qt::NoModifier}},
-        {"enter", {Qt::Key_Enter, Qt::KeypadModifier}},
+        {"up", {Qt::Key_Up, Qt::NoModifier}},      {"down", {Qt::Key_Down, Qt::NoModifier}},
+        {"ret", {Qt::Key_Return, Qt::NoModifier}}, {"enter", {Qt::Key_Enter, Qt::KeypadModifier}},
         {"esc", {Qt::Key_Escape, Qt::NoModifier}},
     };
     return named;
