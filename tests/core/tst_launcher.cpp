@@ -45,10 +45,13 @@ void TestLauncher::checkEncoder_data()
     QTest::newRow("not executable") << "plain" << LaunchResult::EncoderNotExecutable;
     // FFmpeg itself, as a downloaded build or /usr/bin holds it, refuses the
     // classic options: never started with them.
-    QTest::newRow("FFmpeg itself, linked") << "system ffmpeg linked" << LaunchResult::EncoderIsFfmpegItself;
-    QTest::newRow("FFmpeg itself, copied") << "system ffmpeg copied" << LaunchResult::EncoderIsFfmpegItself;
+    QTest::newRow("FFmpeg itself, linked")
+        << "system ffmpeg linked" << LaunchResult::EncoderIsFfmpegItself;
+    QTest::newRow("FFmpeg itself, copied")
+        << "system ffmpeg copied" << LaunchResult::EncoderIsFfmpegItself;
     // The signature split across two of the pieces the file is read in.
-    QTest::newRow("banner text past the first MiB") << "late signature" << LaunchResult::EncoderIsFfmpegItself;
+    QTest::newRow("banner text past the first MiB")
+        << "late signature" << LaunchResult::EncoderIsFfmpegItself;
     QTest::newRow("a script that runs FFmpeg") << "wrapper" << LaunchResult::EncoderReady;
 }
 
