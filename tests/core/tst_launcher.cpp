@@ -101,7 +101,8 @@ const QList<TerminalRow> WrittenOutTerminals = {
     {"x-terminal-emulator", {"-e"}},
     {"xdg-terminal-exec", {}},
     {"gnome-terminal", {"--"}},
-    {"konsole", {"-e"}},
+    // Its tab, and so its window, shows the title the console sets.
+    {"konsole", {"-p", "tabtitle=%w", "-e"}},
     {"xfce4-terminal", {"-x"}},
     {"mate-terminal", {"-x"}},
     {"kitty", {}},
