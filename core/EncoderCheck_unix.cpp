@@ -1,5 +1,6 @@
 #include "Launcher.h"
 
+#include "FfmpegItself.h"
 #include "ProgramFile.h"
 
 LaunchResult checkEncoder(const std::string &path)
@@ -15,5 +16,9 @@ LaunchResult checkEncoder(const std::string &path)
     result.status = statusOf[check.state];
     result.encoderPath = path;
     result.detail = check.detail;
+    // FFmpeg itself would start, print its banner and refuse the options:
+    // said before any console opens, with what to do instead.
+    if (result.status == LaunchResult::EncoderReady && isFfmpegItself(path))
+        result.status = LaunchResult::EncoderIsFfmpegItself;
     return result;
 }

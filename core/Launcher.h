@@ -38,6 +38,7 @@ struct LaunchResult
         EncoderNotFound,       // nothing at the path, or a link to nothing
         EncoderNotAProgram,    // a folder or other non-file at the path
         EncoderNotExecutable,  // a file we may not run
+        EncoderIsFfmpegItself, // FFmpeg itself, refusing the classic options
         StartFailed,           // the system refused to start it
         NoTerminal,            // a desktop, but no terminal installed; detail names those looked for
         TerminalsFailed,       // terminals were found, none ran the console; see terminalsTried

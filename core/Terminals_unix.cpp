@@ -13,7 +13,9 @@ const std::vector<Terminal> &knownTerminals()
         {"x-terminal-emulator", {"-e"}},
         {"xdg-terminal-exec", {}},
         {"gnome-terminal", {"--"}},
-        {"konsole", {"-e"}},
+        // Konsole shows a title of its own making unless told to show the
+        // one the console sets, %w; it takes it in within a few seconds.
+        {"konsole", {"-p", "tabtitle=%w", "-e"}},
         {"xfce4-terminal", {"-x"}},
         {"mate-terminal", {"-x"}},
         {"kitty", {}},

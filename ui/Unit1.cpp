@@ -76,6 +76,16 @@ QString launchFailure(const LaunchResult &result)
         return TForm1::tr("The encoder is not a program:\n%1").arg(path);
     case LaunchResult::EncoderNotExecutable:
         return TForm1::tr("The encoder is not executable:\n%1\n\n%2").arg(path, reason);
+    case LaunchResult::EncoderIsFfmpegItself:
+        // The front lies beside the program, installed or built.
+        return TForm1::tr(
+                   "The encoder in the work folder is FFmpeg itself:\n%1\n\nFFmpeg does not take "
+                   "the options this program gives, so it was not started. The encoder front "
+                   "installed with the program translates them and runs FFmpeg: put it, or a link "
+                   "to it, in that place:\n%2\n\nThe front runs the FFmpeg named in the "
+                   "environment variable VEXOR_FFMPEG, or else the one on PATH.")
+            .arg(path, QDir::toNativeSeparators(QCoreApplication::applicationDirPath()
+                                                + QStringLiteral("/ffmpeg")));
     case LaunchResult::StartFailed:
         return TForm1::tr("The encoder could not be started:\n%1\n\n%2").arg(path, reason);
     case LaunchResult::NoTerminal:

@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QToolButton>
 
@@ -90,6 +91,20 @@ void TForm2::moveEvent(QMoveEvent *event)
         return;
     m_frameKnown = true;
     moveInsideScreen(this, pos(), frameMargins());
+}
+
+void TForm2::keyPressEvent(QKeyEvent *event)
+{
+    // The arrows choose a preset and leave the focus on it; Return is then
+    // the keyboard's Use Settings. The button is not made the default one,
+    // which some styles would draw with a frame the designed dialog lacks;
+    // it is clicked instead, so its handler alone decides what is stored.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        ui->SpeedButton1->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QMargins TForm2::frameMargins() const

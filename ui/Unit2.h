@@ -5,7 +5,8 @@
 // ids 1 to 5 of one button group whose one handler (presetToggled) shows
 // the chosen preset (the form places a RadioButtonN for every preset N);
 // Label1 to Label4 are the chosen preset's four lines, RadioGroup1 the frame
-// around the buttons, and SpeedButton1 is Use Settings (SpeedButton1Click).
+// around the buttons, and SpeedButton1 is Use Settings (SpeedButton1Click),
+// which Return and keypad Enter press too.
 // As a native Wayland window it has a title bar of its own (TitleBar) above
 // that layout.
 
@@ -47,6 +48,9 @@ protected:
     void changeEvent(QEvent *event) override;
     // Once the window system has framed it, the frame is kept on the screen too.
     void moveEvent(QMoveEvent *event) override;
+    // Return, and Enter on the keypad, press Use Settings: the button takes
+    // no focus, so without this the keyboard could only leave with Escape.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
     void FormCreate();

@@ -43,6 +43,16 @@ void TestLauncher::checkEncoder_data()
     QTest::newRow("dangling link") << "dangling" << LaunchResult::EncoderNotFound;
     QTest::newRow("folder") << "folder" << LaunchResult::EncoderNotAProgram;
     QTest::newRow("not executable") << "plain" << LaunchResult::EncoderNotExecutable;
+    // FFmpeg itself, as a downloaded build or /usr/bin holds it, refuses the
+    // classic options: never started with them.
+    QTest::newRow("FFmpeg itself, linked")
+        << "system ffmpeg linked" << LaunchResult::EncoderIsFfmpegItself;
+    QTest::newRow("FFmpeg itself, copied")
+        << "system ffmpeg copied" << LaunchResult::EncoderIsFfmpegItself;
+    // The signature split across two of the pieces the file is read in.
+    QTest::newRow("banner text past the first MiB")
+        << "late signature" << LaunchResult::EncoderIsFfmpegItself;
+    QTest::newRow("a script that runs FFmpeg") << "wrapper" << LaunchResult::EncoderReady;
 }
 
 void TestLauncher::checkEncoder()
@@ -52,10 +62,24 @@ void TestLauncher::checkEncoder()
 
     QTemporaryDir dir;
     const QString path = dir.filePath("ffmpeg");
-    if (kind == "program")
+    if (kind == "program") {
         QVERIFY(writeScript(path, "#!/bin/sh\nexit 0\n"));
-    else
+    } else if (kind == "wrapper") {
+        QVERIFY(writeScript(path, "#!/bin/sh\nexec /usr/bin/ffmpeg \"$@\"\n"));
+    } else if (kind.startsWith("system ffmpeg")) {
+        QVERIFY2(QFile::exists("/usr/bin/ffmpeg"), "the tests use the system's FFmpeg");
+        QVERIFY(kind.endsWith("linked") ? QFile::link("/usr/bin/ffmpeg", path)
+                                        : QFile::copy("/usr/bin/ffmpeg", path));
+    } else if (kind == "late signature") {
+        // The banner's words begin 5 bytes before the first MiB ends, and
+        // the file is read a MiB at a time.
+        QByteArray bytes = "#!/bin/sh\nexit 0\n";
+        bytes += QByteArray((1 << 20) - 5 - bytes.size(), '\0');
+        bytes += "the FFmpeg developers";
+        QVERIFY(writeScript(path, bytes));
+    } else {
         QVERIFY(makeBrokenEncoder(path, kind));
+    }
 
     const LaunchResult result = ::checkEncoder(path.toStdString());
     QCOMPARE(result.status, expected);
@@ -77,7 +101,8 @@ const QList<TerminalRow> WrittenOutTerminals = {
     {"x-terminal-emulator", {"-e"}},
     {"xdg-terminal-exec", {}},
     {"gnome-terminal", {"--"}},
-    {"konsole", {"-e"}},
+    // Its tab, and so its window, shows the title the console sets.
+    {"konsole", {"-p", "tabtitle=%w", "-e"}},
     {"xfce4-terminal", {"-x"}},
     {"mate-terminal", {"-x"}},
     {"kitty", {}},

@@ -8,7 +8,8 @@
 # FFmpeg, leaves a valid output.avi there; started again it reuses the folder
 # and keeps what is in it. Then the awkward homes: a user's own ffmpeg, a
 # link left by an older install, a foreign link, no videos folder set, a
-# file where the folder should be, a home that cannot be written.
+# start folder holding FFmpeg itself, a file where the folder should be, a
+# home that cannot be written.
 #
 # Usage: installed_program.sh BUILD_DIR SCREENSHOT_FOLDER
 set -euo pipefail
@@ -215,6 +216,25 @@ runs_in "$portable"
 [ ! -e "$home/Videos" ] || fail "started from a folder with an encoder, it still made $home/Videos"
 close_program
 pass "started from a folder that holds an ffmpeg, it works there and makes nothing"
+
+# FFmpeg itself in the start folder, as a downloaded build or /usr/bin holds
+# it, refuses the classic options: the program works among the videos with
+# the front, which the environment tells to run that FFmpeg, and converts.
+fresh_home "start folder with FFmpeg itself"
+start_folder="$home/downloaded ffmpeg"
+mkdir -p "$start_folder"
+cp /usr/bin/ffmpeg "$start_folder/ffmpeg"
+start_command "$home" "$start_folder" "$video"
+runs_in "$folder"
+links_to_front "$folder/ffmpeg" || fail "no link to the front in $folder: $(ls -la "$folder")"
+tr '\0' '\n' <"/proc/$program_pid/environ" | grep -qxF "VEXOR_FFMPEG=$start_folder/ffmpeg" \
+    || fail "the program was not told to use $start_folder/ffmpeg: $(tr '\0' '\n' <"/proc/$program_pid/environ" | grep VEXOR)"
+convert_and_wait
+close_program
+format=$(handheld_format "$folder/output.avi")
+[ "$format" = "$HANDHELD_FORMAT" ] || fail "with FFmpeg itself in the start folder, output.avi is $format"
+[ ! -e "$start_folder/output.avi" ] || fail "output.avi was written beside the start folder's FFmpeg"
+pass "started beside FFmpeg itself, it converts through the front, which runs that FFmpeg"
 
 # Only a program named ffmpeg makes the start folder a work folder: a folder
 # or a plain file of that name is no encoder, and the program works among

@@ -70,6 +70,7 @@ private slots:
 private:
     void showSettings(const QString &actions);
     void act(const QString &action);
+    static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> &keys();
     void watchComingBack(const StateLog &log);
 
     TForm1 *m_form1 = nullptr;
@@ -157,8 +158,9 @@ void TestForm2::controls()
 
 // Each row is one or more showings of the dialog from the main window,
 // separated by "|": a number chooses that preset with the mouse, "use"
-// presses Use Settings, "esc" closes the dialog from the keyboard. The job
-// holds preset 1's options from the start, as the dialog shows it chosen.
+// presses Use Settings; from the keyboard, "up" and "down" move the choice,
+// "ret" is Return, "enter" the keypad's Enter, "esc" Escape. The job holds
+// preset 1's options from the start, as the dialog shows it chosen.
 void TestForm2::showings_data()
 {
     QTest::addColumn<QString>("showings");
@@ -172,6 +174,15 @@ void TestForm2::showings_data()
     QTest::newRow("a choice then escape keeps the options") << "2 esc" << 1 << 2;
     QTest::newRow("escape after a confirmed preset") << "4 use | 2 esc" << 4 << 2;
     QTest::newRow("choosing the chosen one again") << "1 1 use" << 1 << 1;
+    QTest::newRow("keys: down, Return") << "down ret" << 2 << 2;
+    QTest::newRow("keys: down thrice, up, keypad Enter") << "down down down up enter" << 3 << 3;
+    QTest::newRow("keys: Return at once keeps preset 1") << "ret" << 1 << 1;
+    QTest::newRow("keys: down, Escape stores nothing") << "down esc" << 1 << 2;
+    QTest::newRow("keys: mouse on 4, up, Return") << "4 up ret" << 3 << 3;
+    QTest::newRow("keys: Return, then next showing down, Escape")
+        << "down down ret | down esc" << 3 << 4;
+    QTest::newRow("keys: keypad Enter after Return, next showing")
+        << "down ret | down enter" << 3 << 3;
 }
 
 void TestForm2::showings()
@@ -210,10 +221,22 @@ void TestForm2::showSettings(const QString &actions)
     });
     QTest::mouseClick(m_form1->findChild<QWidget *>("Image3"), Qt::LeftButton);
     QVERIFY(wasShownModal);
-    // Use Settings and Escape close the dialog themselves.
-    if (steps.last() == "use" || steps.last() == "esc")
+    // Use Settings, Return, Enter and Escape close the dialog themselves.
+    static const QStringList closing = {"use", "ret", "enter", "esc"};
+    if (closing.contains(steps.last()))
         QVERIFY2(hiddenByLastStep, qPrintable("\"" + steps.last() + "\" left the dialog open"));
     QVERIFY(m_form2->isHidden());
+}
+
+// The keys an action names; the keypad's Enter comes with the keypad modifier.
+const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> &TestForm2::keys()
+{
+    static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> named = {
+        {"up", {Qt::Key_Up, Qt::NoModifier}},      {"down", {Qt::Key_Down, Qt::NoModifier}},
+        {"ret", {Qt::Key_Return, Qt::NoModifier}}, {"enter", {Qt::Key_Enter, Qt::KeypadModifier}},
+        {"esc", {Qt::Key_Escape, Qt::NoModifier}},
+    };
+    return named;
 }
 
 void TestForm2::act(const QString &action)
@@ -221,8 +244,20 @@ void TestForm2::act(const QString &action)
     QVERIFY2(m_form2->isVisible(), qPrintable("the dialog closed before " + action));
     if (action == "use") {
         QTest::mouseClick(m_form2->findChild<QPushButton *>("SpeedButton1"), Qt::LeftButton);
-    } else if (action == "esc") {
-        QTest::keyClick(m_form2, Qt::Key_Escape);
+    } else if (keys().contains(action)) {
+        // To the widget that has the focus, as a key press goes: a radio
+        // button, since Use Settings takes none. The keys go to the active
+        // window: a window manager makes the dialog that opens the active
+        // one, the offscreen platform leaves that to the program.
+        if (QApplication::activeWindow() != m_form2)
+            m_form2->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), m_form2);
+        QWidget *focus = m_form2->focusWidget();
+        QVERIFY2(focus, qPrintable("nothing in the dialog has the focus for " + action));
+        QVERIFY2(qobject_cast<QRadioButton *>(focus),
+                 qPrintable("the focus is on " + focus->objectName() + ", not on a preset"));
+        const auto [key, modifiers] = keys().value(action);
+        QTest::keyClick(focus, key, modifiers);
     } else {
         // A radio button takes clicks on its indicator and text, not its whole box.
         QRadioButton *button = m_form2->radioButton(action.toInt());
