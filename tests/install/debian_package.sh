@@ -78,6 +78,14 @@ if grep hardening "$work/lintian.log"; then
 fi
 pass "lintian -I has no hardening tag"
 
+# Every tag, down to the pedantic ones, is one of those written out here;
+# a new one (an icon or a menu entry it finds fault with) fails the test.
+lintian -I -E --pedantic --tag-display-limit 0 "$deb" 2>/dev/null | grep -v '^N:' | sort -u >"$work/tags" || true
+grep -v -e '^I: vexor-video-converter: binary-has-unneeded-section .comment \[usr/libexec/vexor-video-converter/\(ffmpeg\|vexor-video-converter\)\]$' \
+    "$work/tags" >"$work/new-tags" || true
+[ ! -s "$work/new-tags" ] || fail "lintian has new tags: $(cat "$work/new-tags")"
+pass "lintian, pedantic tags too, finds nothing but the .comment sections"
+
 # The control-flow marks are asserted at link time (see CMakeLists.txt), so
 # what they claim is checked here, on the unstripped programs in the build:
 # every function that can be reached by an indirect branch begins with
