@@ -593,7 +593,9 @@ bool saveThemeIcons(const QString &dir)
     for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
         const QImage image = AppIcon::draw(size);
         if (image.isNull()) {
-            std::fprintf(stderr, "drawassets: the %d-pixel drawing has a row of the wrong length or an unknown letter\n",
+            std::fprintf(stderr,
+                         "drawassets: the %d-pixel drawing has a row of the wrong length or an "
+                         "unknown letter\n",
                          size);
             return false;
         }
@@ -601,7 +603,8 @@ bool saveThemeIcons(const QString &dir)
             return false;
     }
     QFile svg(folder("scalable") + "/app-icon.svg");
-    if (!svg.open(QIODevice::WriteOnly | QIODevice::Truncate) || svg.write(AppIcon::svg().toUtf8()) < 0) {
+    if (!svg.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || svg.write(AppIcon::svg().toUtf8()) < 0) {
         std::fprintf(stderr, "drawassets: cannot write %s\n", qPrintable(svg.fileName()));
         return false;
     }
@@ -677,8 +680,7 @@ int main(int argc, char *argv[])
     }
     const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
 
-    const bool ok = saveWindowPictures(dir)
-            && save(AppIcon::draw(32), dir + "/icon.png")
-            && saveThemeIcons(dir);
+    const bool ok = saveWindowPictures(dir) && save(AppIcon::draw(32), dir + "/icon.png")
+                    && saveThemeIcons(dir);
     return ok ? 0 : 1;
 }
