@@ -18,9 +18,11 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QDir>
+#include <QFile>
 #include <cstdio>
 #include <functional>
 
+#include "AppIcon.h"
 #include "PictureShape.h"
 
 namespace {
@@ -567,48 +569,6 @@ QImage drawClose()
     return image;
 }
 
-// The application icon's drawing, in the coordinates of its 32-pixel size.
-void paintAppIcon(QPainter &p)
-{
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(22, 23, 26), 1));
-    QLinearGradient shell(0, 6, 0, 26);
-    shell.setColorAt(0, QColor(112, 116, 126));
-    shell.setColorAt(1, QColor(50, 52, 58));
-    p.setBrush(shell);
-    p.drawRoundedRect(QRectF(0.5, 6.5, 31, 20), 5, 5);
-
-    p.fillRect(QRect(9, 8, 14, 16), QColor(22, 23, 27));
-    p.fillRect(QRect(10, 9, 12, 3), QColor(10, 26, 54));
-    p.fillRect(QRect(10, 12, 12, 10), ScreenBlue);
-    for (int x : { 11, 15, 19 })
-        p.fillRect(QRect(x, 14, 2, 3), IconLight);
-
-    p.fillRect(QRect(2, 15, 6, 2), QColor(24, 25, 28));
-    p.fillRect(QRect(4, 13, 2, 6), QColor(24, 25, 28));
-
-    const struct { QPointF at; QColor tint; } buttons[] = {
-        { { 27, 13.7 }, QColor(70, 110, 190) }, { { 29.3, 16 }, QColor(190, 70, 70) },
-        { { 27, 18.3 }, QColor(70, 160, 95) }, { { 24.7, 16 }, QColor(200, 165, 60) },
-    };
-    p.setPen(Qt::NoPen);
-    for (const auto &b : buttons) {
-        p.setBrush(b.tint);
-        p.drawEllipse(b.at, 1.2, 1.2);
-    }
-}
-
-QImage drawAppIcon()
-{
-    // The handheld again, reduced to what still reads at 32 pixels; aligned
-    // to whole pixels so it stays crisp.
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    paintAppIcon(p);
-    return image;
-}
-
 bool save(const QImage &image, const QString &path)
 {
     if (image.save(path, "PNG"))
@@ -618,25 +578,35 @@ bool save(const QImage &image, const QString &path)
 }
 
 // The icon the desktop shows for the installed program, at the sizes of the
-// hicolor theme, laid out as the theme is so the install copies the folder
-// as it is. Drawn from the same shapes as the 32-pixel icon, never rescaled
-// from its pixels, so the large sizes stay sharp.
+// hicolor theme and as the scalable SVG, laid out as the theme is; the
+// install gives each file the component id for its name. The large sizes are
+// painted from the icon's shapes, never rescaled from pixels, so they stay
+// sharp; the small ones are drawn for their size.
 bool saveThemeIcons(const QString &dir)
 {
+    const auto folder = [&dir](const QString &size) {
+        const QString path = QString("%1/hicolor/%2/apps").arg(dir, size);
+        if (!QDir().mkpath(path))
+            std::fprintf(stderr, "drawassets: cannot make %s\n", qPrintable(path));
+        return path;
+    };
     for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
-        const QString folder = QString("%1/hicolor/%2x%2/apps").arg(dir).arg(size);
-        if (!QDir().mkpath(folder)) {
-            std::fprintf(stderr, "drawassets: cannot make %s\n", qPrintable(folder));
+        const QImage image = AppIcon::draw(size);
+        if (image.isNull()) {
+            std::fprintf(stderr,
+                         "drawassets: the %d-pixel drawing has a row of the wrong length or an "
+                         "unknown letter\n",
+                         size);
             return false;
         }
-        QImage image(size, size, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.scale(size / 32.0, size / 32.0);
-        paintAppIcon(p);
-        p.end();
-        if (!save(image, folder + "/vexor-video-converter.png"))
+        if (!save(image, folder(QString("%1x%1").arg(size)) + "/app-icon.png"))
             return false;
+    }
+    QFile svg(folder("scalable") + "/app-icon.svg");
+    if (!svg.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || svg.write(AppIcon::svg().toUtf8()) < 0) {
+        std::fprintf(stderr, "drawassets: cannot write %s\n", qPrintable(svg.fileName()));
+        return false;
     }
     return true;
 }
@@ -710,8 +680,7 @@ int main(int argc, char *argv[])
     }
     const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
 
-    const bool ok = saveWindowPictures(dir)
-            && save(drawAppIcon(), dir + "/icon.png")
-            && saveThemeIcons(dir);
+    const bool ok = saveWindowPictures(dir) && save(AppIcon::draw(32), dir + "/icon.png")
+                    && saveThemeIcons(dir);
     return ok ? 0 : 1;
 }

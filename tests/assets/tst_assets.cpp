@@ -2,11 +2,14 @@
 // double size: their sizes, the see-through surround baked into them, the
 // shape they carry, and that the icon controls line up with the screen
 // painted in the background; and how the shape is found in a picture's
-// pixels.
+// pixels. Then the application icon the desktop shows, at every size of
+// the icon theme and as SVG: it fills its square, and the small sizes are
+// crisp and show the handheld's parts.
 
 #include <QImage>
 #include <QImageReader>
 #include <QRegion>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include "PictureShape.h"
@@ -35,6 +38,25 @@ const int BackgroundTop = 16;
 // Pixels drawn into a test picture, each with its alpha.
 using Drawn = QList<QPair<QPoint, int>>;
 
+// The application icon at one size of the icon theme, as the install takes it.
+QString themeIconPath(int size)
+{
+    return QStringLiteral(VEXOR_ASSETS_DIR "/hicolor/%1x%1/apps/app-icon.png").arg(size);
+}
+
+// The smallest rectangle that holds every pixel that shows at all.
+QRect glyphBox(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!clear(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+const QRgb IconOutline = qRgb(22, 23, 26);
+
 } // namespace
 
 class TestAssets : public QObject
@@ -59,6 +81,12 @@ private slots:
     void iconsMatchBackground_data();
     void iconsMatchBackground();
     void closeCross();
+    void themeIcon_data();
+    void themeIcon();
+    void smallIconIsCrisp_data();
+    void smallIconIsCrisp();
+    void windowIconIsTheThemes();
+    void scalableIcon();
 };
 
 void TestAssets::sizes_data()
@@ -303,6 +331,106 @@ void TestAssets::closeCross()
     QImage twice = load("close.png", 2);
     twice.setDevicePixelRatio(1);
     QCOMPARE(twice, close.scaled(close.size() * 2));
+}
+
+void TestAssets::themeIcon_data()
+{
+    // The glyph spans the square's width and at least three quarters of its
+    // height: the handheld is wide, but not so wide that it sits as a thin
+    // strip in the middle.
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QSize>("leastGlyph");
+    QTest::newRow("16") << 16 << QSize(16, 12);
+    QTest::newRow("22") << 22 << QSize(22, 17);
+    QTest::newRow("24") << 24 << QSize(24, 18);
+    QTest::newRow("32") << 32 << QSize(32, 24);
+    QTest::newRow("48") << 48 << QSize(48, 36);
+    QTest::newRow("64") << 64 << QSize(64, 48);
+    QTest::newRow("128") << 128 << QSize(128, 96);
+    QTest::newRow("256") << 256 << QSize(256, 192);
+}
+
+void TestAssets::themeIcon()
+{
+    QFETCH(int, size);
+    QFETCH(QSize, leastGlyph);
+    const QImage image(themeIconPath(size));
+    QVERIFY2(!image.isNull(), qPrintable(themeIconPath(size)));
+    QCOMPARE(image.size(), QSize(size, size));
+    QVERIFY(image.hasAlphaChannel());
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(clear(argb.pixel(0, 0)));
+    const QRect box = glyphBox(argb);
+    QVERIFY2(box.width() >= leastGlyph.width() && box.height() >= leastGlyph.height(),
+             qPrintable(QString("the glyph is only %1x%2").arg(box.width()).arg(box.height())));
+}
+
+void TestAssets::smallIconIsCrisp_data()
+{
+    // The pad row is the glyph's middle row; the screen's blue is counted
+    // out of the drawings (a 6x7 screen at 16, 10x10 with the icons at 22
+    // and 24).
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("padRow");
+    QTest::addColumn<int>("leastBlue");
+    QTest::newRow("16") << 16 << 8 << 42;
+    QTest::newRow("22") << 22 << 12 << 73;
+    QTest::newRow("24") << 24 << 13 << 73;
+}
+
+// Drawn for its size: every pixel is there or not, none half, so nothing
+// blurs; the outline closes the glyph on both sides, the screen is blue.
+void TestAssets::smallIconIsCrisp()
+{
+    QFETCH(int, size);
+    QFETCH(int, padRow);
+    QFETCH(int, leastBlue);
+    const QImage image = QImage(themeIconPath(size)).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(size, size));
+    int blue = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (!clear(c) && qAlpha(c) != 255)
+                QFAIL(qPrintable(QString("half transparent at %1,%2").arg(x).arg(y)));
+            blue += c == ScreenBlue;
+        }
+    }
+    QVERIFY2(blue >= leastBlue, qPrintable(QString("%1 pixels of the screen's blue").arg(blue)));
+    QCOMPARE(image.pixel(0, padRow), IconOutline);
+    QCOMPARE(image.pixel(size - 1, padRow), IconOutline);
+}
+
+// The window's own icon is the theme's 32-pixel one.
+void TestAssets::windowIconIsTheThemes()
+{
+    QCOMPARE(load("icon.png"), QImage(themeIconPath(32)).convertToFormat(QImage::Format_ARGB32));
+}
+
+// The scalable icon is an SVG drawn on the 32-unit square of the PNGs, with
+// the screen's blue in it.
+void TestAssets::scalableIcon()
+{
+    QFile file(QStringLiteral(VEXOR_ASSETS_DIR "/hicolor/scalable/apps/app-icon.svg"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QVERIFY(xml.readNextStartElement());
+    QCOMPARE(xml.name(), QLatin1String("svg"));
+    QCOMPARE(xml.namespaceUri(), QLatin1String("http://www.w3.org/2000/svg"));
+    QCOMPARE(xml.attributes().value("viewBox"), QLatin1String("0 0 32 32"));
+    int shapes = 0;
+    bool screen = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("rect") || xml.name() == QLatin1String("ellipse")) {
+            ++shapes;
+            screen = screen || xml.attributes().value("fill") == QLatin1String("#0080ff");
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(shapes >= 10);
+    QVERIFY(screen);
 }
 
 QTEST_APPLESS_MAIN(TestAssets)

@@ -44,20 +44,21 @@ sort -k3 >"$work/expected" <<'LIST'
 -rwxr-xr-x root/root ./usr/bin/vexor-video-converter
 -rwxr-xr-x root/root ./usr/libexec/vexor-video-converter/vexor-video-converter
 -rwxr-xr-x root/root ./usr/libexec/vexor-video-converter/ffmpeg
--rw-r--r-- root/root ./usr/share/applications/vexor-video-converter.desktop
+-rw-r--r-- root/root ./usr/share/applications/org.example.vexor.videoconverter.desktop
 -rw-r--r-- root/root ./usr/share/doc/vexor-video-converter/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/vexor-video-converter/copyright
 -rw-r--r-- root/root ./usr/share/doc/vexor-video-converter/screenshots/main-window.png
--rw-r--r-- root/root ./usr/share/icons/hicolor/16x16/apps/vexor-video-converter.png
--rw-r--r-- root/root ./usr/share/icons/hicolor/22x22/apps/vexor-video-converter.png
--rw-r--r-- root/root ./usr/share/icons/hicolor/24x24/apps/vexor-video-converter.png
--rw-r--r-- root/root ./usr/share/icons/hicolor/32x32/apps/vexor-video-converter.png
--rw-r--r-- root/root ./usr/share/icons/hicolor/48x48/apps/vexor-video-converter.png
--rw-r--r-- root/root ./usr/share/icons/hicolor/64x64/apps/vexor-video-converter.png
--rw-r--r-- root/root ./usr/share/icons/hicolor/128x128/apps/vexor-video-converter.png
--rw-r--r-- root/root ./usr/share/icons/hicolor/256x256/apps/vexor-video-converter.png
+-rw-r--r-- root/root ./usr/share/icons/hicolor/16x16/apps/org.example.vexor.videoconverter.png
+-rw-r--r-- root/root ./usr/share/icons/hicolor/22x22/apps/org.example.vexor.videoconverter.png
+-rw-r--r-- root/root ./usr/share/icons/hicolor/24x24/apps/org.example.vexor.videoconverter.png
+-rw-r--r-- root/root ./usr/share/icons/hicolor/32x32/apps/org.example.vexor.videoconverter.png
+-rw-r--r-- root/root ./usr/share/icons/hicolor/48x48/apps/org.example.vexor.videoconverter.png
+-rw-r--r-- root/root ./usr/share/icons/hicolor/64x64/apps/org.example.vexor.videoconverter.png
+-rw-r--r-- root/root ./usr/share/icons/hicolor/128x128/apps/org.example.vexor.videoconverter.png
+-rw-r--r-- root/root ./usr/share/icons/hicolor/256x256/apps/org.example.vexor.videoconverter.png
+-rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/org.example.vexor.videoconverter.svg
 -rw-r--r-- root/root ./usr/share/man/man1/vexor-video-converter.1.gz
--rw-r--r-- root/root ./usr/share/metainfo/org.example.vexor.VideoConverter.metainfo.xml
+-rw-r--r-- root/root ./usr/share/metainfo/org.example.vexor.videoconverter.metainfo.xml
 LIST
 diff "$work/expected" "$work/contents" || fail "the file list differs (expected < > packaged)"
 if dpkg-deb --contents "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"' | grep .; then
@@ -76,6 +77,14 @@ if grep hardening "$work/lintian.log"; then
     fail "lintian -I reports missing hardening"
 fi
 pass "lintian -I has no hardening tag"
+
+# Every tag, down to the pedantic ones, is one of those written out here;
+# a new one (an icon or a menu entry it finds fault with) fails the test.
+lintian -I -E --pedantic --tag-display-limit 0 "$deb" 2>/dev/null | grep -v '^N:' | sort -u >"$work/tags" || true
+grep -v -e '^I: vexor-video-converter: binary-has-unneeded-section .comment \[usr/libexec/vexor-video-converter/\(ffmpeg\|vexor-video-converter\)\]$' \
+    "$work/tags" >"$work/new-tags" || true
+[ ! -s "$work/new-tags" ] || fail "lintian has new tags: $(cat "$work/new-tags")"
+pass "lintian, pedantic tags too, finds nothing but the .comment sections"
 
 # The control-flow marks are asserted at link time (see CMakeLists.txt), so
 # what they claim is checked here, on the unstripped programs in the build:

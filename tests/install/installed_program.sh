@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The program as an install leaves it: installed into a prefix of its own
 # (with a space in it), the menu entry and the software-centre metadata
-# checked by their validators, the icon at every size, and the command on
-# PATH started from the home folder as a menu starts it, on an X server of
-# the test's own. It makes the work folder among the videos and starts the
+# checked by their validators, the icon at every size and as SVG, all named
+# after one id, and the command on PATH started from the home folder as a
+# menu starts it, on an X server of the test's own. It makes the work folder among the videos and starts the
 # program inside it; a whole conversion through the windows, with the real
 # FFmpeg, leaves a valid output.avi there; started again it reuses the folder
 # and keeps what is in it. Then the awkward homes: a user's own ffmpeg, a
@@ -32,30 +32,54 @@ for file in "$command" "$private/vexor-video-converter" "$private/ffmpeg"; do
 done
 pass "the command, the program and the encoder front are installed"
 
-desktop="$prefix/share/applications/vexor-video-converter.desktop"
-metainfo="$prefix/share/metainfo/org.example.vexor.VideoConverter.metainfo.xml"
+# One reverse-DNS id names the menu entry, the icon and the metadata, and
+# the metadata names the entry it launches: software centres find the entry
+# by the metadata's id.
+id=org.example.vexor.videoconverter
+desktop="$prefix/share/applications/$id.desktop"
+metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 echo "--- desktop-file-validate $desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate found faults"
+[ -z "$(desktop-file-validate "$desktop")" ] || fail "desktop-file-validate has hints: $(desktop-file-validate "$desktop")"
 grep -qx 'Categories=AudioVideo;Video;AudioVideoEditing;' "$desktop" || fail "the menu categories are wrong"
 grep -qx 'Exec=vexor-video-converter %f' "$desktop" || fail "the menu entry does not start the command on PATH"
+grep -qx "Icon=$id" "$desktop" || fail "the menu entry's icon is $(grep ^Icon= "$desktop")"
 for type in video/mp4 video/x-msvideo video/x-matroska video/webm video/mpeg video/quicktime; do
     grep -q "^MimeType=.*$type;" "$desktop" || fail "the menu entry does not offer to open $type"
 done
-echo "--- appstreamcli validate --no-net $metainfo"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli found faults"
+echo "--- appstreamcli validate --no-net --pedantic $metainfo"
+appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream.log" 2>&1 || true
+cat "$work/appstream.log"
+grep -qx '✔ Validation was successful.' "$work/appstream.log" || fail "appstreamcli has remarks even among the pedantic ones"
+grep -q "<id>$id</id>" "$metainfo" || fail "the metadata's id is not $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
+    || fail "the metadata launches $(grep launchable "$metainfo")"
 grep -q '<release version="1.0" date="2026-12-15"' "$metainfo" || fail "the release is missing"
 grep -q '<screenshot type="default">' "$metainfo" || fail "the screenshot is missing"
-pass "the menu entry and the metadata pass their validators"
+[ -z "$(ls "$prefix/share/applications" "$prefix/share/metainfo" | grep -v -e "^$id\." -e ':$' -e '^$')" ] \
+    || fail "files named otherwise: $(ls "$prefix/share/applications" "$prefix/share/metainfo")"
+pass "the menu entry and the metadata are named after $id and pass their validators"
 
+icons="$prefix/share/icons/hicolor"
 for size in 16 22 24 32 48 64 128 256; do
-    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/vexor-video-converter.png"
+    icon="$icons/${size}x${size}/apps/$id.png"
     [ -f "$icon" ] || fail "no ${size}px icon"
     [ "$(identify -format '%w %h %[channels]' "$icon")" = "$size $size srgba" ] \
         || fail "the ${size}px icon is $(identify -format '%w %h %[channels]' "$icon")"
 done
-[ "$(compare -metric AE "$prefix/share/icons/hicolor/32x32/apps/vexor-video-converter.png" \
-    "$source_dir/assets/icon.png" null: 2>&1)" = 0 ] || fail "the 32px icon differs from the window's icon"
-pass "the icon is there at 16, 22, 24, 32, 48, 64, 128 and 256 pixels"
+[ "$(compare -metric AE "$icons/32x32/apps/$id.png" "$source_dir/assets/icon.png" null: 2>&1)" = 0 ] \
+    || fail "the 32px icon differs from the window's icon"
+# The SVG, drawn by the library the desktop draws icons with, is the
+# painted PNG but for the anti-aliased edges: under 2 % of the pixels
+# differ by more than a few per cent.
+svg="$icons/scalable/apps/$id.svg"
+[ -f "$svg" ] || fail "no scalable icon"
+for size in 48 256; do
+    rsvg-convert -w "$size" -h "$size" "$svg" -o "$work/svg-$size.png" || fail "rsvg-convert cannot draw $svg"
+    differing=$(compare -metric AE -fuzz 4% "$work/svg-$size.png" "$icons/${size}x${size}/apps/$id.png" null: 2>&1) || true
+    [ "$differing" -lt $((size * size / 50)) ] || fail "at $size px the SVG differs from the PNG in $differing pixels"
+done
+pass "the icon is there at 16, 22, 24, 32, 48, 64, 128 and 256 pixels, and as an SVG that draws as the PNGs"
 
 start_x
 
