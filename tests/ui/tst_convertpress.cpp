@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "ConsoleLauncher.h"
 #include "ConversionJob.h"
 #include "FakeEncoder.h"
 #include "ModalGuard.h"
@@ -41,7 +42,9 @@ void TestConvertPress::init()
     m_work = std::make_unique<QTemporaryDir>();
     m_bin = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir::setCurrent(m_work->path()));
-    for (const char *tool : {"mv", "flock", "cat"})
+    // What the stand-in terminals and the fake encoder run, so that they say
+    // nothing of their own that a message could show.
+    for (const char *tool : {"mv", "flock", "cat", "true", "cut"})
         QVERIFY(QFile::link(QStandardPaths::findExecutable(tool), m_bin->filePath(tool)));
     m_environment.push_back(std::make_unique<ScopedEnv>("DISPLAY", ":99"));
     m_environment.push_back(std::make_unique<ScopedEnv>("WAYLAND_DISPLAY", QByteArray()));
@@ -63,23 +66,37 @@ void TestConvertPress::windowAnswersWhileTerminalsOpen()
 {
     QTemporaryDir record;
     FakeEncoder encoder(m_work->path(), record.path());
-    const QString lockPath = record.filePath("lock");
-    const QString started = record.filePath("started");
-    QVERIFY(writeScript(m_bin->filePath("xterm"),
-                        "#!/bin/sh\nflock -s '" + QFile::encodeName(lockPath) + "' true\necho x >> '"
-                            + QFile::encodeName(started) + "'\nshift\nexec \"$@\" < /dev/null\n"));
-    const int lock = ::open(QFile::encodeName(lockPath).constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    QVERIFY(lock >= 0);
-    const auto unlock = qScopeGuard([lock] { ::close(lock); });
-    QCOMPARE(::flock(lock, LOCK_EX), 0);
-
+    const QByteArray lockPath = QFile::encodeName(record.filePath("lock"));
+    const QByteArray started = QFile::encodeName(record.filePath("started"));
+    const QString endedPath = record.filePath("ended");
+    // As a terminal window does, it stays until its console has ended and
+    // then closes without an error of its own, whatever the encoder in it
+    // did: the twenty fake encoders share one record and some of them fail.
+    // Were the console's status the terminal's, a console that had shown
+    // itself and ended before the launcher looked would be taken for a
+    // terminal that failed.
+    QVERIFY(writeScript(m_bin->filePath("xterm"), "#!/bin/sh\nflock -s '" + lockPath
+                                                      + "' true\necho x >> '" + started
+                                                      + "'\nshift\n\"$@\" < /dev/null\necho x >> '"
+                                                      + QFile::encodeName(endedPath) + "'\n"));
+    // The terminals wait for as long as the test holds them, which on a
+    // loaded machine may be longer than a terminal is given to open: the
+    // time each has is the test's, ample for twenty presses.
+    ConsoleLauncher launcher(std::chrono::seconds(30));
     TForm1 form;
+    form.setLauncher(&launcher);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     whenShownSoon<QMessageBox>(&form, [](QMessageBox *box) {
         QTest::qFail(qPrintable("unexpected message: " + box->text()), __FILE__, __LINE__);
         box->accept();
     });
+    // Taken after the form, so that a failure lets the terminals go before
+    // the form, going, waits for their launches.
+    const int lock = ::open(lockPath.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    QVERIFY(lock >= 0);
+    const auto unlock = qScopeGuard([lock] { ::close(lock); });
+    QCOMPARE(::flock(lock, LOCK_EX), 0);
 
     int ticks = 0;
     QTimer beat;
@@ -90,15 +107,23 @@ void TestConvertPress::windowAnswersWhileTerminalsOpen()
     for (int press = 0; press < 20; ++press) {
         const int before = ticks;
         QTest::mouseClick(convert, Qt::LeftButton);
+        // The press has returned before any terminal could open its console.
+        QCOMPARE(handled.count(), 0);
         // The window goes on: the timer fires again between presses.
         QTRY_VERIFY(ticks > before);
     }
-    QCOMPARE(handled.count(), 0);  // no terminal could open its console yet
     QCOMPARE(::flock(lock, LOCK_UN), 0);
     QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 20, 60000);
-    QFile log(started);
+    QFile log(QFile::decodeName(started));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(log.readAll().count('\n'), 20);
+
+    // Every terminal has closed before the folders they run in go.
+    const auto endedCount = [&endedPath] {
+        QFile ended(endedPath);
+        return ended.open(QIODevice::ReadOnly) ? int(ended.readAll().count('\n')) : 0;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(endedCount(), 20, 60000);
 }
 
 void TestConvertPress::namesEachTerminalTried()
