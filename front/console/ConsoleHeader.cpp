@@ -9,6 +9,9 @@
 namespace {
 
 constexpr const char *Indent = "        ";
+// The header's lines keep within an 80-column terminal, short of its last
+// column as the progress line is, so that none of them wraps mid-word.
+constexpr std::size_t Columns = 79;
 
 // Codec names as FFmpeg and FFprobe write them, in the words on a box.
 struct CodecName
@@ -73,8 +76,9 @@ std::string rateText(std::string rate)
     return visibleText(rate) + " kb/s";
 }
 
-// "320x240 at 30 fps, Xvid video at 150 kb/s, MP3 sound at 128 kb/s, 48000 Hz"
-std::string targetLine(const std::vector<std::string> &command)
+// The parts of "320x240 at 30 fps, Xvid video at 150 kb/s, MP3 sound at
+// 128 kb/s, 48000 Hz": picture, video and sound.
+std::vector<std::string> targetParts(const std::vector<std::string> &command)
 {
     std::vector<std::string> parts;
     std::string picture = visibleText(lastValueOf(command, {"-s"}));
@@ -92,10 +96,24 @@ std::string targetLine(const std::vector<std::string> &command)
     if (!soundCodec.empty() || !soundRate.empty())
         parts.push_back(withSpace(codecText(soundCodec)) + "sound" + (soundRate.empty() ? "" : " at " + rateText(soundRate))
                         + (sampleRate.empty() ? "" : ", " + visibleText(sampleRate) + " Hz"));
+    return parts;
+}
+
+// The parts after the indent, as many a line as fit; a part too long for a
+// line of its own is left whole for the terminal to wrap.
+void addWrapped(std::vector<std::string> &lines, const std::vector<std::string> &parts)
+{
     std::string line;
-    for (const std::string &part : parts)
-        line += (line.empty() ? "" : ", ") + part;
-    return line;
+    for (std::size_t index = 0; index < parts.size(); ++index) {
+        const std::string part = parts[index] + (index + 1 < parts.size() ? "," : "");
+        if (!line.empty() && line.size() + 1 + part.size() > Columns) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? Indent : " ") + part;
+    }
+    if (!line.empty())
+        lines.push_back(line);
 }
 
 } // namespace
@@ -107,8 +125,7 @@ std::vector<std::string> consoleHeader(const std::string &sourcePath, const std:
     if (source)
         lines.push_back(Indent + sourceLine(*source));
     lines.push_back("Target: " + visibleText(targetPath));
-    if (const std::string target = targetLine(command); !target.empty())
-        lines.push_back(Indent + target);
+    addWrapped(lines, targetParts(command));
     return lines;
 }
 

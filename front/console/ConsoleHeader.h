@@ -11,7 +11,8 @@
 // (its full name, length, picture and sound, as far as FFprobe told) and
 // what it becomes (the output's full name, and the picture and rates the
 // translated command asks of FFmpeg). Names are shown with their control
-// characters made visible.
+// characters made visible; what the command asks is wrapped between its
+// parts to keep within an 80-column terminal.
 std::vector<std::string> consoleHeader(const std::string &sourcePath, const std::optional<SourceFacts> &source,
                                        const std::string &targetPath, const std::vector<std::string> &command);
 

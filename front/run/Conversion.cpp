@@ -297,6 +297,7 @@ RunFacts Conversion::withOutputFacts(RunFacts facts) const
     facts.aviEnding = formatForName(output.path()) == "avi";
     if (m_source)
         facts.sourceSeconds = m_source->durationSeconds;
+    facts.exact = m_view && m_view->showsFullReport();
     return facts;
 }
 

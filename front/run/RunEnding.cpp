@@ -1,17 +1,21 @@
 #include "run/RunEnding.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "run/AmountText.h"
 
 namespace {
 
 constexpr int CtrlC = 2;  // SIGINT, the same number on every system
 
-std::string secondsText(double seconds)
+std::string secondsText(const RunFacts &facts, double seconds)
 {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.2f s", seconds);
-    return text;
+    return facts.exact ? exactLengthText(seconds) : lengthText(seconds);
+}
+
+std::string bytesText(const RunFacts &facts, std::uintmax_t bytes)
+{
+    return facts.exact ? exactSizeText(bytes) : sizeText(bytes);
 }
 
 // What became of the file the user had, for the end of a line that keeps
@@ -58,14 +62,14 @@ std::string writtenLine(const RunFacts &facts, const Placement &placement)
     std::string line = "Written "
         + (placement.outcome == Placement::Placed ? facts.output : placement.where);
     if (facts.writtenBytes)
-        line += ": " + std::to_string(*facts.writtenBytes) + " bytes";
+        line += ": " + bytesText(facts, *facts.writtenBytes);
     const auto &duration = facts.writtenSeconds;
     const auto &source = facts.sourceSeconds;
     if (duration) {
-        line += ", " + secondsText(*duration);
+        line += ", " + secondsText(facts, *duration);
         // A frame or two of difference is the frame rate's doing.
         if (source && *source - *duration > std::max(0.5, *source * 0.05))
-            line += ", but the source is " + secondsText(*source)
+            line += ", but the source is " + secondsText(facts, *source)
                 + " long: the source is damaged or cut short, and only part of it was converted";
     } else if (facts.aviEnding) {
         line += ", but it holds no video: the source has no picture, only sound";
@@ -75,7 +79,7 @@ std::string writtenLine(const RunFacts &facts, const Placement &placement)
 
 std::string stoppedLine(const RunFacts &facts, const Placement &placement)
 {
-    const std::string after = "Stopped after " + secondsText(facts.writtenSeconds.value_or(0));
+    const std::string after = "Stopped after " + secondsText(facts, facts.writtenSeconds.value_or(0));
     if (placement.outcome == Placement::Placed)
         return after + "; " + facts.output + " holds the part converted so far.";
     if (notPlaced(placement))

@@ -38,6 +38,9 @@ struct RunFacts
     bool aviEnding = false;
     // The source's length, from FFprobe's machine-readable answer.
     std::optional<double> sourceSeconds;
+    // The user asked for FFmpeg's full report: the last line gives bytes
+    // and seconds exactly, not as people read them.
+    bool exact = false;
 };
 
 // Whether what FFmpeg wrote is to be put in place of the output.

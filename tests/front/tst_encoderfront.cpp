@@ -260,12 +260,14 @@ void TestEncoderFront::convertsEveryPreset_data()
     QTest::addColumn<int>("preset");
     QTest::addColumn<int>("videoKbps");
     QTest::addColumn<int>("audioKbps");
+    QTest::addColumn<bool>("fullReport");  // the last line then gives bytes and seconds exactly
 
-    QTest::newRow("1 very good") << 1 << 300 << 192;
-    QTest::newRow("2 good") << 2 << 200 << 160;
-    QTest::newRow("3 average") << 3 << 150 << 128;
-    QTest::newRow("4 good video") << 4 << 200 << 128;
-    QTest::newRow("5 good sound") << 5 << 150 << 160;
+    QTest::newRow("1 very good") << 1 << 300 << 192 << false;
+    QTest::newRow("1 very good, full report") << 1 << 300 << 192 << true;
+    QTest::newRow("2 good") << 2 << 200 << 160 << false;
+    QTest::newRow("3 average") << 3 << 150 << 128 << false;
+    QTest::newRow("4 good video") << 4 << 200 << 128 << false;
+    QTest::newRow("5 good sound") << 5 << 150 << 160 << true;
 }
 
 void TestEncoderFront::convertsEveryPreset()
@@ -273,9 +275,15 @@ void TestEncoderFront::convertsEveryPreset()
     QFETCH(int, preset);
     QFETCH(int, videoKbps);
     QFETCH(int, audioKbps);
+    QFETCH(bool, fullReport);
 
     const QString output = QDir(freshFolder("preset")).filePath("output.avi");
-    const FrontRun run = runFront(conversion(preset, m_clip, output), environment("{front}:{real}"));
+    QProcessEnvironment asked = environment("{front}:{real}");
+    if (fullReport)
+        asked.insert("VEXOR_FULL_REPORT", "1");
+    else
+        asked.remove("VEXOR_FULL_REPORT");
+    const FrontRun run = runFront(conversion(preset, m_clip, output), asked);
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QVERIFY2(run.err.contains(" -vcodec libxvid -vtag XVID -acodec libmp3lame "), run.err.constData());
 
@@ -309,12 +317,22 @@ void TestEncoderFront::convertsEveryPreset()
     QVERIFY2(videoRate > videoKbps * 0.8 && videoRate < videoKbps * 1.6,
              qPrintable(QString::number(videoRate)));
 
-    const QRegularExpression written("^Written (.+): (\\d+) bytes, ([0-9.]+) s\\.$");
-    const QRegularExpressionMatch match = written.match(lastLine(run.err));
-    QVERIFY2(match.hasMatch(), qPrintable(lastLine(run.err)));
-    QCOMPARE(match.captured(1), output);
-    QCOMPARE(match.captured(2).toLongLong(), QFileInfo(output).size());
-    QVERIFY(qAbs(match.captured(3).toDouble() - duration) < 0.01);
+    const QString last = lastLine(run.err);
+    const qint64 size = QFileInfo(output).size();
+    if (fullReport) {
+        const QRegularExpression written("^Written (.+): (\\d+) bytes, ([0-9.]+) s\\.$");
+        const QRegularExpressionMatch match = written.match(last);
+        QVERIFY2(match.hasMatch(), qPrintable(last));
+        QCOMPARE(match.captured(1), output);
+        QCOMPARE(match.captured(2).toLongLong(), size);
+        QVERIFY(qAbs(match.captured(3).toDouble() - duration) < 0.01);
+    } else {
+        // A three-second clip of these rates is some 100 kB: in kB, in units
+        // of 1000, without decimals from 100 on; its length in tenths.
+        QVERIFY2(size > 10000 && size < 999500, qPrintable(QString::number(size)));
+        const QString kB = size < 99950 ? QString::number(size / 1000.0, 'f', 1) : QString::number(qRound(size / 1000.0));
+        QCOMPARE(last, "Written " + output + ": " + kB + " kB, " + QString::number(duration, 'f', 1) + " s.");
+    }
 }
 
 void TestEncoderFront::fallsBackToMpeg4WithoutLibxvid()

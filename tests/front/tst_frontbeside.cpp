@@ -98,7 +98,7 @@ void TestFrontBeside::nextFreeName()
     QVERIFY2(ended == 0, console.said().constData());
     const QString last = QString::fromUtf8(FrontFixture::lastLine(console.said()));
     QVERIFY2(QRegularExpression("^Written \\S+/" + QRegularExpression::escape(placed)
-                                + ": \\d+ bytes, 2\\.0\\d s\\. \\S+/output.avi appeared or changed during the "
+                                + ": \\d+(\\.\\d)? (bytes|kB|MB), 2\\.[01] s\\. \\S+/output.avi appeared or changed during the "
                                   "conversion and is left as it is\\.$")
                  .match(last)
                  .hasMatch(),

@@ -119,8 +119,8 @@ void TestFrontConsole::endings_data()
 
     const QString three = "0:03 long, 160x120 MPEG-4 video, stereo AAC sound";
     const QString twenty = "0:20 long, 320x240 MPEG-4 video, mono AAC sound";
-    const QString written = "^Written \\S+/output.avi: \\d+ bytes, 3\\.\\d\\d s\\.$";
-    const QString stopped = "^Stopped after \\d+\\.\\d\\d s; \\S+/output.avi holds the part converted so far\\.$";
+    const QString written = "^Written \\S+/output.avi: \\d+(\\.\\d)? (bytes|kB|MB), [34]\\.\\d s\\.$";
+    const QString stopped = "^Stopped after (\\d\\.\\d\\d? s|\\d+:\\d\\d); \\S+/output.avi holds the part converted so far\\.$";
     for (const bool pipe : {false, true}) {
         const char *to = pipe ? ", through a pipe" : ", in a terminal";
         QTest::newRow(QByteArray("good end") + to) << pipe << "three.mp4" << "" << three << "" << 100 << "Done"
@@ -138,7 +138,7 @@ void TestFrontConsole::endings_data()
             << 1;
         QTest::newRow(QByteArray("no duration") + to)
             << pipe << "bare.m4v" << "" << "length unknown, 160x120 MPEG-4 video, no sound" << "" << -1 << "Done"
-            << "^Written \\S+/output.avi: \\d+ bytes, 3\\.\\d\\d s\\.$" << 0;
+            << "^Written \\S+/output.avi: \\d+(\\.\\d)? (bytes|kB|MB), [34]\\.\\d s\\.$" << 0;
     }
 }
 
@@ -185,7 +185,8 @@ void TestFrontConsole::endings()
     if (!facts.isEmpty())
         QVERIFY2(said.contains("\n        " + facts.toUtf8() + "\n"), said.constData());
     QVERIFY2(said.contains("Target: " + QFile::encodeName(work) + "/output.avi\n"
-                           "        320x240 at 30 fps, Xvid video at 150 kb/s, MP3 sound at 128 kb/s, 48000 Hz\n"),
+                           "        320x240 at 30 fps, Xvid video at 150 kb/s,\n"
+                           "        MP3 sound at 128 kb/s, 48000 Hz\n"),
              said.constData());
     QVERIFY2(said.contains("set VEXOR_FULL_REPORT=1 for its full report"), said.constData());
     // FFmpeg's own report is not shown, its errors are.

@@ -108,6 +108,8 @@ private slots:
     void plainLines();
     void header_data();
     void header();
+    void headerTarget_data();
+    void headerTarget();
     void title_data();
     void title();
     void titleTakenBy_data();
@@ -212,20 +214,22 @@ void TestConsoleText::header_data()
     for (const std::string &argument : Preset3)
         preset3 << QString::fromStdString(argument);
     const QString target = "Target: /w/output.avi";
-    const QString rates = "        320x240 at 30 fps, Xvid video at 150 kb/s, MP3 sound at 128 kb/s, 48000 Hz";
+    // 83 columns on one line; wrapped between parts, each line keeps clear of the 80th column.
+    const QString rates = "        320x240 at 30 fps, Xvid video at 150 kb/s,";
+    const QString sound = "        MP3 sound at 128 kb/s, 48000 Hz";
     QTest::newRow("a phone video")
         << "/v/clip.mp4" << "60 h264 1920 1080 aac stereo 2"
-        << preset3 << QStringList{"Source: /v/clip.mp4", "        1:00 long, 1920x1080 H.264 video, stereo AAC sound", target, rates};
+        << preset3 << QStringList{"Source: /v/clip.mp4", "        1:00 long, 1920x1080 H.264 video, stereo AAC sound", target, rates, sound};
     QTest::newRow("FFprobe said nothing") << "/v/clip.mp4" << "none"
-                                          << preset3 << QStringList{"Source: /v/clip.mp4", target, rates};
+                                          << preset3 << QStringList{"Source: /v/clip.mp4", target, rates, sound};
     QTest::newRow("a stream of unknown length, no sound, unknown codec")
         << "/v/live.ts" << "-1 qux\x1b[2J 640 480 - - 0"
-        << preset3 << QStringList{"Source: /v/live.ts", "        length unknown, 640x480 qux\\x1B[2J video, no sound", target, rates};
+        << preset3 << QStringList{"Source: /v/live.ts", "        length unknown, 640x480 qux\\x1B[2J video, no sound", target, rates, sound};
     QTest::newRow("sound only, channels without a layout")
         << "/v/tone.mp3" << "2.4 - 0 0 mp3 - 6"
-        << preset3 << QStringList{"Source: /v/tone.mp3", "        0:02 long, no picture, 6-channel MP3 sound", target, rates};
+        << preset3 << QStringList{"Source: /v/tone.mp3", "        0:02 long, no picture, 6-channel MP3 sound", target, rates, sound};
     QTest::newRow("a name that would drive the terminal")
-        << "/v/a\x1b]0;owned\x07.mp4" << "none" << preset3 << QStringList{"Source: /v/a\\x1B]0;owned\\x07.mp4", target, rates};
+        << "/v/a\x1b]0;owned\x07.mp4" << "none" << preset3 << QStringList{"Source: /v/a\\x1B]0;owned\\x07.mp4", target, rates, sound};
     // The values are read by the options' table, as FFmpeg reads them: a
     // value that looks like an option the header asks for is a value.
     QTest::newRow("an input named like the rate option")
@@ -280,6 +284,54 @@ void TestConsoleText::header()
     for (const std::string &line : consoleHeader(source.toStdString(), read, "/w/output.avi", arguments))
         said << QString::fromStdString(line);
     QCOMPARE(said, lines);
+}
+
+void TestConsoleText::headerTarget_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("options");  // between the input and the output
+    QTest::addColumn<QStringList>("lines");
+
+    const QString home = "/home/alexandra/Videos/Holiday in Portugal 2026/beach-day-3.avi";
+    QTest::newRow("the largest preset, a typical path")
+        << home << "-vcodec libxvid -acodec libmp3lame -b:v 300k -r 30 -s 320x240 -b:a 192k -ar 48000"
+        << QStringList{"Target: " + home, "        320x240 at 30 fps, Xvid video at 300 kb/s,",
+                       "        MP3 sound at 192 kb/s, 48000 Hz"};
+    QTest::newRow("the fallback encoder's longer name")
+        << home << "-vcodec mpeg4 -acodec libmp3lame -b:v 300k -r 30 -s 320x240 -b:a 192k -ar 48000"
+        << QStringList{"Target: " + home, "        320x240 at 30 fps, MPEG-4 video at 300 kb/s,",
+                       "        MP3 sound at 192 kb/s, 48000 Hz"};
+    QTest::newRow("short enough for one line")
+        << "/w/o.avi" << "-vcodec libxvid -acodec libmp3lame -b:v 300k -s 320x240 -b:a 192k"
+        << QStringList{"Target: /w/o.avi", "        320x240, Xvid video at 300 kb/s, MP3 sound at 192 kb/s"};
+    QTest::newRow("79 columns, one line")
+        << "/w/o.avi" << "-vcodec libxvid -acodec libmp3lame -b:v 300k -r 30 -s 320x240 -b:a 192k -ar 48"
+        << QStringList{"Target: /w/o.avi",
+                       "        320x240 at 30 fps, Xvid video at 300 kb/s, MP3 sound at 192 kb/s, 48 Hz"};
+    QTest::newRow("80 columns, wrapped")
+        << "/w/o.avi" << "-vcodec libxvid -acodec libmp3lame -b:v 300k -r 30 -s 320x240 -b:a 192k -ar 480"
+        << QStringList{"Target: /w/o.avi", "        320x240 at 30 fps, Xvid video at 300 kb/s,",
+                       "        MP3 sound at 192 kb/s, 480 Hz"};
+    QTest::newRow("sound only") << "/w/o.avi" << "-acodec libmp3lame -b:a 192k"
+                                << QStringList{"Target: /w/o.avi", "        MP3 sound at 192 kb/s"};
+}
+
+void TestConsoleText::headerTarget()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, options);
+    QFETCH(QStringList, lines);
+
+    std::vector<std::string> command{"-n", "-i", "/v/clip.mp4"};
+    for (const QString &option : options.split(' '))
+        command.push_back(option.toStdString());
+    command.push_back(target.toStdString());
+    QStringList said;
+    for (const std::string &line : consoleHeader("/v/clip.mp4", std::nullopt, target.toStdString(), command))
+        said << QString::fromStdString(line);
+    QCOMPARE(said.mid(1), lines);
+    for (const QString &line : said)
+        QVERIFY2(line.size() < 80, qPrintable(line));
 }
 
 void TestConsoleText::title_data()

@@ -191,7 +191,7 @@ void TestFrontHostile::usersFilesAreKept_data()
                             "mkdir {w}/output.part-7.avi";
     const QByteArrayList mineKept = {"{w}/output.part-1.avi", "{w}/output.part-2024.avi", "{w}/output.part-7.avi"};
     const QByteArrayList mineEntries = {"output.part-1.avi", "output.part-2024.avi", "output.part-7.avi"};
-    const QByteArray written = "^Written \\S+/output.avi: \\d+ bytes, 2\\.0\\d s\\.$";
+    const QByteArray written = "^Written \\S+/output.avi: \\d+(\\.\\d)? (bytes|kB|MB), 2\\.[01] s\\.$";
     const QByteArray left = " \\S+/output.avi was there before this run and is left in place\\.$";
 
     QTest::newRow("the user's output.part-N.avi, answer no")
@@ -239,7 +239,7 @@ void TestFrontHostile::usersFilesAreKept_data()
     QTest::newRow("output.avi appears during the run")
         << QByteArray() << QByteArray() << QByteArray("-re") << QByteArray("running")
         << QByteArray("printf theirs > {w}/output.avi") << QByteArrayList{}
-        << QByteArray("^Stopped after \\d+\\.\\d\\d s; \\S+/output-new.avi holds the part converted so far\\. "
+        << QByteArray("^Stopped after (\\d\\.\\d\\d? s|\\d+:\\d\\d); \\S+/output-new.avi holds the part converted so far\\. "
                       "\\S+/output.avi appeared or changed during the conversion and is left as it is\\.$")
         << 0 << QByteArray("{w}/output-new.avi") << QByteArrayList{"output-new.avi", "output.avi"};
     QTest::newRow("a terminal query in a name")
@@ -249,13 +249,13 @@ void TestFrontHostile::usersFilesAreKept_data()
     QTest::newRow("the work folder renamed during the run")
         << QByteArray() << QByteArray() << QByteArray("-re") << QByteArray("running") << QByteArray("mv {w} {w}-moved")
         << QByteArrayList{}
-        << QByteArray("^Stopped after \\d+\\.\\d\\d s; \\S+-moved/output.avi holds the part converted so far\\. "
+        << QByteArray("^Stopped after (\\d\\.\\d\\d? s|\\d+:\\d\\d); \\S+-moved/output.avi holds the part converted so far\\. "
                       "The folder was renamed during the conversion\\.$")
         << 0 << QByteArray("{w}-moved/output.avi") << QByteArrayList{};
     QTest::newRow("SIGINT to the front alone")
         << QByteArray("cp {short} {w}/output.avi") << QByteArray() << QByteArray("-y -re") << QByteArray("running")
         << QByteArray("SIGINT") << QByteArrayList{}
-        << QByteArray("^Stopped after \\d+\\.\\d\\d s; \\S+/output.avi holds the part converted so far\\.$") << 130
+        << QByteArray("^Stopped after (\\d\\.\\d\\d? s|\\d+:\\d\\d); \\S+/output.avi holds the part converted so far\\.$") << 130
         << QByteArray("{w}/output.avi") << QByteArrayList{"output.avi"};
     QTest::newRow("Ctrl+C at the question")
         << QByteArray("cp {short} {w}/output.avi") << QByteArray("{short}") << QByteArray() << QByteArray("question")
@@ -292,7 +292,7 @@ void TestFrontHostile::usersFilesAreKept_data()
     QTest::newRow("FAT: output.avi appears during the run")
         << mine << QByteArray() << QByteArray("-re") << QByteArray("running")
         << QByteArray("printf theirs > {w}/output.avi") << mineKept
-        << QByteArray("^Stopped after \\d+\\.\\d\\d s; \\S+/output-new.avi holds the part converted so far\\. "
+        << QByteArray("^Stopped after (\\d\\.\\d\\d? s|\\d+:\\d\\d); \\S+/output-new.avi holds the part converted so far\\. "
                       "\\S+/output.avi appeared or changed during the conversion and is left as it is\\.$")
         << 0 << QByteArray("{w}/output-new.avi") << mineEntries + QByteArrayList{"output-new.avi", "output.avi"};
     QTest::newRow("FAT: a conversion that fails")
@@ -302,7 +302,7 @@ void TestFrontHostile::usersFilesAreKept_data()
     QTest::newRow("FAT: SIGINT to the front alone")
         << mine + "; cp {short} {w}/output.avi" << QByteArray() << QByteArray("-y -re") << QByteArray("running")
         << QByteArray("SIGINT") << mineKept
-        << QByteArray("^Stopped after \\d+\\.\\d\\d s; \\S+/output.avi holds the part converted so far\\.$") << 130
+        << QByteArray("^Stopped after (\\d\\.\\d\\d? s|\\d+:\\d\\d); \\S+/output.avi holds the part converted so far\\.$") << 130
         << QByteArray("{w}/output.avi") << mineEntries + QByteArrayList{"output.avi"};
     QTest::newRow("FAT: Ctrl+C at the question")
         << mine + "; cp {short} {w}/output.avi" << QByteArray("{short}") << QByteArray() << QByteArray("question")
@@ -641,7 +641,7 @@ void TestFrontHostile::outputChangedAtTheLastMoment()
     QVERIFY(console.type("y\n"));
     const int ended = console.finish();
     QVERIFY2(ended == 0, console.said().constData());
-    QVERIFY2(QRegularExpression("^Written \\S+/output-new.avi: \\d+ bytes, 2\\.0\\d s\\. \\S+/output.avi appeared "
+    QVERIFY2(QRegularExpression("^Written \\S+/output-new.avi: \\d+(\\.\\d)? (bytes|kB|MB), 2\\.[01] s\\. \\S+/output.avi appeared "
                                 "or changed during the conversion and is left as it is\\.$")
                  .match(QString::fromUtf8(lastLine(console.said()))).hasMatch(),
              console.said().constData());

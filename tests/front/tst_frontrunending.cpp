@@ -2,6 +2,7 @@
 // kept, the last line, and the exit status.
 #include <QtTest>
 
+#include "run/AmountText.h"
 #include "run/RunEnding.h"
 
 Q_DECLARE_METATYPE(RunFacts)
@@ -25,6 +26,17 @@ RunFacts facts(RunStop stop, int status, bool existed, bool written, double seco
     return facts;
 }
 
+// A finished or stopped run's facts with its size and, for a finished
+// one, the source's length; exact as when the full report was asked for.
+RunFacts sized(RunFacts facts, std::uintmax_t bytes, double source = -1, bool exact = false)
+{
+    facts.writtenBytes = bytes;
+    if (source >= 0)
+        facts.sourceSeconds = source;
+    facts.exact = exact;
+    return facts;
+}
+
 Placement placed(Placement::Outcome outcome, const std::string &where = {}, const std::string &problem = {})
 {
     Placement placement;
@@ -43,6 +55,8 @@ class TestFrontRunEnding : public QObject
 private slots:
     void ending_data();
     void ending();
+    void amounts_data();
+    void amounts();
 };
 
 void TestFrontRunEnding::ending_data()
@@ -58,17 +72,17 @@ void TestFrontRunEnding::ending_data()
     const Placement none;
 
     QTest::newRow("finished") << facts(RunStop::Finished, 0, false, true, 2) << true << placed(Placement::Placed)
-                              << "Written /w/output.avi: 1000 bytes, 2.00 s." << 0;
+                              << "Written /w/output.avi: 1.0 kB, 2.0 s." << 0;
     RunFacts cut = facts(RunStop::Finished, 0, true, true, 1.07);
     cut.sourceSeconds = 4;
     QTest::newRow("finished, source cut short")
         << cut << true << placed(Placement::Placed)
-        << "Written /w/output.avi: 1000 bytes, 1.07 s, but the source is 4.00 s long: the source is damaged or "
+        << "Written /w/output.avi: 1.0 kB, 1.1 s, but the source is 4.0 s long: the source is damaged or "
            "cut short, and only part of it was converted." << 0;
     RunFacts close = facts(RunStop::Finished, 0, false, true, 3.96);
     close.sourceSeconds = 4;
     QTest::newRow("finished, a frame short of the source") << close << true << placed(Placement::Placed)
-                                                           << "Written /w/output.avi: 1000 bytes, 3.96 s." << 0;
+                                                           << "Written /w/output.avi: 1.0 kB, 4.0 s." << 0;
     // Short by more than the larger of half a second and a twentieth of the
     // source: 0.4 s of 4 s is within half a second, 4.8 s of 100 s within a
     // twentieth, 5.1 s of 100 s beyond it.
@@ -76,17 +90,17 @@ void TestFrontRunEnding::ending_data()
     withinHalf.sourceSeconds = 4;
     QTest::newRow("finished, 0.4 s short of a short source")
         << withinHalf << true << placed(Placement::Placed)
-        << "Written /w/output.avi: 1000 bytes, 3.60 s." << 0;
+        << "Written /w/output.avi: 1.0 kB, 3.6 s." << 0;
     RunFacts withinTwentieth = facts(RunStop::Finished, 0, false, true, 95.2);
     withinTwentieth.sourceSeconds = 100;
     QTest::newRow("finished, 4.8 % short of a long source")
         << withinTwentieth << true << placed(Placement::Placed)
-        << "Written /w/output.avi: 1000 bytes, 95.20 s." << 0;
+        << "Written /w/output.avi: 1.0 kB, 1:35." << 0;
     RunFacts beyondTwentieth = facts(RunStop::Finished, 0, false, true, 94.9);
     beyondTwentieth.sourceSeconds = 100;
     QTest::newRow("finished, 5.1 % short of a long source")
         << beyondTwentieth << true << placed(Placement::Placed)
-        << "Written /w/output.avi: 1000 bytes, 94.90 s, but the source is 100.00 s long: the "
+        << "Written /w/output.avi: 1.0 kB, 1:35, but the source is 1:40 long: the "
            "source is damaged or cut short, and only part of it was converted."
         << 0;
     RunFacts sound = facts(RunStop::Finished, 0, false, true);
@@ -96,11 +110,11 @@ void TestFrontRunEnding::ending_data()
                                              "has no picture, only sound." << 0;
     QTest::newRow("finished, output.avi appeared meanwhile")
         << facts(RunStop::Finished, 0, false, true, 2) << true << placed(Placement::KeptBeside, "/w/output-new.avi")
-        << "Written /w/output-new.avi: 1000 bytes, 2.00 s. /w/output.avi appeared or changed during the "
+        << "Written /w/output-new.avi: 1.0 kB, 2.0 s. /w/output.avi appeared or changed during the "
            "conversion and is left as it is." << 0;
     QTest::newRow("finished, folder renamed")
         << facts(RunStop::Finished, 0, false, true, 2) << true << placed(Placement::Moved, "/v/output.avi")
-        << "Written /v/output.avi: 1000 bytes, 2.00 s. The folder was renamed during the conversion." << 0;
+        << "Written /v/output.avi: 1.0 kB, 2.0 s. The folder was renamed during the conversion." << 0;
     QTest::newRow("finished, cannot be put in place")
         << facts(RunStop::Finished, 0, true, true, 2) << true
         << placed(Placement::Failed, {}, "No such file or directory")
@@ -117,19 +131,45 @@ void TestFrontRunEnding::ending_data()
            "as it is." << 1;
     QTest::newRow("Ctrl+C, the new file renamed meanwhile")
         << facts(RunStop::StoppedByUser, 2, true, true, 1.1) << true << placed(Placement::Lost, "/w/output.part-7.avi")
-        << "Stopped after 1.10 s, but the part converted could not be put in place as /w/output.avi: the file "
+        << "Stopped after 1.1 s, but the part converted could not be put in place as /w/output.avi: the file "
            "FFmpeg wrote, /w/output.part-7.avi, was renamed or replaced during the conversion; what has that name "
            "now is left as it is." + kept << 130;
+    const RunFacts minutes = facts(RunStop::Finished, 0, false, true, 180.03);
+    QTest::newRow("three minutes, as people read it")
+        << sized(minutes, 7310400) << true << placed(Placement::Placed) << "Written /w/output.avi: 7.3 MB, 3:00." << 0;
+    QTest::newRow("three minutes, with the full report")
+        << sized(minutes, 7310400, -1, true) << true << placed(Placement::Placed)
+        << "Written /w/output.avi: 7310400 bytes, 180.03 s." << 0;
+    QTest::newRow("an hour and more, cut short")
+        << sized(facts(RunStop::Finished, 0, false, true, 3723.4), 1234567890, 5400) << true
+        << placed(Placement::Placed)
+        << "Written /w/output.avi: 1.2 GB, 1:02:03, but the source is 1:30:00 long: the source is damaged or cut "
+           "short, and only part of it was converted." << 0;
+    QTest::newRow("cut short, with the full report")
+        << sized(facts(RunStop::Finished, 0, false, true, 58.2), 153400000, 300, true) << true
+        << placed(Placement::Placed)
+        << "Written /w/output.avi: 153400000 bytes, 58.20 s, but the source is 300.00 s long: the source is "
+           "damaged or cut short, and only part of it was converted." << 0;
+    QTest::newRow("q after a frame or two")
+        << facts(RunStop::StoppedByUser, 0, false, true, 0.07) << true << placed(Placement::Placed)
+        << "Stopped after 0.07 s; /w/output.avi holds the part converted so far." << 0;
+    QTest::newRow("q after a minute and a half")
+        << facts(RunStop::StoppedByUser, 0, false, true, 91.6) << true << placed(Placement::Placed)
+        << "Stopped after 1:32; /w/output.avi holds the part converted so far." << 0;
+    QTest::newRow("q after a minute and a half, with the full report")
+        << sized(facts(RunStop::StoppedByUser, 0, false, true, 91.6), 1000, -1, true) << true
+        << placed(Placement::Placed) << "Stopped after 91.60 s; /w/output.avi holds the part converted so far."
+        << 0;
     RunFacts toStdout = facts(RunStop::Finished, 0, false, false);
     toStdout.output.clear();
     QTest::newRow("no output file") << toStdout << false << none << "Done: FFmpeg finished without errors." << 0;
     QTest::newRow("Ctrl+C") << facts(RunStop::StoppedByUser, 2, false, true, 1.1) << true << placed(Placement::Placed)
-                            << "Stopped after 1.10 s; /w/output.avi holds the part converted so far." << 130;
+                            << "Stopped after 1.1 s; /w/output.avi holds the part converted so far." << 130;
     QTest::newRow("q") << facts(RunStop::StoppedByUser, 0, true, true, 1.1) << true << placed(Placement::Placed)
-                       << "Stopped after 1.10 s; /w/output.avi holds the part converted so far." << 0;
+                       << "Stopped after 1.1 s; /w/output.avi holds the part converted so far." << 0;
     QTest::newRow("Ctrl+C, the user's file changed meanwhile")
         << facts(RunStop::StoppedByUser, 2, true, true, 1.1) << true << placed(Placement::KeptBeside, "/w/output-new.avi")
-        << "Stopped after 1.10 s; /w/output-new.avi holds the part converted so far. /w/output.avi appeared or "
+        << "Stopped after 1.1 s; /w/output-new.avi holds the part converted so far. /w/output.avi appeared or "
            "changed during the conversion and is left as it is." << 130;
     QTest::newRow("Ctrl+C before a picture") << facts(RunStop::StoppedByUser, 2, true, true, 0) << false << none
                                              << "Stopped before anything was converted." + kept << 130;
@@ -164,6 +204,40 @@ void TestFrontRunEnding::ending()
     const Ending ending = endingOf(facts, placement);
     QCOMPARE(QString::fromStdString(ending.line), line);
     QCOMPARE(ending.exitStatus, status);
+}
+
+void TestFrontRunEnding::amounts_data()
+{
+    QTest::addColumn<double>("bytes");  // a whole number; double for the table's sake
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("length");
+
+    // Sizes in units of 1000, as file managers show them; lengths as the
+    // progress line's clock, but a short run keeps its decimals.
+    QTest::newRow("nothing") << 0.0 << "0 bytes" << 0.0 << "0.00 s";
+    QTest::newRow("one") << 1.0 << "1 byte" << 0.07 << "0.07 s";
+    QTest::newRow("just under a kB") << 999.0 << "999 bytes" << 0.994 << "0.99 s";
+    QTest::newRow("a kB") << 1000.0 << "1.0 kB" << 0.996 << "1.0 s";
+    QTest::newRow("a KiB") << 1024.0 << "1.0 kB" << 1.04 << "1.0 s";
+    QTest::newRow("one decimal below 100") << 99949.0 << "99.9 kB" << 9.94 << "9.9 s";
+    QTest::newRow("rounded up to 100") << 99950.0 << "100 kB" << 9.96 << "0:10";
+    QTest::newRow("no decimal from 100") << 153400.0 << "153 kB" << 59.4 << "0:59";
+    QTest::newRow("rounded up to the next unit") << 999600.0 << "1.0 MB" << 59.5 << "1:00";
+    QTest::newRow("the length of a short clip") << 7310400.0 << "7.3 MB" << 180.03 << "3:00";
+    QTest::newRow("a GiB") << 1073741824.0 << "1.1 GB" << 3599.4 << "59:59";
+    QTest::newRow("an hour") << 4700000000.0 << "4.7 GB" << 3723.4 << "1:02:03";
+}
+
+void TestFrontRunEnding::amounts()
+{
+    QFETCH(double, bytes);
+    QFETCH(QString, size);
+    QFETCH(double, seconds);
+    QFETCH(QString, length);
+
+    QCOMPARE(QString::fromStdString(sizeText(std::uintmax_t(bytes))), size);
+    QCOMPARE(QString::fromStdString(lengthText(seconds)), length);
 }
 
 QTEST_APPLESS_MAIN(TestFrontRunEnding)

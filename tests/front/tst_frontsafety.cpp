@@ -185,8 +185,8 @@ void TestFrontSafety::endings_data()
     QTest::addColumn<int>("status");
 
     const QString kept = " \\S+/output.avi was there before this run and is left in place\\.$";
-    const QString written = "^Written \\S+/output.avi: \\d+ bytes, [12]\\.\\d\\d s\\.$";
-    const QString stopped = "^Stopped after \\d+\\.\\d\\d s; \\S+/output.avi holds the part converted so far\\.$";
+    const QString written = "^Written \\S+/output.avi: \\d+(\\.\\d)? (bytes|kB|MB), [1-3]\\.\\d s\\.$";
+    const QString stopped = "^Stopped after (\\d\\.\\d\\d? s|\\d+:\\d\\d); \\S+/output.avi holds the part converted so far\\.$";
     const QString removed = " The unfinished \\S+/output.avi was removed\\.$";
     const auto signalled = [](int signal) {
         return QString("^Failed: the conversion was stopped by signal %1 before it was finished\\.").arg(signal);
@@ -408,10 +408,10 @@ void TestFrontSafety::sources_data()
     QTest::newRow("none chosen") << "" << "^No video was chosen: press Open Video, pick the video to convert" << 1 << false;
     QTest::newRow("audio only") << "audio" << ", but it holds no video: the source has no picture, only sound\\.$" << 0 << true;
     QTest::newRow("truncated download") << "truncated"
-                                        << "^Written \\S+: \\d+ bytes, [0-3]\\.\\d\\d s, but the source is 4\\.00 s long: the "
+                                        << "^Written \\S+: \\d+(\\.\\d)? (bytes|kB|MB), [0-4]\\.\\d\\d? s, but the source is 4\\.0 s long: the "
                                            "source is damaged or cut short, and only part of it was converted\\.$"
                                         << 0 << true;
-    QTest::newRow("normal clip") << "normal" << "^Written \\S+/output.avi: \\d+ bytes, 2\\.0\\d s\\.$" << 0 << true;
+    QTest::newRow("normal clip") << "normal" << "^Written \\S+/output.avi: \\d+(\\.\\d)? (bytes|kB|MB), 2\\.[01] s\\.$" << 0 << true;
 }
 
 void TestFrontSafety::sources()

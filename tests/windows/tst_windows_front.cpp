@@ -927,7 +927,7 @@ void stopsOnCtrlC(Row &result)
                                             != seen.events.end(),
                   "the encoder did not end");
     result.expect(readFile(held.record).find("interrupted ") != std::string::npos, "the encoder saw no Ctrl+C");
-    const std::string stopped = "Stopped after 3.30 s; " + output + " holds the part converted so far.";
+    const std::string stopped = "Stopped after 3.3 s; " + output + " holds the part converted so far.";
     result.expect(said.find(stopped) != std::string::npos, "the front did not say \"" + stopped + "\"");
     result.same(std::to_string(readFile(output).size()), "88", "output.avi's size afterwards (the stand-in's AVI)");
     result.same(folderListing(work), {"clip.mp4", "output.avi"}, "the work folder afterwards");
