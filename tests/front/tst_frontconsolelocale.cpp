@@ -118,7 +118,7 @@ void TestFrontConsoleLocale::encoding()
 
     QVERIFY2(said.contains("Source: " + folder + '/' + shownName + '\n'), said.constData());
     QVERIFY2(said.contains("-i \"" + folder + '/' + shownName + "\""), said.constData());
-    QVERIFY2(QRegularExpression("\nWritten \\S+/output.avi: \\d+ bytes, 3\\.\\d\\d s\\.\n*$")
+    QVERIFY2(QRegularExpression("\nWritten \\S+/output.avi: \\d+(\\.\\d)? kB, 3\\.\\d s\\.\n*$")
                  .match(QString::fromLatin1(said))
                  .hasMatch(),
              said.constData());
