@@ -38,6 +38,10 @@ skip() { echo "SKIP: $*"; exit 77; }
 if [ "$(id -u)" != 0 ]; then
     skip "installing with apt needs root"
 fi
+# Another test run on this machine (a second clone's ./test) installs and
+# purges the same package: the two take turns, the lock held to the end.
+exec 9>/run/lock/vexor-video-converter-package-test.lock
+flock -w 200 9 || skip "another test run has held the package test for 200 s"
 if dpkg-query -W -f='${Status}' vexor-video-converter 2>/dev/null | grep -q 'ok installed'; then
     skip "vexor-video-converter is installed on this machine already; it is left alone"
 fi
