@@ -9,6 +9,11 @@
 
 #include <QtTest>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -31,6 +36,10 @@ namespace {
 // weston.ini of the session paints the desktop in this colour.
 const QRgb Desktop = qRgb(0x3a, 0x61, 0x86);
 const QRgb ScreenBlue = qRgb(0, 128, 255);
+
+// How long Qt's teardown may take once the tests have run: it takes
+// milliseconds, a few seconds in a sanitizer build on a loaded machine.
+constexpr std::chrono::seconds TeardownPatience{15};
 
 // How long a screenshot is taken again for until it shows what it should.
 constexpr int ScreenshotPatienceMs = 10000;
@@ -356,5 +365,31 @@ void TestWayland::closeCross()
     QCOMPARE(QCoreApplication::exec(), 0);
 }
 
-QTEST_MAIN(TestWayland)
+// As QTEST_MAIN, with Qt's teardown given a time. Qt 6.4's Wayland client
+// may hang in it, the main thread and the remaining event thread each
+// waiting for the other: seen once in several hundred runs on a loaded
+// machine, after "Finished testing", until ctest's time-out. What the test
+// checks is done by then, so a teardown still going after a while is ended
+// with the tests' own status, saying so; one that ends goes on to the usual
+// end of the process, LeakSanitizer's look included.
+int main(int argc, char *argv[])
+{
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        app.setAttribute(Qt::AA_Use96Dpi, true);
+        TestWayland test;
+        QTEST_SET_MAIN_SOURCE_PATH
+        status = QTest::qExec(&test, argc, argv);
+        std::thread([status] {
+            std::this_thread::sleep_for(TeardownPatience);
+            std::fprintf(stderr, "Qt's teardown had not ended after %d s: the process ends here\n",
+                         int(TeardownPatience.count()));
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }).detach();
+    }
+    return status;
+}
+
 #include "tst_wayland.moc"
