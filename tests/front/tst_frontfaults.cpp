@@ -3,8 +3,11 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,16 +59,31 @@ public:
         posix_spawn_file_actions_destroy(&actions);
     }
 
+    // A run a failed check left behind is ended, as the user would end it.
+    ~Spawned()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Spawned(const Spawned &) = delete;
+    Spawned &operator=(const Spawned &) = delete;
+
     Run wait()
     {
         Run run;
         int status = 0;
         if (m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid && WIFEXITED(status))
             run.exitCode = WEXITSTATUS(status);
+        m_pid = -1;
         run.out = read(m_out);
         run.said = read(m_err);
         return run;
     }
+
+    // What the program has said on its standard error so far.
+    QByteArray said() const { return read(m_err); }
 
 private:
     static QByteArray read(const QByteArray &path)
@@ -303,8 +321,23 @@ void TestFrontFaults::faultsAreAnsweredAndNothingIsLost()
 void TestFrontFaults::twoConversionsAtOnce()
 {
     const QByteArray work = makeFolder(m_root + "/twice");
+    // The folder is held as a conversion holds it until both fronts are seen
+    // waiting for it: however the two starts fall, and however fast the
+    // first would convert, they then take turns.
+    int held = open(work.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QVERIFY(flock(held, LOCK_EX) == 0);
+    const auto release = qScopeGuard([&held] {
+        if (held >= 0)
+            close(held);
+        held = -1;
+    });
     Spawned first(conversion(m_longClip, work), m_root + "/first");
     Spawned second(conversion(m_longClip, work), m_root + "/second");
+    const QByteArray waiting = "waiting for it to finish";
+    QTRY_VERIFY_WITH_TIMEOUT(first.said().contains(waiting) && second.said().contains(waiting), 30000);
+    close(held);
+    held = -1;
     const Run one = first.wait();
     const Run two = second.wait();
 
