@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cwctype>
 #include <string>
 #include <vector>
@@ -102,11 +103,24 @@ FrontRun runFront(const std::string &arguments, EnvironmentChanges environment, 
     if (input == Input::Console && !haveConsole())
         throw std::runtime_error("this row needs a console: run the test through wine-run --console");
 
-    Process process(front, arguments, environment, input, folder);
-    const auto status = process.wait();
-    if (!status)
-        throw std::runtime_error("the front did not end within 30 s");
-    FrontRun run{process.id(), *status, process.said(), readRecord(record)};
+    // Wine at times loses a new process while its loader sets it up, before a
+    // line of it runs (ERROR_INTERNAL_ERROR, 1359), as WindowsTest's Process
+    // knows. When that was the front's start of the encoder, nothing ran and
+    // nothing was written: the front is run again, and says so.
+    FrontRun run;
+    for (int attempt = 1;; ++attempt) {
+        Process process(front, arguments, environment, input, folder);
+        const auto status = process.wait();
+        if (!status)
+            throw std::runtime_error("the front did not end within 30 s");
+        run = FrontRun{process.id(), *status, process.said(), readRecord(record)};
+        const bool lost = run.record.runs.empty()
+            && run.said.find("CreateProcess failed with error 1359") != std::string::npos;
+        if (!lost || attempt == 3)
+            break;
+        std::printf("(Wine lost the encoder as the front started it; running the front again)\n");
+        std::fflush(stdout);
+    }
     if (!run.record.runs.empty())
         run.record = waitForRecord(record);
     for (EncoderRun &encoder : run.record.runs)
