@@ -24,7 +24,7 @@ bool takesValue(const std::string &option)
         "-g", "-me_quality", "-mbd", "-trellis", "-flags", "-cmp", "-subcmp", "-maxrate", "-bufsize",
         "-avoid_negative_ts",
         // The translated command's own names.
-        "-c:v", "-codec:v", "-c:a", "-codec:a", "-b:v", "-b:a",
+        "-c:v", "-codec:v", "-c:a", "-codec:a", "-b:v", "-b:a"
     };
     return options.count(option) > 0;
 }

@@ -59,9 +59,11 @@ bool needsFieldLook(const SourceFacts &facts)
 
 std::vector<std::string> fieldLookArguments(const std::string &input)
 {
+    // clang-format off
     return {"-hide_banner", "-nostdin", "-v", "error", "-i", input, "-map", "0:v:0", "-frames:v",
             PicturesLookedAt, "-vf", std::string("idet=intl_thres=") + InterlaceThreshold
                 + ",metadata=mode=print:file=-", "-f", "null", "-"};
+    // clang-format on
 }
 
 std::string fieldOrderSeen(const std::string &lookOutput)

@@ -162,11 +162,13 @@ void TestFrontFaults::initTestCase()
     m_clip = m_root + "/clip.mp4";
     m_longClip = m_root + "/long clip.mp4";
     for (const auto &[clip, seconds] : {std::pair{m_clip, "1"}, std::pair{m_longClip, "6"}}) {
+        // clang-format off
         const Run made = run({"/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
                               QByteArray("testsrc2=s=320x240:r=25:d=") + seconds, "-f", "lavfi", "-i",
                               QByteArray("sine=f=440:d=") + seconds, "-pix_fmt", "yuv420p",
                               "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", clip},
                              m_root + "/make");
+        // clang-format on
         QVERIFY2(made.exitCode == 0, made.said.constData());
     }
     chmod(m_clip.constData(), 0644);

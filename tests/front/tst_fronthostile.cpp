@@ -476,8 +476,10 @@ void TestFrontHostile::unlistableFolderIsLocked()
     // Root lists everything; the user this guards is anyone else.
     QStringList runAs;
     if (geteuid() == 0)
+        // clang-format off
         runAs = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--",
                  "/usr/bin/env", "-u", "XDG_RUNTIME_DIR"};
+        // clang-format on
     const QByteArray output = folder + "/output.avi";
     const Overlap run = overlap(conversion(m_longClip, output, {"-y", "-re", "-t", "3"}),
                                 conversion(m_shortClip, output, {"-y"}), folder, runAs);

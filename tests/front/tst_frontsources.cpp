@@ -331,9 +331,11 @@ void TestFrontSources::source()
         const QString transfer = colour == "pq" ? "smpte2084" : "arib-std-b67";
         video << "format=gbrp,zscale=transferin=709:primariesin=709:matrixin=709:transfer=" + transfer
                      + ":primaries=2020:matrix=2020_ncl:range=limited:npl=100,format=yuv420p10le";
+        // clang-format off
         encoding = {"-c:v", "libx265", "-preset", "ultrafast", "-x265-params",
                     "log-level=error:crf=10:colorprim=bt2020:colormatrix=bt2020nc:transfer=" + transfer,
                     "-colorspace", "bt2020nc", "-color_primaries", "bt2020", "-color_trc", transfer};
+        // clang-format on
     }
     QString container = "mp4";
     if (fields == "tff") {
@@ -356,10 +358,12 @@ void TestFrontSources::source()
         sounds = "'0|0|" + beep + "|0|0|0':c=5.1";
     const QString name = QString(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
     const QString source = m_dir.filePath(name + "." + container);
+    // clang-format off
     QStringList make{"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-loop", "1", "-framerate",
                      QString::number(rate), "-t", "1.4", "-i", picturePath, "-f", "lavfi", "-i",
                      "aevalsrc=" + sounds + ":s=48000:d=1.4", "-filter_complex", video.join(','), "-map", "0:v",
                      "-map", "1:a", "-fps_mode", variableRate ? "vfr" : "cfr"};
+    // clang-format on
     make << encoding << "-c:a" << (container == "avi" ? "mp3" : "aac") << "-b:a" << "192k";
     if (stored == "turned") {
         QVERIFY(run(m_ffmpeg, make + QStringList{m_dir.filePath("upright.mp4")}).ok);

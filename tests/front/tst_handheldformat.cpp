@@ -202,10 +202,12 @@ void TestHandheldFormat::initTestCase()
 void TestHandheldFormat::volHeaderReader()
 {
     const QString stream = m_dir.filePath("qpel.m4v");
+    // clang-format off
     QVERIFY(run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
                             "testsrc2=s=176x144:r=30:d=0.1", "-vcodec", "mpeg4", "-flags", "+qpel+ildct",
                             "-f", "m4v", stream})
                  .has_value());
+    // clang-format on
     QFile file(stream);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const VolHeader header = readVolHeader(file.readAll());
@@ -226,6 +228,7 @@ QString TestHandheldFormat::makeClip(const QString &name, int framesPerSecond, i
     if (QFileInfo::exists(clip))
         return clip;
     const QString lead = QString::number(leadMs / 1000.0, 'f', 3);
+    // clang-format off
     const bool made = run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-itsoffset", lead,
                                      "-f", "lavfi", "-i",
                                      QString("testsrc2=s=640x480:r=%1:d=3,drawbox=c=white:t=fill:"
@@ -236,6 +239,7 @@ QString TestHandheldFormat::makeClip(const QString &name, int framesPerSecond, i
                                      "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast",
                                      "-c:a", "aac", clip})
                           .has_value();
+    // clang-format on
     return made ? clip : QString();
 }
 
@@ -300,9 +304,11 @@ void TestHandheldFormat::handheldFormat()
 
     // The stream's own header: no quarter-pixel motion, no sprites (global
     // motion compensation), progressive, 320x240.
+    // clang-format off
     const QByteArray firstPacket = run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", output,
                                                   "-map", "0:v", "-c", "copy", "-frames:v", "1",
                                                   "-f", "rawvideo", "-"}).value_or(QByteArray());
+    // clang-format on
     // Each encoder signs its stream in user data.
     QVERIFY(firstPacket.contains(withLibxvid ? "XviD" : "Lavc"));
     const VolHeader header = readVolHeader(firstPacket);
@@ -330,8 +336,10 @@ void TestHandheldFormat::handheldFormat()
 
     // Picture and sound in step as a player shows them: the flash's picture
     // and the beep's first sample, both counted from the file's start.
+    // clang-format off
     const QByteArray pictures = run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", output,
                                                "-vf", "scale=4:4,format=gray", "-f", "rawvideo", "-"}).value_or(QByteArray());
+    // clang-format on
     int flash = -1;
     for (int frame = 0; frame * 16 < pictures.size() && flash < 0; ++frame) {
         int sum = 0;
@@ -340,8 +348,10 @@ void TestHandheldFormat::handheldFormat()
         if (sum / 16 > 200)
             flash = frame;
     }
+    // clang-format off
     const QByteArray sound = run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", output,
                                             "-vn", "-ac", "1", "-f", "s16le", "-"}).value_or(QByteArray());
+    // clang-format on
     const auto *samples = reinterpret_cast<const qint16 *>(sound.constData());
     qsizetype beep = -1;
     for (qsizetype sample = 0; sample < sound.size() / 2 && beep < 0; ++sample) {
