@@ -265,7 +265,7 @@ void TestSourceFilters::fieldLook_data()
     QTest::newRow("no answer") << "" << "progressive";
 
     // What the look printed on sources made as tst_frontsources and
-    // tests/front/fieldlooks/make make them: the interlaced ones by
+    // tests/front/common/fieldlooks/make make them: the interlaced ones by
     // weaving two pictures into one, the progressive ones as they come.
     const QList<std::pair<const char *, const char *>> looks{
         {"testsrc2-1280x720", "progressive"},
