@@ -7,7 +7,6 @@
 
 #include <QAccessible>
 #include <QFileDialog>
-#include <QFutureWatcher>
 #include <QPushButton>
 #include <QRadioButton>
 
