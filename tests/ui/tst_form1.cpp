@@ -11,9 +11,10 @@
 #include "BrokenEncoder.h"
 #include "ConversionJob.h"
 #include "FakeEncoder.h"
+#include "MainWindowFixture.h"
 #include "ModalGuard.h"
 #include "PictureShape.h"
-#include "RecordingLauncher.h"
+#include "QuitCounter.h"
 #include "TImage.h"
 #include "TOpenDialog.h"
 #include "WhenShown.h"
@@ -41,21 +42,6 @@ void sendMouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button, const
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
-
-// Counts the program's requests to end.
-class QuitCounter : public QObject
-{
-public:
-    int quits = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Quit)
-            ++quits;
-        return false;
-    }
-};
 
 const QString Preset1Options =
     "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 300kb -r 30 -s 320x240 -ab 192 -ar 48000";
@@ -93,42 +79,31 @@ private slots:
 
 private:
     template<typename T = QWidget>
-    T *control(const char *name) { return m_form->findChild<T *>(QLatin1String(name)); }
-    // Convert Video's presses whose launch has not been dealt with yet: each
-    // is watched from the window until it ends.
-    int launchesUnderWay() const { return int(m_form->findChildren<QFutureWatcherBase *>().size()); }
+    T *control(const char *name) { return m_window.form()->findChild<T *>(QLatin1String(name)); }
 
-    std::unique_ptr<QTemporaryDir> m_work;  // a fresh start-up folder for each test
-    TForm1 *m_form = nullptr;
-    RecordingLauncher m_launcher;
+    MainWindowFixture m_window;  // a fresh start-up folder for each test
     ModalGuard m_guard;  // fails and closes a dialog nobody answers
 };
 
 void TestForm1::init()
 {
-    Job() = ConversionJob{};
-    m_work = std::make_unique<QTemporaryDir>();
-    QDir::setCurrent(m_work->path());
-    m_form = new TForm1;
-    m_form->setLauncher(&m_launcher);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QVERIFY(m_window.enter());
+    QVERIFY(m_window.show());
 }
 
 void TestForm1::cleanup()
 {
-    delete m_form;
-    m_launcher.commands.clear();
+    m_window.close();
 }
 
 void TestForm1::window()
 {
-    QCOMPARE(m_form->objectName(), QStringLiteral("Form1"));
-    QVERIFY(m_form->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(m_form->size(), QSize(466, 289));
-    QCOMPARE(m_form->pos(), QPoint(224, 145));
-    QCOMPARE(m_form->windowTitle(), QStringLiteral("Vexor Video Converter"));
-    QCOMPARE(m_form->focusWidget(), nullptr);
+    QCOMPARE(m_window.form()->objectName(), QStringLiteral("Form1"));
+    QVERIFY(m_window.form()->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(m_window.form()->size(), QSize(466, 289));
+    QCOMPARE(m_window.form()->pos(), QPoint(224, 145));
+    QCOMPARE(m_window.form()->windowTitle(), QStringLiteral("Vexor Video Converter"));
+    QCOMPARE(m_window.form()->focusWidget(), nullptr);
     // Created with the window: the start-up folder, no video yet, and the
     // options of preset 1, which the settings dialog shows chosen.
     QCOMPARE(QString::fromStdString(Job().WorkFolder), QDir::currentPath());
@@ -208,10 +183,10 @@ void TestForm1::whatIsHit()
     QFETCH(QPoint, point);
     QFETCH(QString, hit);
 
-    const bool inShape = m_form->mask().contains(point);
+    const bool inShape = m_window.form()->mask().contains(point);
     QCOMPARE(inShape, !hit.isEmpty());
     if (inShape)
-        QCOMPARE(m_form->childAt(point)->objectName(), hit);
+        QCOMPARE(m_window.form()->childAt(point)->objectName(), hit);
 }
 
 void TestForm1::drag_data()
@@ -237,17 +212,17 @@ void TestForm1::drag()
     // The pointer's path in screen coordinates, in a few steps; each event goes
     // to the pressed control, as the pointer grab of a real press does.
     QWidget *widget = control(pressed.toLatin1());
-    const QPoint start = m_form->pos();
+    const QPoint start = m_window.form()->pos();
     const QPoint from = widget->mapToGlobal(QPoint(10, 5));
     sendMouse(widget, QEvent::MouseButtonPress, button, from);
     for (int step = 1; step <= 3; ++step)
         sendMouse(widget, QEvent::MouseMove, button, from + travel * step / 3);
     sendMouse(widget, QEvent::MouseButtonRelease, button, from + travel);
-    QCOMPARE(m_form->pos(), start + moved);
+    QCOMPARE(m_window.form()->pos(), start + moved);
 
     // Released: the pointer moves on, the window stays.
     sendMouse(widget, QEvent::MouseMove, button, from + travel + QPoint(50, 50));
-    QCOMPARE(m_form->pos(), start + moved);
+    QCOMPARE(m_window.form()->pos(), start + moved);
 }
 
 void TestForm1::openVideo()
@@ -291,24 +266,25 @@ void TestForm1::openVideo()
 void TestForm1::convertHandsTheJobToTheLauncher()
 {
     QTemporaryDir record;
-    FakeEncoder encoder(m_work->path(), record.path());
+    FakeEncoder encoder(m_window.work().path(), record.path());
     Job().InputFile = "/videos/a b.avi";
 
-    QSignalSpy handled(m_form, &TForm1::convertHandled);
+    QSignalSpy handled(m_window.form(), &TForm1::convertHandled);
     QTest::mouseClick(control("Image4"), Qt::LeftButton);
     QTest::mouseClick(control("Image4"), Qt::LeftButton);
     QTRY_COMPARE(handled.count(), 2);
 
     // Before any preset is confirmed the options are preset 1's; every press starts one more.
-    QCOMPARE(int(m_launcher.commands.size()), 2);
-    const QString expected = "\"" + m_work->path() + "/ffmpeg\" -i \"/videos/a b.avi\" " + Preset1Options
-                             + " \"" + m_work->path() + "/output.avi\"";
-    QCOMPARE(QString::fromStdString(m_launcher.commands.back().text), expected);
+    QCOMPARE(int(m_window.launcher().commands.size()), 2);
+    const QString work = m_window.work().path();
+    const QString expected = "\"" + work + "/ffmpeg\" -i \"/videos/a b.avi\" " + Preset1Options
+                             + " \"" + work + "/output.avi\"";
+    QCOMPARE(QString::fromStdString(m_window.launcher().commands.back().text), expected);
 
     // A click on the caption over the camera's last rows starts nothing.
-    const int begun = launchesUnderWay();
+    const int begun = m_window.launchesUnderWay();
     QTest::mouseClick(control("Label3"), Qt::LeftButton);
-    QCOMPARE(launchesUnderWay(), begun);
+    QCOMPARE(m_window.launchesUnderWay(), begun);
 }
 
 // Pressed through the window as the window system hands it out: a
@@ -331,13 +307,13 @@ void TestForm1::iconActsOncePerClick()
     QFETCH(bool, doubleClick);
 
     QTemporaryDir record;
-    FakeEncoder encoder(m_work->path(), record.path());
+    FakeEncoder encoder(m_window.work().path(), record.path());
     const QPoint at = control(icon.toLatin1())->geometry().center();
     const auto press = [&] {
         if (doubleClick)
-            QTest::mouseDClick(m_form->windowHandle(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(m_window.form()->windowHandle(), Qt::LeftButton, {}, at);
         else
-            QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, {}, at);
+            QTest::mouseClick(m_window.form()->windowHandle(), Qt::LeftButton, {}, at);
     };
 
     int actions = 0;
@@ -364,14 +340,14 @@ void TestForm1::iconActsOncePerClick()
             }
         });
         answer.start(10);
-        QSignalSpy handled(m_form, &TForm1::convertHandled);
+        QSignalSpy handled(m_window.form(), &TForm1::convertHandled);
         press();
         if (icon == "Image4") {
             // Each press begins its launch at once; the launch ends later.
-            QCOMPARE(launchesUnderWay(), 1);
+            QCOMPARE(m_window.launchesUnderWay(), 1);
             QTRY_COMPARE(handled.count(), 1);
         }
-        actions = icon == "Image4" ? int(m_launcher.commands.size()) : dialogs;
+        actions = icon == "Image4" ? int(m_window.launcher().commands.size()) : dialogs;
     }
     QCOMPARE(actions, 1);
 }
@@ -392,22 +368,22 @@ void TestForm1::encoderProblemsAreReported()
     QFETCH(QString, kind);
     QFETCH(QString, phrase);
 
-    const QString encoder = m_work->filePath("ffmpeg");
+    const QString encoder = m_window.work().filePath("ffmpeg");
     QVERIFY(makeBrokenEncoder(encoder, kind));
 
     QString message;
-    whenShownSoon<QMessageBox>(m_form, [&](QMessageBox *box) {
+    whenShownSoon<QMessageBox>(m_window.form(), [&](QMessageBox *box) {
         message = box->text();
         box->accept();
     });
-    QSignalSpy handled(m_form, &TForm1::convertHandled);
+    QSignalSpy handled(m_window.form(), &TForm1::convertHandled);
     QTest::mouseClick(control("Image4"), Qt::LeftButton);
     QTRY_COMPARE(handled.count(), 1);
     QVERIFY2(message.contains(QDir::toNativeSeparators(encoder)), qPrintable(message));
     QVERIFY2(message.contains(phrase), qPrintable(message));
-    QVERIFY(m_launcher.commands.empty());
+    QVERIFY(m_window.launcher().commands.empty());
     // Nothing changed: the user can put the encoder right and try again.
-    QCOMPARE(QString::fromStdString(Job().WorkFolder), m_work->path());
+    QCOMPARE(QString::fromStdString(Job().WorkFolder), m_window.work().path());
 }
 
 void TestForm1::closeGlyphQuits()
@@ -421,10 +397,12 @@ void TestForm1::closeGlyphQuits()
 // pixel of the window that is drawn opaque, and nothing else.
 void TestForm1::shapeIsThePicturesOpaquePart()
 {
-    QImage drawn(m_form->size(), QImage::Format_ARGB32);
+    QImage drawn(m_window.form()->size(), QImage::Format_ARGB32);
     drawn.fill(Qt::transparent);
     QPainter painter(&drawn);
-    for (const TImage *image : m_form->findChildren<TImage *>(Qt::FindDirectChildrenOnly)) {
+    const QList<TImage *> images =
+        m_window.form()->findChildren<TImage *>(Qt::FindDirectChildrenOnly);
+    for (const TImage *image : images) {
         painter.setClipRect(image->geometry());
         painter.drawImage(image->pos(), QImage(image->pictureFile()));
     }
@@ -434,9 +412,9 @@ void TestForm1::shapeIsThePicturesOpaquePart()
         for (int x = 0; x < drawn.width(); ++x)
             if (qAlpha(drawn.pixel(x, y)) != 0)
                 opaque += QRect(x, y, 1, 1);
-    QCOMPARE(m_form->mask(), opaque);
+    QCOMPARE(m_window.form()->mask(), opaque);
     // Read from the pictures, not worked out from their pixels.
-    for (const TImage *image : m_form->findChildren<TImage *>(Qt::FindDirectChildrenOnly))
+    for (const TImage *image : images)
         QVERIFY(!shapeFromText(QImageReader(image->pictureFile()).text("Shape")).isEmpty());
     // Nothing is half see-through: the window is drawn and hit alike.
     for (int y = 0; y < drawn.height(); ++y)
@@ -508,19 +486,20 @@ void TestForm1::dropOneFile()
     QTemporaryDir videos;
     const QString video = videos.filePath("dropped clip.mpg");
     QVERIFY(QFile(video).open(QIODevice::WriteOnly));
-    QVERIFY(m_form->acceptDrops());
+    QVERIFY(m_window.form()->acceptDrops());
 
-    QVERIFY(dragAndDrop(m_form, dragOf({QUrl::fromLocalFile(video)}).get()));
+    QVERIFY(dragAndDrop(m_window.form(), dragOf({QUrl::fromLocalFile(video)}).get()));
     QCOMPARE(QString::fromStdString(Job().InputFile), video);
 
     // The next conversion carries it, as after Open Video.
     QTemporaryDir record;
-    FakeEncoder encoder(m_work->path(), record.path());
-    QSignalSpy handled(m_form, &TForm1::convertHandled);
+    FakeEncoder encoder(m_window.work().path(), record.path());
+    QSignalSpy handled(m_window.form(), &TForm1::convertHandled);
     QTest::mouseClick(control("Image4"), Qt::LeftButton);
     QTRY_COMPARE(handled.count(), 1);
-    QCOMPARE(int(m_launcher.commands.size()), 1);
-    QVERIFY(QString::fromStdString(m_launcher.commands.back().text).contains(" -i \"" + video + "\" "));
+    QCOMPARE(int(m_window.launcher().commands.size()), 1);
+    const QString command = QString::fromStdString(m_window.launcher().commands.back().text);
+    QVERIFY(command.contains(" -i \"" + video + "\" "));
 
     // And Open Video offers it next time.
     QString offered;
@@ -568,7 +547,7 @@ void TestForm1::dropRefused()
     if (items.isEmpty())
         data->setText("just some text");
 
-    QVERIFY(!dragAndDrop(m_form, data.get()));
+    QVERIFY(!dragAndDrop(m_window.form(), data.get()));
     QCOMPARE(Job().InputFile, std::string("/videos/before.avi"));
 }
 

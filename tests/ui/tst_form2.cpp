@@ -7,9 +7,9 @@
 
 #include "ConversionJob.h"
 #include "FakeEncoder.h"
+#include "MainWindowFixture.h"
 #include "ModalGuard.h"
 #include "QualityPresets.h"
-#include "RecordingLauncher.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -73,26 +73,25 @@ private:
     static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> &keys();
     void watchComingBack(const StateLog &log);
 
+    MainWindowFixture m_window;  // the main window, which owns the dialog
     TForm1 *m_form1 = nullptr;
     TForm2 *m_form2 = nullptr;
-    RecordingLauncher m_launcher;
     ModalGuard m_guard;  // fails and closes a dialog nobody answers
 };
 
 void TestForm2::init()
 {
-    Job() = ConversionJob{};
-    m_form1 = new TForm1;
+    QVERIFY(m_window.enter());
+    QVERIFY(m_window.show());
+    m_form1 = m_window.form();
     m_form2 = m_form1->settingsDialog();
-    m_form1->setLauncher(&m_launcher);
-    m_form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form1));
 }
 
 void TestForm2::cleanup()
 {
-    delete m_form1;  // and the dialog it owns
-    m_launcher.commands.clear();
+    m_window.close();  // and the dialog the window owns
+    m_form1 = nullptr;
+    m_form2 = nullptr;
 }
 
 void TestForm2::window()
@@ -285,8 +284,8 @@ void TestForm2::conversionCarriesTheConfirmedPreset()
     QTest::mouseClick(m_form1->findChild<QWidget *>("Image4"), Qt::LeftButton);
     QTRY_COMPARE(handled.count(), 1);
 
-    QCOMPARE(int(m_launcher.commands.size()), 1);
-    QCOMPARE(m_launcher.commands.front().text,
+    QCOMPARE(int(m_window.launcher().commands.size()), 1);
+    QCOMPARE(m_window.launcher().commands.front().text,
              "\"" + Job().WorkFolder + "/ffmpeg\" -i \"/videos/clip.mpg\" " + qualityPreset(preset).options
                  + " \"" + Job().WorkFolder + "/output.avi\"");
 }
@@ -310,10 +309,10 @@ void TestForm2::firstConversionCarriesPreset1()
     QTest::mouseClick(convert, Qt::LeftButton);
     QTRY_COMPARE(handled.count(), 2);
 
-    QCOMPARE(int(m_launcher.commands.size()), 2);
-    QCOMPARE(QString::fromStdString(m_launcher.commands[0].text),
+    QCOMPARE(int(m_window.launcher().commands.size()), 2);
+    QCOMPARE(QString::fromStdString(m_window.launcher().commands[0].text),
              head + "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 300kb -r 30 -s 320x240 -ab 192 -ar 48000" + tail);
-    QCOMPARE(QString::fromStdString(m_launcher.commands[1].text),
+    QCOMPARE(QString::fromStdString(m_window.launcher().commands[1].text),
              head + "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 128 -ar 48000" + tail);
 }
 

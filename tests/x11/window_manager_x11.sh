@@ -12,9 +12,7 @@ mkdir -p "$shots"
 
 . "$(dirname "$0")/xsession.sh"
 start_x
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-eventually 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+start_openbox
 
 # The exact title the X server holds, in UTF-8.
 title_of() { xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The colour tags written into an AVI's MPEG-4 video: into one header
+// group, and into every key frame of the video's stream in a file.
+
 #include <QtTest>
 
 #include "avi/AviColourTags.h"
 #include "avi/TaggedHeader.h"
-#include "options/ClassicOptions.h"
-#include "source/ColourTags.h"
 
 Q_DECLARE_METATYPE(ColourTags)
 
@@ -97,10 +99,6 @@ private slots:
     void headerGroup();
     void aviFile_data();
     void aviFile();
-    void sourceTags_data();
-    void sourceTags();
-    void translation_data();
-    void translation();
 };
 
 void TestFrontColourTags::headerGroup_data()
@@ -220,88 +218,6 @@ void TestFrontColourTags::aviFile()
     QCOMPARE(int(tagAviColours(path.toStdString(), tagsOf(2, 2))), taggedGroups);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll().toHex(' '), expected.toHex(' '));
-}
-
-void TestFrontColourTags::sourceTags_data()
-{
-    QTest::addColumn<QString>("transfer");
-    QTest::addColumn<QString>("primaries");
-    QTest::addColumn<QString>("matrix");
-    QTest::addColumn<bool>("tagged");
-    QTest::addColumn<int>("expectedPrimaries");
-    QTest::addColumn<int>("expectedTransfer");
-
-    QTest::newRow("untagged") << "" << "" << "" << true << 2 << 2;
-    QTest::newRow("BT.601 NTSC") << "smpte170m" << "smpte170m" << "smpte170m" << true << 6 << 6;
-    QTest::newRow("BT.601 PAL") << "bt470bg" << "bt470bg" << "bt470bg" << true << 5 << 5;
-    QTest::newRow("BT.709") << "bt709" << "bt709" << "bt709" << true << 1 << 1;
-    QTest::newRow("BT.709 matrix alone") << "" << "" << "bt709" << true << 2 << 2;
-    QTest::newRow("BT.2020 SDR") << "bt2020-10" << "bt2020" << "bt2020nc" << true << 2 << 2;
-    QTest::newRow("HDR PQ, tone mapped") << "smpte2084" << "bt2020" << "bt2020nc" << true << 1 << 1;
-    QTest::newRow("HDR HLG, tone mapped") << "arib-std-b67" << "bt2020" << "bt2020nc" << true << 1 << 1;
-    QTest::newRow("SMPTE 240M matrix, not converted") << "smpte240m" << "smpte240m" << "smpte240m" << false << 0 << 0;
-    QTest::newRow("RGB") << "" << "" << "gbr" << false << 0 << 0;
-}
-
-void TestFrontColourTags::sourceTags()
-{
-    QFETCH(QString, transfer);
-    QFETCH(QString, primaries);
-    QFETCH(QString, matrix);
-    QFETCH(bool, tagged);
-    QFETCH(int, expectedPrimaries);
-    QFETCH(int, expectedTransfer);
-
-    SourceFacts facts;
-    facts.hasVideo = true;
-    facts.colorTransfer = transfer.toStdString();
-    facts.colorPrimaries = primaries.toStdString();
-    facts.colorSpace = matrix.toStdString();
-    const std::optional<ColourTags> tags = colourTagsFor(facts);
-    QCOMPARE(tags.has_value(), tagged);
-    if (!tags)
-        return;
-    QCOMPARE(tags->primaries, expectedPrimaries);
-    QCOMPARE(tags->transfer, expectedTransfer);
-    QCOMPARE(tags->matrix, 6);
-    QCOMPARE(tags->fullRange, false);
-    QCOMPARE(tags->videoFormat, 5);
-}
-
-void TestFrontColourTags::translation_data()
-{
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<bool>("withFacts");
-    QTest::addColumn<bool>("tagged");
-
-    const QString preset =
-        "-i in.mp4 -vcodec xvid -b 150 -s 320x240 -r 30 -acodec mp3 -ar 44100 -ab 128 -ac 2 %1 out.avi";
-    QTest::newRow("the front's filters") << preset.arg("") << true << true;
-    QTest::newRow("the user's own -vf") << preset.arg("-vf hue=s=0") << true << false;
-    QTest::newRow("no facts of the source") << preset.arg("") << false << false;
-    QTest::newRow("no size of its own") << QString("-i in.mp4 -vcodec xvid out.avi") << true << false;
-    QTest::newRow("another codec") << QString("-i in.mp4 -vcodec mpeg4 -s 320x240 out.avi") << true << false;
-}
-
-void TestFrontColourTags::translation()
-{
-    QFETCH(QString, command);
-    QFETCH(bool, withFacts);
-    QFETCH(bool, tagged);
-
-    TranslationSettings settings;
-    if (withFacts) {
-        SourceFacts facts;
-        facts.hasVideo = true;
-        facts.width = 1280;
-        facts.height = 720;
-        facts.colorSpace = "bt709";
-        settings.source = facts;
-    }
-    std::vector<std::string> arguments;
-    for (const QString &word : command.split(' ', Qt::SkipEmptyParts))
-        arguments.push_back(word.toStdString());
-    QCOMPARE(translateClassicCommand(arguments, settings).colourTags.has_value(), tagged);
 }
 
 QTEST_APPLESS_MAIN(TestFrontColourTags)

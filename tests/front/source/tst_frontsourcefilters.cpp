@@ -1,68 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each kind of source gets on its way into the handheld's 320x240
 // picture, from its facts alone; and the short look's verdict on fields.
 
 #include <QtTest>
 
-#include "options/ClassicOptions.h"
+#include "MadeSourceFacts.h"
 #include "source/FieldLook.h"
 #include "source/SourceFilters.h"
 
 namespace {
-
-SourceFacts videoFacts(int width, int height)
-{
-    SourceFacts facts;
-    facts.hasVideo = true;
-    facts.width = width;
-    facts.height = height;
-    facts.sampleAspectNum = 1;
-    facts.sampleAspectDen = 1;
-    facts.fieldOrder = "progressive";
-    facts.hasAudio = true;
-    facts.audioChannels = 2;
-    return facts;
-}
-
-SourceFacts withAspect(SourceFacts facts, int num, int den)
-{
-    facts.sampleAspectNum = num;
-    facts.sampleAspectDen = den;
-    return facts;
-}
-
-SourceFacts turned(SourceFacts facts, int rotation)
-{
-    facts.rotation = rotation;
-    return facts;
-}
-
-SourceFacts withColour(SourceFacts facts, const char *transfer, const char *primaries, const char *matrix,
-                       const char *range = "tv")
-{
-    facts.colorTransfer = transfer;
-    facts.colorPrimaries = primaries;
-    facts.colorSpace = matrix;
-    facts.colorRange = range;
-    return facts;
-}
-
-SourceFacts withPixelFormat(SourceFacts facts, const char *format)
-{
-    facts.pixelFormat = format;
-    return facts;
-}
-
-SourceFacts withFields(SourceFacts facts, const char *order)
-{
-    facts.fieldOrder = order;
-    return facts;
-}
-
-SourceFacts withChannels(SourceFacts facts, int channels)
-{
-    facts.audioChannels = channels;
-    return facts;
-}
 
 const char *const ToneMapped = "zscale=transfer=linear:npl=100,format=gbrpf32le,zscale=primaries=709,"
                                "tonemap=tonemap=mobius:desat=0,zscale=transfer=709:matrix=170m:range=limited,"
@@ -81,17 +27,7 @@ QStringList toQt(const std::vector<std::string> &list)
     return result;
 }
 
-std::vector<std::string> words(const QString &text)
-{
-    std::vector<std::string> result;
-    for (const QString &word : text.split(' ', Qt::SkipEmptyParts))
-        result.push_back(word.toStdString());
-    return result;
-}
-
 } // namespace
-
-Q_DECLARE_METATYPE(SourceFacts)
 
 class TestSourceFilters : public QObject
 {
@@ -104,8 +40,6 @@ private slots:
     void lookNeeded();
     void fieldLook_data();
     void fieldLook();
-    void translation_data();
-    void translation();
 };
 
 void TestSourceFilters::filters_data()
@@ -265,7 +199,7 @@ void TestSourceFilters::fieldLook_data()
     QTest::newRow("no answer") << "" << "progressive";
 
     // What the look printed on sources made as tst_frontsources and
-    // tests/front/fieldlooks/make make them: the interlaced ones by
+    // tests/front/common/fieldlooks/make make them: the interlaced ones by
     // weaving two pictures into one, the progressive ones as they come.
     const QList<std::pair<const char *, const char *>> looks{
         {"testsrc2-1280x720", "progressive"},
@@ -297,52 +231,6 @@ void TestSourceFilters::fieldLook()
     QCOMPARE(QString::fromStdString(fieldOrderSeen(output.toStdString())), order);
 }
 
-void TestSourceFilters::translation_data()
-{
-    QTest::addColumn<SourceFacts>("facts");
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("translated");
-
-    const QString preset = "-i in.mp4 -vcodec xvid -acodec mp3 -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000 out.avi";
-    const QString start = "-i in.mp4 -vcodec libxvid -vtag XVID -acodec libmp3lame -b:v 150k -r 30 -s 320x240 "
-                          "-b:a 128k -ar 48000 -g 300 -trellis 1 -fps_mode cfr";
-    QTest::newRow("4:3: the same command as without facts")
-        << videoFacts(640, 480) << preset
-        << start + " -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled out.avi";
-    QTest::newRow("16:9: the fit before the picture's delay")
-        << videoFacts(1280, 720) << preset
-        << start + " -vf scale=320:180,setsar=1,pad=320:240:0:30:black,setpts=PTS+1105/48000/TB"
-                   " -avoid_negative_ts disabled out.avi";
-    QTest::newRow("5.1: -ac 2 after the picture")
-        << withChannels(videoFacts(640, 480), 6) << preset
-        << start + " -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled -ac 2 out.avi";
-    QTest::newRow("a filter of the user's is left alone")
-        << videoFacts(1280, 720) << "-i in.mp4 -s 320x240 -vf hflip -ac 1 out.avi"
-        << "-i in.mp4 -s 320x240 -vf hflip -ac 1 -fps_mode cfr out.avi";
-    QTest::newRow("no size asked: no fit, but no sound lost")
-        << withChannels(videoFacts(1280, 720), 6) << "-i in.mp4 -vcodec xvid -acodec mp3 -ar 44100 out.avi"
-        << "-i in.mp4 -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 44100 -g 300 -trellis 1 -fps_mode cfr"
-           " -vf setpts=PTS+1105/44100/TB -avoid_negative_ts disabled -ac 2 out.avi";
-    QTest::newRow("a size that is not WxH: no fit")
-        << videoFacts(1280, 720) << "-i in.mp4 -s qvga out.avi" << "-i in.mp4 -s qvga -fps_mode cfr out.avi";
-    QTest::newRow("a size too large to be one: no fit")
-        << videoFacts(1280, 720) << "-i in.mp4 -s 99999999999x240 out.avi"
-        << "-i in.mp4 -s 99999999999x240 -fps_mode cfr out.avi";
-    QTest::newRow("no sound wanted: no -ac")
-        << withChannels(videoFacts(640, 480), 6) << "-i in.mp4 -an -s 320x240 out.avi"
-        << "-i in.mp4 -an -s 320x240 -fps_mode cfr out.avi";
-}
-
-void TestSourceFilters::translation()
-{
-    QFETCH(SourceFacts, facts);
-    QFETCH(QString, command);
-    QFETCH(QString, translated);
-
-    TranslationSettings settings;
-    settings.source = facts;
-    QCOMPARE(toQt(translateClassicOptions(words(command), settings)).join(' '), translated);
-}
 
 QTEST_APPLESS_MAIN(TestSourceFilters)
 #include "tst_frontsourcefilters.moc"
