@@ -19,6 +19,20 @@ std::vector<std::string> argumentsForFfmpeg(const std::vector<std::string> &argu
     return run;
 }
 
+std::vector<std::string> withInputRead(const std::vector<std::string> &arguments,
+                                       const std::string &input, const std::string &readPath)
+{
+    std::vector<std::string> run = arguments;
+    for (std::size_t at = 0; at + 1 < run.size(); ++at) {
+        if (run[at] == "-i") {
+            if (run[at + 1] == input)
+                run[at + 1] = readPath;
+            break;
+        }
+    }
+    return run;
+}
+
 std::string shownCommand(const std::string &program, const std::vector<std::string> &arguments)
 {
     std::vector<std::string> all{program};
