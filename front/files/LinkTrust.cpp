@@ -7,10 +7,11 @@ namespace {
 constexpr unsigned StickyBit = 01000;
 constexpr unsigned OthersMayWrite = 00002;
 
-} // namespace
+}  // namespace
 
 bool linkMayBeFollowed(const LinkPlace &place, unsigned long user)
 {
-    const bool shared = (place.folderMode & StickyBit) != 0 && (place.folderMode & OthersMayWrite) != 0;
+    const bool shared =
+        (place.folderMode & StickyBit) != 0 && (place.folderMode & OthersMayWrite) != 0;
     return !shared || place.linkOwner == user || place.linkOwner == place.folderOwner;
 }

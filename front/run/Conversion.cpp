@@ -69,14 +69,19 @@ Refusal refusalFor(Refusal::Reason reason, const OutputFile &output)
     return refusal;
 }
 
-// FFmpeg's messages and progress go to the view; a closing window
-// (Windows) takes the partial along before the front goes.
-EncoderSinks sinksFor(ConsoleView &view, const OutputFile &output)
+// FFmpeg's messages and progress go to the view, the open source named as
+// the user named it; a closing window (Windows) takes the partial along
+// before the front goes.
+EncoderSinks sinksFor(ConsoleView &view, const OutputFile &output, const std::string &readPath,
+                      const std::string &source)
 {
     EncoderSinks sinks;
     sinks.options = [&view](const std::string &target) { return view.encoderOptions(target); };
-    sinks.messages = [&view](const std::string &line, const MessageLine &message, char end) {
-        view.takeMessage(line, message, end);
+    sinks.messages = [&view, readPath, source](const std::string &line, const MessageLine &message,
+                                                char end) {
+        MessageLine named = message;
+        named.text = withSourceNamed(message.text, readPath, source);
+        view.takeMessage(withSourceNamed(line, readPath, source), named, end);
     };
     sinks.progress = [&view](const char *bytes, std::size_t count) {
         view.takeProgress(bytes, count);
@@ -262,11 +267,12 @@ RunResult Conversion::runEncoder(const std::vector<std::string> &arguments)
     sayLine("Running: " + visibleText(shownCommand(m_encoder, arguments)));
     m_view->runStarting();
     const OutputFile &output = *m_output;
-    const std::vector<std::string> run =
-        withInputRead(argumentsForFfmpeg(arguments, output.path(), output.partialPath()),
-                      firstInputOf(m_arguments), m_sourceFile->readPath());
-    const RunResult result =
-        runInConsole(m_encoder, run, sinksFor(*m_view, output), m_lock->descriptor());
+    const std::string source = firstInputOf(m_arguments);
+    const std::string &readPath = m_sourceFile->readPath();
+    const std::vector<std::string> run = withInputRead(
+        argumentsForFfmpeg(arguments, output.path(), output.partialPath()), source, readPath);
+    const RunResult result = runInConsole(m_encoder, run, sinksFor(*m_view, output, readPath, source),
+                                          m_lock->descriptor());
     m_view->runEnded(result.succeeded() && !result.interrupted && !result.report.stoppedByKey);
     return result;
 }

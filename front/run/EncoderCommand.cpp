@@ -33,6 +33,24 @@ std::vector<std::string> withInputRead(const std::vector<std::string> &arguments
     return run;
 }
 
+std::string withSourceNamed(const std::string &line, const std::string &readPath,
+                            const std::string &name)
+{
+    if (readPath.empty() || readPath == name)
+        return line;
+    std::string named;
+    std::string::size_type from = 0;
+    for (std::string::size_type at = line.find(readPath); at != std::string::npos;
+         at = line.find(readPath, at + 1)) {
+        const std::string::size_type end = at + readPath.size();
+        if (end < line.size() && line[end] >= '0' && line[end] <= '9')
+            continue;
+        named.append(line, from, at - from).append(name);
+        from = end;
+    }
+    return named.append(line, from, std::string::npos);
+}
+
 std::string shownCommand(const std::string &program, const std::vector<std::string> &arguments)
 {
     std::vector<std::string> all{program};

@@ -32,7 +32,7 @@ int openOnce(const std::string &name, std::string &untrusted)
     return untrusted.empty() ? open(name.c_str(), Flags) : -1;
 }
 
-} // namespace
+}  // namespace
 
 SourceFile::SourceFile(const std::string &name)
     : m_readPath(name)
@@ -40,7 +40,9 @@ SourceFile::SourceFile(const std::string &name)
     if (name.empty())
         return;
     int file = openOnce(name, m_untrustedLink);
-    struct stat seen {};
+    struct stat seen
+    {
+    };
     if (file >= 0 && (fstat(file, &seen) != 0 || !S_ISREG(seen.st_mode))) {
         close(file);
         file = -1;

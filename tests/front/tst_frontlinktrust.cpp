@@ -19,6 +19,8 @@ private slots:
     void inputRead();
     void question_data();
     void question();
+    void sourceNamed_data();
+    void sourceNamed();
 };
 
 void TestLinkTrust::followed_data()
@@ -112,6 +114,30 @@ void TestLinkTrust::question()
     QFETCH(QString, question);
     QCOMPARE(QString::fromStdString(overwriteQuestion(output.toStdString(), target.toStdString())),
              question);
+}
+
+void TestLinkTrust::sourceNamed_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("an error about the source")
+        << "/proc/self/fd/3: Invalid data found when processing input"
+        << "/v/notes.avi: Invalid data found when processing input";
+    QTest::newRow("the report's input line") << "Input #0, mov,mp4, from '/proc/self/fd/3':"
+                                             << "Input #0, mov,mp4, from '/v/notes.avi':";
+    QTest::newRow("another descriptor stays") << "/proc/self/fd/30: x /proc/self/fd/6"
+                                              << "/proc/self/fd/30: x /proc/self/fd/6";
+    QTest::newRow("twice") << "/proc/self/fd/3 /proc/self/fd/3." << "/v/notes.avi /v/notes.avi.";
+}
+
+void TestLinkTrust::sourceNamed()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, shown);
+    QCOMPARE(QString::fromStdString(
+                 withSourceNamed(line.toStdString(), "/proc/self/fd/3", "/v/notes.avi")),
+             shown);
 }
 
 QTEST_APPLESS_MAIN(TestLinkTrust)
