@@ -39,10 +39,15 @@ SourceFile::SourceFile(const std::string &name)
 {
     if (name.empty())
         return;
+    // Only a file is opened here: opening a FIFO would let a program that
+    // waits to write into it go ahead and find no reader when this closes,
+    // and opening a device may start it.
+    struct stat seen {};
+    if (stat(name.c_str(), &seen) == 0 && !S_ISREG(seen.st_mode)) {
+        m_untrustedLink = untrustedLinkIn(name);
+        return;
+    }
     int file = openOnce(name, m_untrustedLink);
-    struct stat seen
-    {
-    };
     if (file >= 0 && (fstat(file, &seen) != 0 || !S_ISREG(seen.st_mode))) {
         close(file);
         file = -1;
