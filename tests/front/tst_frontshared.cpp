@@ -95,10 +95,6 @@ void TestFrontShared::initTestCase()
     m_shared = root + "/shared";
     m_home = root + "/home";
     QCOMPARE(shell("mkdir -m 1777 '" + m_shared + "' && mkdir -m 700 '" + m_home + "'"), 0);
-    m_other = "vxshare" + QByteArray::number(getpid());
-    QCOMPARE(shell("useradd -M -N -r -s /usr/sbin/nologin " + m_other), 0);
-    m_userMade = true;
-
     // The user's thesis and private video, 5 s at 176x144; the clip the
     // other user shares, 2 s at 160x120.
     QByteArray said;
@@ -117,6 +113,12 @@ void TestFrontShared::initTestCase()
                                     &said),
              said.constData());
     QCOMPARE(chmod((root + "/clip.mp4").constData(), 0644), 0);
+
+    // Made last, so that nothing here fails once it is there; removed in
+    // cleanupTestCase, which runs however the rows went.
+    m_other = "vxshare" + QByteArray::number(getpid());
+    QCOMPARE(shell("useradd -M -N -r -s /usr/sbin/nologin " + m_other), 0);
+    m_userMade = true;
 }
 
 void TestFrontShared::cleanupTestCase()
