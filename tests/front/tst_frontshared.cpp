@@ -144,6 +144,7 @@ void TestFrontShared::sharedFolder_data()
 {
     QTest::addColumn<QByteArray>("setUp");      // as the user, before the run
     QTest::addColumn<QByteArray>("planted");    // as the other user, before the run
+    QTest::addColumn<QStringList>("options");   // before the input: -y says yes at once
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("output");
     QTest::addColumn<QByteArray>("atQuestion"); // as the other user; the answer is y
@@ -155,30 +156,40 @@ void TestFrontShared::sharedFolder_data()
     QTest::addColumn<QByteArrayList>("kept");   // proven the same before and after
 
     const QByteArrayList mine{"{h}/thesis.avi", "{h}/private.mp4"};
-    QTest::newRow("another user's link to the thesis as output.avi: not followed")
-        << QByteArray() << QByteArray("ln -s {h}/thesis.avi {s}/output.avi") << QByteArray("{clip}")
+    QTest::newRow("another user's link to the thesis as output.avi, -y: not followed")
+        << QByteArray() << QByteArray("ln -s {h}/thesis.avi {s}/output.avi") << QStringList{"-y"}
+        << QByteArray("{clip}")
         << QByteArray("{s}/output.avi") << QByteArray() << QByteArray() << QByteArray()
         << "^Not converted: \\S+/shared/output.avi is a link another user made in a folder "
            "everyone can write to; it is not followed, as it may lead to a file of yours\\. "
            "Nothing was written\\.$"
         << 1 << -1.0 << (mine + QByteArrayList{"{s}/output.avi"});
-    QTest::newRow("another user's link to the user's folder on the way: not followed")
-        << QByteArray() << QByteArray("ln -s {h} {s}/films") << QByteArray("{clip}")
+    QTest::newRow("the same link named from the shared folder as output.avi, -y: not followed")
+        << QByteArray() << QByteArray("ln -s {h}/thesis.avi {s}/output.avi") << QStringList{"-y"}
+        << QByteArray("{clip}") << QByteArray("output.avi") << QByteArray() << QByteArray()
+        << QByteArray()
+        << "^Not converted: output.avi is a link another user made in a folder everyone can write "
+           "to; it is not followed, as it may lead to a file of yours\\. Nothing was written\\.$"
+        << 1 << -1.0 << (mine + QByteArrayList{"{s}/output.avi"});
+    QTest::newRow("another user's link to the user's folder on the way, -y: not followed")
+        << QByteArray() << QByteArray("ln -s {h} {s}/films") << QStringList{"-y"} << QByteArray("{clip}")
         << QByteArray("{s}/films/thesis.avi") << QByteArray() << QByteArray() << QByteArray()
         << "^Not converted: \\S+/shared/films is a link another user made in a folder everyone "
            "can write to; it is not followed, as it may lead to a file of yours\\. Nothing was "
            "written\\.$"
         << 1 << -1.0 << (mine + QByteArrayList{"{s}/films"});
     QTest::newRow("the user's own link to the thesis: the question names it, n")
-        << QByteArray("ln -s {h}/thesis.avi {s}/output.avi") << QByteArray() << QByteArray("{clip}")
+        << QByteArray("ln -s {h}/thesis.avi {s}/output.avi") << QByteArray() << QStringList()
+        << QByteArray("{clip}")
         << QByteArray("{s}/output.avi") << QByteArray()
         << QByteArray("File '{s}/output.avi' already exists. It is a link to '{h}/thesis.avi': "
                       "that file would be replaced. Overwrite? [y/N] ")
         << QByteArray("n\n")
         << "^Not converted: \\S+/shared/output.avi was there before this run and is left in place\\.$"
         << 1 << -1.0 << (mine + QByteArrayList{"{s}/output.avi"});
-    QTest::newRow("another user's link to the private video as the source: not followed")
-        << QByteArray() << QByteArray("ln -s {h}/private.mp4 {s}/clip.mp4") << QByteArray("{s}/clip.mp4")
+    QTest::newRow("another user's link to the private video as the source, -y: not followed")
+        << QByteArray() << QByteArray("ln -s {h}/private.mp4 {s}/clip.mp4") << QStringList{"-y"}
+        << QByteArray("{s}/clip.mp4")
         << QByteArray("{s}/output.avi") << QByteArray() << QByteArray() << QByteArray()
         << "^Not converted: \\S+/shared/clip.mp4 is a link another user made in a folder "
            "everyone can write to; it is not followed, as it may lead to a file of yours\\. "
@@ -186,7 +197,8 @@ void TestFrontShared::sharedFolder_data()
         << 1 << -1.0 << mine;
     QTest::newRow("the source swapped for a link to the private video at the question, y")
         << QByteArray("printf old > {s}/output.avi")
-        << QByteArray("cp {clip} {s}/clip.mp4 && chmod 644 {s}/clip.mp4") << QByteArray("{s}/clip.mp4")
+        << QByteArray("cp {clip} {s}/clip.mp4 && chmod 644 {s}/clip.mp4") << QStringList()
+        << QByteArray("{s}/clip.mp4")
         << QByteArray("{s}/output.avi")
         << QByteArray("mv {s}/clip.mp4 {s}/clip-was.mp4 && ln -s {h}/private.mp4 {s}/clip.mp4")
         << QByteArray() << QByteArray("y\n")
@@ -198,6 +210,7 @@ void TestFrontShared::sharedFolder()
 {
     QFETCH(QByteArray, setUp);
     QFETCH(QByteArray, planted);
+    QFETCH(QStringList, options);
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, output);
     QFETCH(QByteArray, atQuestion);
@@ -219,7 +232,8 @@ void TestFrontShared::sharedFolder()
 
     const QStringList command =
         QStringList{FrontFixture::front()}
-        + FrontFixture::conversion(3, QFile::decodeName(filled(input)), QFile::decodeName(filled(output)));
+        + FrontFixture::conversion(3, QFile::decodeName(filled(input)),
+                                   QFile::decodeName(filled(output)), options);
     PtyRun console(command, QFile::decodeName(m_shared));
     if (!answer.isEmpty()) {
         QVERIFY2(console.waitFor("Overwrite? [y/N] "), console.said().constData());
