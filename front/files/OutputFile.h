@@ -43,6 +43,10 @@ public:
     // Something is there that a video cannot replace: a folder, or a link
     // that leads nowhere or to something other than a file.
     bool isNotAFile() const { return m_existedBefore && !m_isFile; }
+    // A link on the way to the output another user planted in a shared
+    // folder (see untrustedLinkIn): it is not followed, and the output is
+    // not a file then; empty when there is none.
+    const std::string &untrustedLink() const { return m_untrustedLink; }
     // Input and output are one file, whatever the spelling: links, "..",
     // another name of the same folder, a hard link.
     bool isSameFileAs(const std::string &input) const;
@@ -87,6 +91,7 @@ private:
     std::string m_path;
     std::string m_target;
     std::string m_partialPath;
+    std::string m_untrustedLink;
     bool m_existedBefore = false;
     bool m_isFile = false;
 #ifdef _WIN32

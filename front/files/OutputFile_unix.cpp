@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/LinkWalk.h"
 #include "files/PartialRecordStore.h"
 #include "VisibleText.h"
 
@@ -47,7 +48,7 @@ std::string OutputFile::targetOf(const std::string &path)
 {
     struct stat link {};
     struct stat file {};
-    if (path.empty() || lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || stat(path.c_str(), &file) != 0
+    if (path.empty() || !untrustedLinkIn(path).empty() || lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || stat(path.c_str(), &file) != 0
         || !S_ISREG(file.st_mode))
         return path;
     // The new video replaces the file a link leads to, and the link stays.
@@ -64,7 +65,8 @@ OutputFile::OutputFile(std::string path)
     struct stat seen {};
     // A link counts as there even when it leads nowhere: it is not ours.
     m_existedBefore = lstat(m_path.c_str(), &seen) == 0;
-    m_isFile = stat(m_path.c_str(), &seen) == 0 && S_ISREG(seen.st_mode);
+    m_untrustedLink = untrustedLinkIn(m_path);
+    m_isFile = m_untrustedLink.empty() && stat(m_path.c_str(), &seen) == 0 && S_ISREG(seen.st_mode);
     m_target = targetOf(m_path);
     m_name = namePart(m_target);
     // From here on the folder is reached through this descriptor only: a

@@ -18,6 +18,7 @@
 #include "run/EncoderCommand.h"
 #include "run/RunOutcome.h"
 #include "source/SourceProbe.h"
+#include "files/LinkWalk.h"
 #include "system/StopSignals.h"
 #include "system/SystemStrings.h"
 
@@ -68,14 +69,19 @@ Refusal refusalFor(Refusal::Reason reason, const OutputFile &output)
     return refusal;
 }
 
-// FFmpeg's messages and progress go to the view; a closing window
-// (Windows) takes the partial along before the front goes.
-EncoderSinks sinksFor(ConsoleView &view, const OutputFile &output)
+// FFmpeg's messages and progress go to the view, the open source named as
+// the user named it; a closing window (Windows) takes the partial along
+// before the front goes.
+EncoderSinks sinksFor(ConsoleView &view, const OutputFile &output, const std::string &readPath,
+                      const std::string &source)
 {
     EncoderSinks sinks;
     sinks.options = [&view](const std::string &target) { return view.encoderOptions(target); };
-    sinks.messages = [&view](const std::string &line, const MessageLine &message, char end) {
-        view.takeMessage(line, message, end);
+    sinks.messages = [&view, readPath, source](const std::string &line, const MessageLine &message,
+                                                char end) {
+        MessageLine named = message;
+        named.text = withSourceNamed(message.text, readPath, source);
+        view.takeMessage(withSourceNamed(line, readPath, source), named, end);
     };
     sinks.progress = [&view](const char *bytes, std::size_t count) {
         view.takeProgress(bytes, count);
@@ -102,7 +108,8 @@ int Conversion::run()
     catchStopSignals();
     if (const std::optional<Ending> refused = findEncoder())
         return endWith(*refused);
-    lookAtSource();
+    if (const std::optional<Ending> refused = lookAtSource())
+        return endWith(*refused);
     translate();
     if (const std::optional<Ending> refused = refuseWithoutVideo())
         return endWith(*refused);
@@ -141,13 +148,18 @@ std::optional<Ending> Conversion::findEncoder()
 
 // What the translation fits the picture and sound to: the source's facts,
 // with its fields looked at when its stream does not say, for a conversion.
-void Conversion::lookAtSource()
+// The source is opened here, once, and everything after reads that file.
+std::optional<Ending> Conversion::lookAtSource()
 {
-    const std::string input = firstInputOf(m_arguments);
+    m_sourceFile.emplace(firstInputOf(m_arguments));
+    if (const std::optional<Ending> refused = refuseUntrustedLink(m_sourceFile->untrustedLink()))
+        return refused;
+    const std::string &input = m_sourceFile->readPath();
     m_source = probeSource(probeBeside(m_encoder), input);
     m_settings.source = m_source;
     if (m_settings.source && !outputFileOf(m_arguments).empty())
         lookAtFieldsIfUnsaid(m_encoder, input, *m_settings.source);
+    return std::nullopt;
 }
 
 void Conversion::translate()
@@ -170,6 +182,9 @@ std::optional<Ending> Conversion::refuseWithoutVideo()
 
 std::optional<Ending> Conversion::lockFolder()
 {
+    // Not even its folder is locked through a link another user planted.
+    if (const std::optional<Ending> refused = refuseUntrustedLink(untrustedLinkIn(m_outputPath)))
+        return refused;
     // A linked output.avi is replaced in its target's folder, so that is the
     // folder to lock.
     m_lockedFor = OutputFile::targetOf(m_outputPath);
@@ -193,6 +208,9 @@ std::optional<Ending> Conversion::refuseOrAsk()
 {
     if (m_outputPath.empty())
         return std::nullopt;
+    // Planted while the folder was waited for.
+    if (const std::optional<Ending> refused = refuseUntrustedLink(m_output->untrustedLink()))
+        return refused;
     if (const std::optional<Refusal> refusal = refusalOf(m_arguments, lookOf(*m_output)))
         return endingOf(*refusal);
     if (m_output->target() != m_lockedFor)
@@ -206,8 +224,19 @@ std::optional<Ending> Conversion::refuseOrAsk()
     return makePartial();
 }
 
+std::optional<Ending> Conversion::refuseUntrustedLink(const std::string &link) const
+{
+    if (link.empty())
+        return std::nullopt;
+    Refusal refusal;
+    refusal.reason = Refusal::UntrustedLink;
+    refusal.other = visibleText(link);
+    return endingOf(refusal);
+}
+
 // The question FFmpeg would ask, asked before anything is written: -n says
-// no, -y yes. Nobody at the console, or no answer, means no.
+// no, -y yes. Nobody at the console, or no answer, means no. When the
+// output is a link, the question names the file that would be replaced.
 bool Conversion::replaceAgreed() const
 {
     if (hasOption(m_arguments, "-n"))
@@ -216,7 +245,7 @@ bool Conversion::replaceAgreed() const
         return true;
     if (!consoleCanAnswer())
         return false;
-    writeToConsole("File '" + visibleText(m_output->path()) + "' already exists. Overwrite? [y/N] ");
+    writeToConsole(overwriteQuestion(visibleText(m_output->path()), visibleText(m_output->target())));
     std::string answer;
     return readAnswer(answer) && (answer[0] == 'y' || answer[0] == 'Y');
 }
@@ -238,9 +267,12 @@ RunResult Conversion::runEncoder(const std::vector<std::string> &arguments)
     sayLine("Running: " + visibleText(shownCommand(m_encoder, arguments)));
     m_view->runStarting();
     const OutputFile &output = *m_output;
-    const RunResult result =
-        runInConsole(m_encoder, argumentsForFfmpeg(arguments, output.path(), output.partialPath()),
-                     sinksFor(*m_view, output), m_lock->descriptor());
+    const std::string source = firstInputOf(m_arguments);
+    const std::string &readPath = m_sourceFile->readPath();
+    const std::vector<std::string> run = withInputRead(
+        argumentsForFfmpeg(arguments, output.path(), output.partialPath()), source, readPath);
+    const RunResult result = runInConsole(m_encoder, run, sinksFor(*m_view, output, readPath, source),
+                                          m_lock->descriptor());
     m_view->runEnded(result.succeeded() && !result.interrupted && !result.report.stoppedByKey);
     return result;
 }

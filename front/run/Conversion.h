@@ -12,6 +12,7 @@
 #include "options/ClassicOptions.h"
 #include "run/RunEnding.h"
 #include "source/SourceFacts.h"
+#include "source/SourceFile.h"
 
 // One run of the front, step by step: find the real FFmpeg, look at the
 // source, translate the command, lock the output's folder, refuse what must
@@ -31,12 +32,15 @@ public:
 private:
     // Each step: nothing when the run goes on, else how it ends.
     std::optional<Ending> findEncoder();
-    void lookAtSource();
+    std::optional<Ending> lookAtSource();
     void translate();
     std::optional<Ending> refuseWithoutVideo();
     std::optional<Ending> lockFolder();
     std::optional<Ending> refuseOrAsk();
     bool replaceAgreed() const;
+    // Refuses when link, one found on the way to the source or the output,
+    // is not empty.
+    std::optional<Ending> refuseUntrustedLink(const std::string &link) const;
     std::optional<Ending> makePartial();
     RunResult runEncoder(const std::vector<std::string> &arguments);
     RunResult fallBack(const RunResult &result);
@@ -59,6 +63,8 @@ private:
     const std::vector<std::string> m_arguments;
     const char *const m_program;
     std::string m_encoder;
+    // The source, opened once; everything reads it through this.
+    std::optional<SourceFile> m_sourceFile;
     std::optional<SourceFacts> m_source;
     TranslationSettings m_settings;
     TranslatedCommand m_command;

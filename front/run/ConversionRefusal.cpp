@@ -42,3 +42,11 @@ std::optional<Refusal> refusalOf(const std::vector<std::string> &arguments,
     }
     return std::nullopt;
 }
+
+std::string overwriteQuestion(const std::string &output, const std::string &target)
+{
+    const std::string leadsTo = target == output
+        ? std::string()
+        : " It is a link to '" + target + "': that file would be replaced.";
+    return "File '" + output + "' already exists." + leadsTo + " Overwrite? [y/N] ";
+}

@@ -30,4 +30,9 @@ std::optional<Refusal> refusalOf(const std::vector<std::string> &arguments,
                                  const OutputLook &output,
                                  bool partialNameTellsFormat = PartialNameTellsFormat);
 
+// The question before a file is replaced, as FFmpeg asks it; when output
+// is a link, it names target, the file that would be replaced. Both made
+// visible already.
+std::string overwriteQuestion(const std::string &output, const std::string &target);
+
 #endif

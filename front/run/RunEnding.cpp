@@ -181,6 +181,11 @@ Ending endingOf(const Refusal &refusal)
                 1};
     case Refusal::LeftInPlace:
         return {"Not converted: " + output + " was there before this run and is left in place.", 1};
+    case Refusal::UntrustedLink:
+        return {"Not converted: " + refusal.other
+                    + " is a link another user made in a folder everyone can write to; it is not "
+                      "followed, as it may lead to a file of yours. Nothing was written.",
+                1};
     case Refusal::NoPartial:
         break;
     }

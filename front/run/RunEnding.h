@@ -85,6 +85,8 @@ struct Refusal
         ChangedWhileWaiting,  // the output led elsewhere once the folder was locked
         LeftInPlace,          // the output was there, and is not to be replaced
         NoPartial,            // no new file beside `other`, the target: `problem` says why
+        UntrustedLink,        // `other`, the source or output, or a folder on the way to it,
+                              // is a link another user planted in a shared folder
     };
     Reason reason = NoEncoder;
     std::string output;  // the output as the user named it, already made visible

@@ -22,6 +22,8 @@ private slots:
     void writes();
     void text_data();
     void text();
+    void invisible_data();
+    void invisible();
 };
 
 void TestConsoleEncoding::codeset_data()
@@ -135,6 +137,37 @@ void TestConsoleEncoding::text()
                         [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
     // A console that takes UTF-8 gets the text as it is.
     QCOMPARE(QByteArray::fromStdString(consoleText(text.toStdString(), true)), text);
+}
+
+// A character that would turn the rest of the line around or hide a letter
+// is shown as its bytes on every console, UTF-8 or not.
+void TestConsoleEncoding::invisible_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("utf8");  // for a console that takes UTF-8
+    QTest::addColumn<QByteArray>("ascii");
+
+    QTest::newRow("right-to-left override")
+        << QByteArray("Source: /v/clip\u202Eiva.mp4") << QByteArray("Source: /v/clip\\xE2\\x80\\xAEiva.mp4")
+        << QByteArray("Source: /v/clip\\xE2\\x80\\xAEiva.mp4");
+    QTest::newRow("isolate, pop, zero width space among letters")
+        << QByteArray("caf\xC3\xA9\u2067x\u2069\u200B")
+        << QByteArray("caf\xC3\xA9\\xE2\\x81\\xA7x\\xE2\\x81\\xA9\\xE2\\x80\\x8B")
+        << QByteArray("caf\\xC3\\xA9\\xE2\\x81\\xA7x\\xE2\\x81\\xA9\\xE2\\x80\\x8B");
+    QTest::newRow("Arabic letter mark, byte order mark")
+        << QByteArray("\xD8\xB3\u061C\uFEFF") << QByteArray("\xD8\xB3\\xD8\\x9C\\xEF\\xBB\\xBF")
+        << QByteArray("\\xD8\\xB3\\xD8\\x9C\\xEF\\xBB\\xBF");
+    QTest::newRow("the front's narrow no-break space is no format character")
+        << QByteArray("42\u202F%") << QByteArray("42\u202F%") << QByteArray("42 %");
+}
+
+void TestConsoleEncoding::invisible()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, utf8);
+    QFETCH(QByteArray, ascii);
+    QCOMPARE(QByteArray::fromStdString(consoleText(text.toStdString(), true)), utf8);
+    QCOMPARE(QByteArray::fromStdString(consoleText(text.toStdString(), false)), ascii);
 }
 
 QTEST_APPLESS_MAIN(TestConsoleEncoding)

@@ -237,8 +237,8 @@ void TestFrontFaults::namesReachFfmpegUnchanged()
     if (!realFfmpeg) {
         QVERIFY(recorder->waitForRecord());
         const QByteArrayList given = recorder->recordedArguments();
-        QCOMPARE(given.count(input), 1);
-        QCOMPARE(given.at(given.indexOf("-i") + 1), input);
+        // The source is handed over open, as the front opened it once.
+        QVERIFY2(given.at(given.indexOf("-i") + 1).startsWith("/proc/self/fd/"), given.join(' ').constData());
         // FFmpeg writes into a file the front made and hands over open,
         // put in place at the end; the format is told, as the name is gone.
         QVERIFY2(given.last().startsWith("/proc/self/fd/"), given.last().constData());
