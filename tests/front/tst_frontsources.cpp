@@ -309,13 +309,14 @@ QString TestFrontSources::handheldFaults(const QString &file)
 }
 
 // The made HDR stream in Matroska, its track saying its content light level
-// (nits) and a 1000-nit mastering display, as mkvmerge writes them and
-// FFprobe reads them; empty when it could not be made.
+// (nits; FFmpeg reads it only beside a frame-average level) and a 1000-nit
+// mastering display, as mkvmerge writes them; empty when not made.
 QString TestFrontSources::withLightLevel(const QString &made, int nits)
 {
     const QString mkv = m_dir.filePath(QString("light-%1.mkv").arg(nits));
     QFile::remove(mkv);
     const bool ok = run(m_mkvmerge, {"-q", "-o", mkv, "--max-content-light", QString("0:%1").arg(nits),
+                                     "--max-frame-light", QString("0:%1").arg(nits / 4),
                                      "--max-luminance", "0:1000", "--min-luminance", "0:0.005", made})
                         .ok;
     return ok ? mkv : QString();
