@@ -425,23 +425,25 @@ void TestFrontSources::source_data()
         << QSize(1024, 576) << "720x576:64/45" << "601" << "" << "stereo" << false << wide << 10 << 2 << "unknown";
     QTest::newRow("4:3, mono, tagged BT.601: the classic command")
         << QSize(640, 480) << "" << "601 smpte170m" << "" << "mono" << false << whole << 10 << 1 << "smpte170m";
-    QTest::newRow("HLG 10-bit HEVC") << QSize(640, 360) << "" << "hlg" << "" << "stereo" << false << wide << 10 << 2
+    QTest::newRow("HLG 10-bit HEVC") << QSize(640, 360) << "" << "hlg" << "" << "stereo" << false << wide << 6 << 2
                                      << "bt709";
-    QTest::newRow("PQ 10-bit HEVC") << QSize(640, 360) << "" << "pq" << "" << "stereo" << false << wide << 10 << 2
+    QTest::newRow("PQ 10-bit HEVC") << QSize(640, 360) << "" << "pq" << "" << "stereo" << false << wide << 6 << 2
                                     << "bt709";
+    // HDR comes back within 3 levels of the SDR grade's patch; a matrix
+    // taken wrongly moves it by 10.
     // HDR whose tags are missing or say otherwise than most: each taken as
     // what it is, BT.2020 where it does not say.
     QTest::newRow("PQ, primaries untagged") << QSize(640, 360) << "" << "pq no-primaries" << "" << "stereo" << false
-                                            << wide << 10 << 2 << "bt709";
+                                            << wide << 6 << 2 << "bt709";
     QTest::newRow("PQ, matrix untagged") << QSize(640, 360) << "" << "pq no-matrix" << "" << "stereo" << false
-                                         << wide << 10 << 2 << "bt709";
+                                         << wide << 6 << 2 << "bt709";
     QTest::newRow("HLG, only its transfer tagged")
-        << QSize(640, 360) << "" << "hlg no-primaries no-matrix" << "" << "stereo" << false << wide << 10 << 2
+        << QSize(640, 360) << "" << "hlg no-primaries no-matrix" << "" << "stereo" << false << wide << 6 << 2
         << "bt709";
     QTest::newRow("PQ in BT.709 primaries, tagged so")
-        << QSize(640, 360) << "" << "pq bt709-primaries" << "" << "stereo" << false << wide << 10 << 2 << "bt709";
+        << QSize(640, 360) << "" << "pq bt709-primaries" << "" << "stereo" << false << wide << 6 << 2 << "bt709";
     QTest::newRow("PQ in Matroska with its content light level (400 nits)")
-        << QSize(640, 360) << "" << "pq light-400" << "" << "stereo" << false << wide << 10 << 2 << "bt709";
+        << QSize(640, 360) << "" << "pq light-400" << "" << "stereo" << false << wide << 6 << 2 << "bt709";
     QTest::newRow("BT.709 HD") << QSize(1280, 720) << "" << "709" << "" << "stereo" << false << wide << 10 << 2
                                << "bt709";
     QTest::newRow("interlaced PAL DVD, top field first")
