@@ -22,8 +22,8 @@ constexpr double MostBelievedNits = 10000;
 // Below this share of reference white the picture is left exactly as graded
 // (linear light, 91 % of the SDR signal); the highlights above it up to the
 // peak share the rest. Measured on a test card graded in SDR and made PQ and
-// HLG: 0.8 keeps the grey-to-white step whole, where tonemap's default 0.3
-// flattened it to 74 %.
+// HLG: 0.8 keeps the grey-to-white step whole (92 of 92 levels), where tonemap's default 0.3
+// left 69 and 0.5 left 79 (docs/measurements.md).
 constexpr const char *KneeShare = "0.8";
 
 std::string zscaleName(const std::map<std::string, std::string> &names, const std::string &tag,
