@@ -32,6 +32,12 @@ struct SourceFacts
     std::string colorSpace;      // the matrix: "bt2020nc", "bt709", "smpte170m", ...
     std::string colorRange;      // "tv", "pc"
     std::string frameRate;       // as FFprobe gives it, "30000/1001"
+    // HDR light levels in nits, from the stream's side data as a container
+    // (MP4, Matroska) keeps it; 0 when the stream does not say. The peak of
+    // the display it was mastered on, and the brightest pixel it holds
+    // (its content light level, MaxCLL).
+    double masteringPeakNits = 0;
+    double contentPeakNits = 0;
 
     // The first audio stream.
     bool hasAudio = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "source/SoundMixdown.h"
+#include "source/ToneMapping.h"
 
 namespace {
 
@@ -30,11 +31,6 @@ std::string wideMatrixOf(const SourceFacts &facts)
     if (facts.colorSpace == "bt2020nc" || facts.colorSpace == "bt2020c")
         return "bt2020";
     return {};
-}
-
-bool isFullRange(const SourceFacts &facts)
-{
-    return facts.colorRange == "pc" || facts.pixelFormat.rfind("yuvj", 0) == 0;
 }
 
 int nearestEven(double value)
@@ -64,22 +60,12 @@ bool hasSquarePixels(const SourceFacts &facts)
         || facts.sampleAspectNum == facts.sampleAspectDen;
 }
 
-// HDR brought down to SDR after the picture is made small, where it costs
-// least: into linear light, the BT.2020 colours into BT.709's, the highlights
-// rolled off (the Mobius curve leaves what SDR can show nearly as it was, and
-// no desaturation greys the rest), then the SDR curve in the BT.601 matrix
-// and limited range.
-Steps toneMapping(const SourceFacts &facts)
-{
-    const std::string primaries = facts.colorPrimaries == "bt709" ? "709" : "2020";
-    const std::string matrix = facts.colorSpace == "bt709" ? "709" : "2020_ncl";
-    return {"zscale=transferin=" + facts.colorTransfer + ":primariesin=" + primaries + ":matrixin=" + matrix
-                + ":rangein=" + (isFullRange(facts) ? "full" : "limited") + ":transfer=linear:npl=100",
-            "format=gbrpf32le", "zscale=primaries=709", "tonemap=tonemap=mobius:desat=0",
-            "zscale=transfer=709:matrix=170m:range=limited", "format=yuv420p"};
-}
-
 } // namespace
+
+bool isFullRange(const SourceFacts &facts)
+{
+    return facts.colorRange == "pc" || facts.pixelFormat.rfind("yuvj", 0) == 0;
+}
 
 bool isHdr(const SourceFacts &facts)
 {
@@ -136,7 +122,8 @@ SourceFilters sourceFilters(const SourceFacts &facts, int width, int height)
     if (!colours.empty())
         video.push_back("scale=" + colours.substr(1));
     if (isHdr(facts)) {
-        const Steps mapping = toneMapping(facts);
+        // After the picture is made small, where it costs least.
+        const Steps mapping = toneMappingSteps(facts);
         video.insert(video.end(), mapping.begin(), mapping.end());
     }
     video.push_back("setsar=1");

@@ -71,6 +71,64 @@ double whiteness(const Rgb &colour, int patchBlue)
     return qBound(0.0, double(colour.blue - patchBlue) / (255 - patchBlue), 1.0);
 }
 
+// How an HDR source is made from the SDR picture: the filter after it and
+// the encoding.
+struct HdrSource
+{
+    QString filter;
+    QStringList encoding;
+    // What ffprobe reads from the made stream (as colourTagsOf gives them).
+    QStringList tags;
+};
+
+// HDR graded as HDR phone video is, from the SDR picture: SDR white at
+// BT.2408's 203 nits, in BT.2020's primaries (BT.709's with
+// "bt709-primaries"), 10-bit HEVC; "no-primaries" and "no-matrix" leave
+// those tags out of the stream. colour: "pq" or "hlg", then those words.
+HdrSource hdrSource(const QString &colour)
+{
+    const QStringList words = colour.split(' ', Qt::SkipEmptyParts);
+    const QString transfer = words.first() == "pq" ? "smpte2084" : "arib-std-b67";
+    const bool inBt709 = words.contains("bt709-primaries");
+    const QString primaries = inBt709 ? "bt709" : "bt2020";
+    HdrSource hdr;
+    hdr.filter = "format=gbrp,zscale=transferin=709:primariesin=709:matrixin=709:transfer=" + transfer
+                 + ":primaries=" + (inBt709 ? "709" : "2020") + ":matrix=2020_ncl:range=limited:npl=203,"
+                 "format=yuv420p10le";
+    QString params = "log-level=error:crf=10:transfer=" + transfer;
+    hdr.encoding = QStringList{"-c:v", "libx265", "-preset", "ultrafast", "-color_trc", transfer};
+    hdr.tags = QStringList{"tv", "bt2020nc", primaries, transfer};
+    QStringList unsaid;
+    if (words.contains("no-primaries")) {
+        hdr.tags[2] = "unknown";
+        unsaid << "color_primaries=unknown";
+    } else {
+        params += ":colorprim=" + primaries;
+        hdr.encoding << "-color_primaries" << primaries;
+    }
+    if (words.contains("no-matrix")) {
+        hdr.tags[1] = "unknown";
+        unsaid << "colorspace=unknown";
+    } else {
+        params += ":colormatrix=bt2020nc";
+        hdr.encoding << "-colorspace" << "bt2020nc";
+    }
+    // FFmpeg gives the encoder the pictures' own tags when not told others.
+    if (!unsaid.isEmpty())
+        hdr.filter += ",setparams=" + unsaid.join(':');
+    hdr.encoding << "-x265-params" << params;
+    return hdr;
+}
+
+// How a picture looks, as signalstats measures it in limited-range BT.601.
+struct Look
+{
+    double luma = 0;        // mean luma of the whole picture
+    double saturation = 0;  // mean saturation of the whole picture
+    double grey = 0;        // mean luma of the test card's mid-grey patch
+    double white = 0;       // and of its white one
+};
+
 } // namespace
 
 class TestFrontSources : public QObject
@@ -83,6 +141,8 @@ private slots:
     void source();
     void unflaggedFields_data();
     void unflaggedFields();
+    void hdrLook_data();
+    void hdrLook();
     void ownFilterUntagged();
     void tagging_data();
     void tagging();
@@ -101,11 +161,16 @@ private:
     QStringList colourTagsOf(const QString &file);
     bool decodesCleanly(const QString &file);
     QByteArray pictureSums(const QString &file);
+    QString handheldFaults(const QString &file);
+    QString withLightLevel(const QString &made, int nits);
+    QString testCard();
+    std::optional<Look> lookOf(const QString &file);
 
     QTemporaryDir m_dir;
     QString m_front = QStringLiteral(ENCODER_FRONT);
     QString m_ffmpeg;
     QString m_ffprobe;
+    QString m_mkvmerge;
 };
 
 TestFrontSources::Run TestFrontSources::run(const QString &program, const QStringList &arguments)
@@ -142,6 +207,9 @@ void TestFrontSources::initTestCase()
     m_ffmpeg = QStandardPaths::findExecutable("ffmpeg", folders);
     m_ffprobe = QStandardPaths::findExecutable("ffprobe", folders);
     QVERIFY2(!m_ffmpeg.isEmpty() && !m_ffprobe.isEmpty(), "these tests need FFmpeg and ffprobe installed");
+    // HDR light levels in a container's track, as FFmpeg 5.1 cannot write them.
+    m_mkvmerge = QStandardPaths::findExecutable("mkvmerge");
+    QVERIFY2(!m_mkvmerge.isEmpty(), "these tests need mkvmerge (Debian's mkvtoolnix)");
     // The front reads the source's facts with the FFprobe beside FFmpeg.
     QVERIFY2(QFileInfo(QFileInfo(m_ffmpeg).dir().filePath("ffprobe")).isExecutable(),
              "these tests need ffprobe beside ffmpeg");
@@ -201,6 +269,102 @@ QByteArray TestFrontSources::pictureSums(const QString &file)
     return run(m_ffmpeg, {"-nostdin", "-v", "error", "-i", file, "-map", "0:v", "-f", "framemd5", "-"}).out;
 }
 
+// What of the handheld's needs the file misses, in words; empty when it
+// misses none: MPEG-4 Simple Profile under Xvid's fourcc, the first picture
+// a key frame at 0, and the AVI index (idx1) after the pictures.
+QString TestFrontSources::handheldFaults(const QString &file)
+{
+    const QJsonObject stream =
+        QJsonDocument::fromJson(run(m_ffprobe, {"-v", "error", "-of", "json", "-select_streams", "v:0",
+                                                "-show_entries", "stream=profile,codec_tag_string", file})
+                                    .out)
+            .object()
+            .value("streams")
+            .toArray()
+            .first()
+            .toObject();
+    const QJsonObject first =
+        QJsonDocument::fromJson(run(m_ffprobe, {"-v", "error", "-of", "json", "-select_streams", "v:0",
+                                                "-read_intervals", "%+#1", "-show_entries",
+                                                "frame=best_effort_timestamp_time,pict_type", file})
+                                    .out)
+            .object()
+            .value("frames")
+            .toArray()
+            .first()
+            .toObject();
+    QStringList faults;
+    if (stream.value("profile").toString() != "Simple Profile")
+        faults << "profile " + stream.value("profile").toString();
+    if (stream.value("codec_tag_string").toString() != "XVID")
+        faults << "fourcc " + stream.value("codec_tag_string").toString();
+    if (first.value("best_effort_timestamp_time").toString() != "0.000000" || first.value("pict_type") != "I")
+        faults << "first picture " + first.value("pict_type").toString() + " at "
+                      + first.value("best_effort_timestamp_time").toString();
+    QFile avi(file);
+    const QByteArray bytes = avi.open(QIODevice::ReadOnly) ? avi.readAll() : QByteArray();
+    if (bytes.lastIndexOf("idx1") < bytes.indexOf("movi") || bytes.indexOf("movi") < 0)
+        faults << "no idx1 index after the pictures";
+    return faults.join("; ");
+}
+
+// The made HDR stream in Matroska, its track saying its content light level
+// (nits; FFmpeg reads it only beside a frame-average level) and a 1000-nit
+// mastering display, as mkvmerge writes them; empty when not made.
+QString TestFrontSources::withLightLevel(const QString &made, int nits)
+{
+    const QString mkv = m_dir.filePath(QString("light-%1.mkv").arg(nits));
+    QFile::remove(mkv);
+    const bool ok = run(m_mkvmerge, {"-q", "-o", mkv, "--max-content-light", QString("0:%1").arg(nits),
+                                     "--max-frame-light", QString("0:%1").arg(nits / 4),
+                                     "--max-luminance", "0:1000", "--min-luminance", "0:0.005", made})
+                        .ok;
+    return ok ? mkv : QString();
+}
+
+// An SDR test card, 1280x720: FFmpeg's testsrc2 bars softened towards grey,
+// a mid-grey patch (128) and a white one (235), each 200x200, side by side.
+QString TestFrontSources::testCard()
+{
+    const QString path = m_dir.filePath("card.png");
+    if (QFileInfo::exists(path))
+        return path;
+    const bool made =
+        run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-filter_complex",
+                       "testsrc2=s=1280x720:r=30:d=1,format=gbrp,"
+                       "lutrgb=r='val*0.6+40':g='val*0.6+40':b='val*0.6+40'[bars];"
+                       "color=c=0x808080:s=200x200:d=1[grey];color=c=0xebebeb:s=200x200:d=1[white];"
+                       "[bars][grey]overlay=100:400[half];[half][white]overlay=400:400,format=gbrp",
+                       "-frames:v", "1", path})
+            .ok;
+    return made ? path : QString();
+}
+
+// The look of a converted test card half a second in: its 320x180 picture
+// between the bars, and its patches.
+std::optional<Look> TestFrontSources::lookOf(const QString &file)
+{
+    const auto measured = [&](const QString &crop, const char *key) -> std::optional<double> {
+        const QString stats = run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-ss", "0.5", "-i",
+                                             file, "-frames:v", "1", "-vf",
+                                             "crop=" + crop + ",signalstats,metadata=print:file=-", "-f", "null",
+                                             "-"})
+                                  .out;
+        const QRegularExpressionMatch match =
+            QRegularExpression(QString("lavfi\\.signalstats\\.%1=([0-9.]+)").arg(key)).match(stats);
+        if (!match.hasMatch())
+            return std::nullopt;
+        return match.captured(1).toDouble();
+    };
+    const auto luma = measured("320:180:0:30", "YAVG");
+    const auto saturation = measured("320:180:0:30", "SATAVG");
+    const auto grey = measured("30:30:35:140", "YAVG");
+    const auto white = measured("30:30:110:140", "YAVG");
+    if (!luma || !saturation || !grey || !white)
+        return std::nullopt;
+    return Look{*luma, *saturation, *grey, *white};
+}
+
 // The picture as it is meant to be seen, size x size.
 QString TestFrontSources::still(QSize size)
 {
@@ -233,7 +397,9 @@ void TestFrontSources::source_data()
     // How the source is made.
     QTest::addColumn<QSize>("shown");       // its displayed size
     QTest::addColumn<QString>("stored");    // "WxH:sar" when stored otherwise, "turned" when turned by metadata
-    QTest::addColumn<QString>("colour");    // "601", "601 <its tag> [<curve's>]", "709", "pq", "hlg"
+    // "601", "601 <its tag> [<curve's>]", "709", or "pq"/"hlg" with what
+    // the HDR stream leaves out or says otherwise (see hdrSource).
+    QTest::addColumn<QString>("colour");
     QTest::addColumn<QString>("fields");    // "", "tff", "bff", "bff unflagged"
     QTest::addColumn<QString>("sound");     // "mono", "stereo", "5.1"
     QTest::addColumn<bool>("variableRate");
@@ -259,10 +425,25 @@ void TestFrontSources::source_data()
         << QSize(1024, 576) << "720x576:64/45" << "601" << "" << "stereo" << false << wide << 10 << 2 << "unknown";
     QTest::newRow("4:3, mono, tagged BT.601: the classic command")
         << QSize(640, 480) << "" << "601 smpte170m" << "" << "mono" << false << whole << 10 << 1 << "smpte170m";
-    QTest::newRow("HLG 10-bit HEVC") << QSize(640, 360) << "" << "hlg" << "" << "stereo" << false << wide << 15 << 2
+    QTest::newRow("HLG 10-bit HEVC") << QSize(640, 360) << "" << "hlg" << "" << "stereo" << false << wide << 6 << 2
                                      << "bt709";
-    QTest::newRow("PQ 10-bit HEVC") << QSize(640, 360) << "" << "pq" << "" << "stereo" << false << wide << 15 << 2
+    QTest::newRow("PQ 10-bit HEVC") << QSize(640, 360) << "" << "pq" << "" << "stereo" << false << wide << 6 << 2
                                     << "bt709";
+    // HDR comes back within 3 levels of the SDR grade's patch; a matrix
+    // taken wrongly moves it by 10.
+    // HDR whose tags are missing or say otherwise than most: each taken as
+    // what it is, BT.2020 where it does not say.
+    QTest::newRow("PQ, primaries untagged") << QSize(640, 360) << "" << "pq no-primaries" << "" << "stereo" << false
+                                            << wide << 6 << 2 << "bt709";
+    QTest::newRow("PQ, matrix untagged") << QSize(640, 360) << "" << "pq no-matrix" << "" << "stereo" << false
+                                         << wide << 6 << 2 << "bt709";
+    QTest::newRow("HLG, only its transfer tagged")
+        << QSize(640, 360) << "" << "hlg no-primaries no-matrix" << "" << "stereo" << false << wide << 6 << 2
+        << "bt709";
+    QTest::newRow("PQ in BT.709 primaries, tagged so")
+        << QSize(640, 360) << "" << "pq bt709-primaries" << "" << "stereo" << false << wide << 6 << 2 << "bt709";
+    QTest::newRow("PQ in Matroska with its content light level (400 nits)")
+        << QSize(640, 360) << "" << "pq light-400" << "" << "stereo" << false << wide << 6 << 2 << "bt709";
     QTest::newRow("BT.709 HD") << QSize(1280, 720) << "" << "709" << "" << "stereo" << false << wide << 10 << 2
                                << "bt709";
     QTest::newRow("interlaced PAL DVD, top field first")
@@ -328,14 +509,9 @@ void TestFrontSources::source()
         video << "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p";
         encoding << "-colorspace" << "bt709" << "-color_primaries" << "bt709" << "-color_trc" << "bt709";
     } else {
-        const QString transfer = colour == "pq" ? "smpte2084" : "arib-std-b67";
-        video << "format=gbrp,zscale=transferin=709:primariesin=709:matrixin=709:transfer=" + transfer
-                     + ":primaries=2020:matrix=2020_ncl:range=limited:npl=100,format=yuv420p10le";
-        // clang-format off
-        encoding = {"-c:v", "libx265", "-preset", "ultrafast", "-x265-params",
-                    "log-level=error:crf=10:colorprim=bt2020:colormatrix=bt2020nc:transfer=" + transfer,
-                    "-colorspace", "bt2020nc", "-color_primaries", "bt2020", "-color_trc", transfer};
-        // clang-format on
+        const HdrSource hdr = hdrSource(colour);
+        video << hdr.filter;
+        encoding = hdr.encoding;
     }
     QString container = "mp4";
     if (fields == "tff") {
@@ -357,13 +533,12 @@ void TestFrontSources::source()
     else if (sound == "5.1")
         sounds = "'0|0|" + beep + "|0|0|0':c=5.1";
     const QString name = QString(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
-    const QString source = m_dir.filePath(name + "." + container);
+    QString source = m_dir.filePath(name + "." + container);
     // clang-format off
     QStringList make{"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-loop", "1", "-framerate",
                      QString::number(rate), "-t", "1.4", "-i", picturePath, "-f", "lavfi", "-i",
                      "aevalsrc=" + sounds + ":s=48000:d=1.4", "-filter_complex", video.join(','), "-map", "0:v",
                      "-map", "1:a", "-fps_mode", variableRate ? "vfr" : "cfr"};
-    // clang-format on
     make << encoding << "-c:a" << (container == "avi" ? "mp3" : "aac") << "-b:a" << "192k";
     if (stored == "turned") {
         QVERIFY(run(m_ffmpeg, make + QStringList{m_dir.filePath("upright.mp4")}).ok);
@@ -371,9 +546,16 @@ void TestFrontSources::source()
         QVERIFY(run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i",
                                m_dir.filePath("upright.mp4"), "-c", "copy", "-metadata:s:v:0", "rotate=90", source})
                     .ok);
+    } else if (colour.contains("light-")) {
+        QVERIFY(run(m_ffmpeg, make + QStringList{m_dir.filePath("made.mp4")}).ok);
+        source = withLightLevel(m_dir.filePath("made.mp4"), colour.section("light-", 1).section(' ', 0, 0).toInt());
+        QVERIFY(!source.isEmpty());
     } else {
         QVERIFY(run(m_ffmpeg, make + QStringList{source}).ok);
     }
+
+    if (colour.startsWith("pq") || colour.startsWith("hlg"))
+        QCOMPARE(colourTagsOf(source), hdrSource(colour).tags);
 
     // Through the front.
     const QString output = m_dir.filePath("output.avi");
@@ -398,6 +580,8 @@ void TestFrontSources::source()
     // The stream says what the picture holds, and decodes cleanly with it.
     QCOMPARE(colourTagsOf(output), QStringList({"tv", "smpte170m", tagged, tagged}));
     QVERIFY(decodesCleanly(output));
+    const QString handheld = handheldFaults(output);
+    QVERIFY2(handheld.isEmpty(), qPrintable(handheld));
 
     // The picture half a second in.
     const Picture frame(run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-ss", "0.5", "-i", output,
@@ -484,6 +668,10 @@ void TestFrontSources::source()
     // A progressive source is never deinterlaced; a 4:3 one gets the
     // classic command.
     QCOMPARE(running->contains("bwdif"), interlaced);
+    // The track's content light level reached the tone mapping: 400 nits
+    // is 1.97 times reference white.
+    if (colour.contains("light-400"))
+        QVERIFY2(running->contains(":peak=1.970,"), "the content light level was not used");
     if (shown == QSize(640, 480))
         QVERIFY2(running->contains(" -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "),
                  "a 4:3 square-pixel source gets the classic command");
@@ -522,6 +710,61 @@ void TestFrontSources::unflaggedFields()
     if (source.startsWith("testsrc2=s=640x480:r=30"))
         QVERIFY2(running->contains(" -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "),
                  "a 4:3 square-pixel progressive source gets the classic command");
+}
+
+// HDR made from an SDR grade looks like that grade once the front brought
+// it back to SDR: as bright (mean luma within 5 %), as colourful (mean
+// saturation within 10 %), and the step from mid-grey to white at least
+// 80 % of the grade's. Mapping 100 nits to SDR white, as the front once
+// did, gave +12 % luma and 57 % of the step.
+void TestFrontSources::hdrLook_data()
+{
+    QTest::addColumn<QString>("colour");   // as hdrSource takes it
+
+    QTest::newRow("PQ") << "pq";
+    QTest::newRow("HLG") << "hlg";
+    QTest::newRow("PQ, only its transfer tagged") << "pq no-primaries no-matrix";
+    QTest::newRow("HLG, primaries untagged") << "hlg no-primaries";
+}
+
+void TestFrontSources::hdrLook()
+{
+    QFETCH(QString, colour);
+
+    const QString card = testCard();
+    QVERIFY(!card.isEmpty());
+    const QStringList still{"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-loop", "1", "-framerate", "30",
+                            "-t", "1.4", "-i", card};
+    const QString sdr = m_dir.filePath("card-sdr.mp4");
+    QVERIFY(run(m_ffmpeg, still + QStringList{"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+                                              "-c:v", "libx264", "-preset", "ultrafast", "-crf", "10",
+                                              "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc",
+                                              "bt709", sdr})
+                .ok);
+    QVERIFY(convert(sdr));
+    const std::optional<Look> graded = lookOf(m_dir.filePath("output.avi"));
+    QVERIFY(graded);
+
+    const HdrSource made = hdrSource(colour);
+    const QString hdr = m_dir.filePath("card-hdr.mp4");
+    QVERIFY(run(m_ffmpeg, still + QStringList{"-vf", made.filter} + made.encoding + QStringList{hdr}).ok);
+    QCOMPARE(colourTagsOf(hdr), made.tags);
+    const std::optional<QString> running = convert(hdr);
+    QVERIFY(running);
+    const QString output = m_dir.filePath("output.avi");
+    QCOMPARE(colourTagsOf(output), QStringList({"tv", "smpte170m", "bt709", "bt709"}));
+    const QString handheld = handheldFaults(output);
+    QVERIFY2(handheld.isEmpty(), qPrintable(handheld));
+    const std::optional<Look> look = lookOf(output);
+    QVERIFY(look);
+
+    qInfo("SDR grade: luma %.1f, saturation %.1f, grey %.0f, white %.0f", graded->luma, graded->saturation,
+          graded->grey, graded->white);
+    qInfo("from HDR:  luma %.1f, saturation %.1f, grey %.0f, white %.0f", look->luma, look->saturation, look->grey,
+          look->white);
+    QVERIFY2(qAbs(look->luma / graded->luma - 1) <= 0.05, "not as bright as the SDR grade");
+    QVERIFY2(qAbs(look->saturation / graded->saturation - 1) <= 0.10, "not as colourful as the SDR grade");
+    QVERIFY2(look->white - look->grey >= 0.8 * (graded->white - graded->grey), "mid-grey to white flattened");
 }
 
 // A filter of the user's own is kept as it is, and the front cannot tell

@@ -11,6 +11,8 @@ class TestSourceFacts : public QObject
 private slots:
     void reading_data();
     void reading();
+    void lightLevels_data();
+    void lightLevels();
     void noAnswer();
 };
 
@@ -87,6 +89,44 @@ void TestSourceFacts::reading()
     QCOMPARE(facts.audioChannels, channels);
     QVERIFY(facts.durationSeconds);
     QCOMPARE(*facts.durationSeconds, duration);
+}
+
+// The HDR light levels a container keeps as side data, as FFprobe 5.1 gives
+// them for a Matroska file whose track says them (made with mkvmerge).
+void TestSourceFacts::lightLevels_data()
+{
+    QTest::addColumn<QString>("sideData");
+    QTest::addColumn<double>("masteringPeak");
+    QTest::addColumn<double>("contentPeak");
+
+    QTest::newRow("both, content light first") << "side_data.0.max_content=400\n"
+                                                   "side_data.1.max_luminance=\"1000/1\"\n"
+                                                << 1000.0 << 400.0;
+    QTest::newRow("mastering peak as MP4 keeps it, in 1/10000 nits")
+        << "side_data.0.max_luminance=\"10000000/10000\"\n" << 1000.0 << 0.0;
+    QTest::newRow("content light only, beside a rotation")
+        << "side_data.0.rotation=-90\nside_data.1.max_content=1600\n" << 0.0 << 1600.0;
+    QTest::newRow("a zero denominator says nothing") << "side_data.0.max_luminance=\"1000/0\"\n" << 0.0 << 0.0;
+    QTest::newRow("none") << "" << 0.0 << 0.0;
+}
+
+void TestSourceFacts::lightLevels()
+{
+    QFETCH(QString, sideData);
+    QFETCH(double, masteringPeak);
+    QFETCH(double, contentPeak);
+
+    QString answer = "streams.stream.0.codec_type=\"video\"\n"
+                     "streams.stream.0.color_transfer=\"smpte2084\"\n";
+    for (const QString &line : sideData.split('\n', Qt::SkipEmptyParts))
+        answer += "streams.stream.0.side_data_list." + line + "\n";
+    // Another stream's levels are not the video's.
+    answer += "streams.stream.1.codec_type=\"audio\"\n"
+              "streams.stream.1.side_data_list.side_data.0.max_content=9000\n";
+    const SourceFacts facts = readSourceFacts(answer.toStdString());
+    QCOMPARE(facts.masteringPeakNits, masteringPeak);
+    QCOMPARE(facts.contentPeakNits, contentPeak);
+    QCOMPARE(facts.rotation, sideData.contains("rotation") ? 90 : 0);
 }
 
 void TestSourceFacts::noAnswer()

@@ -10,9 +10,82 @@
 
 namespace {
 
-const char *const ToneMapped = "zscale=transfer=linear:npl=100,format=gbrpf32le,zscale=primaries=709,"
-                               "tonemap=tonemap=mobius:desat=0,zscale=transfer=709:matrix=170m:range=limited,"
-                               "format=yuv420p";
+SourceFacts videoFacts(int width, int height)
+{
+    SourceFacts facts;
+    facts.hasVideo = true;
+    facts.width = width;
+    facts.height = height;
+    facts.sampleAspectNum = 1;
+    facts.sampleAspectDen = 1;
+    facts.fieldOrder = "progressive";
+    facts.hasAudio = true;
+    facts.audioChannels = 2;
+    return facts;
+}
+
+SourceFacts withAspect(SourceFacts facts, int num, int den)
+{
+    facts.sampleAspectNum = num;
+    facts.sampleAspectDen = den;
+    return facts;
+}
+
+SourceFacts turned(SourceFacts facts, int rotation)
+{
+    facts.rotation = rotation;
+    return facts;
+}
+
+SourceFacts withColour(SourceFacts facts, const char *transfer, const char *primaries, const char *matrix,
+                       const char *range = "tv")
+{
+    facts.colorTransfer = transfer;
+    facts.colorPrimaries = primaries;
+    facts.colorSpace = matrix;
+    facts.colorRange = range;
+    return facts;
+}
+
+SourceFacts withPixelFormat(SourceFacts facts, const char *format)
+{
+    facts.pixelFormat = format;
+    return facts;
+}
+
+SourceFacts withFields(SourceFacts facts, const char *order)
+{
+    facts.fieldOrder = order;
+    return facts;
+}
+
+SourceFacts withChannels(SourceFacts facts, int channels)
+{
+    facts.audioChannels = channels;
+    return facts;
+}
+
+SourceFacts withLevels(SourceFacts facts, double masteringPeak, double contentPeak)
+{
+    facts.masteringPeakNits = masteringPeak;
+    facts.contentPeakNits = contentPeak;
+    return facts;
+}
+
+// The tone mapping of an HDR source, whole: into linear light with
+// reference white at 1.0 from what the source is taken to be in, its
+// primaries into BT.709's, the highlights rolled off above 0.8 of reference
+// white up to the peak (in reference whites), then SDR in BT.601.
+QStringList toneMapped(const QString &transfer, const QString &primaries, const QString &matrix,
+                       const QString &range, int white, const QString &peak)
+{
+    return {"zscale=transferin=" + transfer + ":primariesin=" + primaries + ":matrixin=" + matrix + ":rangein="
+                + range + ":transfer=linear:primaries=" + primaries + ":npl=" + QString::number(white),
+            "format=gbrpf32le", "zscale=transferin=linear:primariesin=" + primaries + ":transfer=linear:primaries=709",
+            "tonemap=tonemap=mobius:param=0.8:desat=0:peak=" + peak,
+            "zscale=transferin=linear:primariesin=709:transfer=709:primaries=709:matrix=170m:range=limited",
+            "format=yuv420p"};
+}
 
 QStringList split(const char *chain)
 {
@@ -36,6 +109,8 @@ class TestSourceFilters : public QObject
 private slots:
     void filters_data();
     void filters();
+    void toneMapping_data();
+    void toneMapping();
     void lookNeeded_data();
     void lookNeeded();
     void fieldLook_data();
@@ -95,15 +170,13 @@ void TestSourceFilters::filters_data()
         << withColour(videoFacts(640, 480), "smpte170m", "smpte170m", "smpte170m") << QStringList() << 0;
     QTest::newRow("PQ HDR is tone-mapped after it is made small")
         << withColour(videoFacts(3840, 2160), "smpte2084", "bt2020", "bt2020nc")
-        << (QStringList{"scale=320:180", "zscale=transferin=smpte2084:primariesin=2020:matrixin=2020_ncl:"
-                                         "rangein=limited:transfer=linear:npl=100"}
-            + split(ToneMapped).mid(1) + split("setsar=1,pad=320:240:0:30:black"))
+        << (QStringList{"scale=320:180"} + toneMapped("smpte2084", "2020", "2020_ncl", "limited", 203, "4.926")
+            + split("setsar=1,pad=320:240:0:30:black"))
         << 0;
     QTest::newRow("HLG portrait phone video, turned, 4:3 HDR too")
         << turned(withColour(videoFacts(1440, 1080), "arib-std-b67", "bt2020", "bt2020nc"), 90)
-        << (QStringList{"scale=180:240", "zscale=transferin=arib-std-b67:primariesin=2020:matrixin=2020_ncl:"
-                                         "rangein=limited:transfer=linear:npl=100"}
-            + split(ToneMapped).mid(1) + split("setsar=1,pad=320:240:70:0:black"))
+        << (QStringList{"scale=180:240"} + toneMapped("arib-std-b67", "2020", "2020_ncl", "limited", 203, "4.926")
+            + split("setsar=1,pad=320:240:70:0:black"))
         << 0;
     QTest::newRow("interlaced 4:3, top field first: deinterlaced only")
         << withFields(videoFacts(640, 480), "tt") << split("bwdif=mode=send_frame:parity=tff:deint=all") << 0;
@@ -134,6 +207,82 @@ void TestSourceFilters::filters()
     const SourceFilters filters = sourceFilters(facts, 320, 240);
     QCOMPARE(toQt(filters.video), video);
     QCOMPARE(filters.audioChannels, audioChannels);
+}
+
+// HDR sources by their tags (present, missing, contradictory) and light
+// levels: what each is taken to be in, and the levels it is mapped by.
+void TestSourceFilters::toneMapping_data()
+{
+    QTest::addColumn<SourceFacts>("facts");
+    QTest::addColumn<QStringList>("mapping");
+
+    const SourceFacts hd = videoFacts(1920, 1080);
+    QTest::newRow("PQ, BT.2020, all tagged")
+        << withColour(hd, "smpte2084", "bt2020", "bt2020nc")
+        << toneMapped("smpte2084", "2020", "2020_ncl", "limited", 203, "4.926");
+    QTest::newRow("HLG, BT.2020, all tagged")
+        << withColour(hd, "arib-std-b67", "bt2020", "bt2020nc")
+        << toneMapped("arib-std-b67", "2020", "2020_ncl", "limited", 203, "4.926");
+    QTest::newRow("PQ, primaries missing: BT.2020's")
+        << withColour(hd, "smpte2084", "", "bt2020nc")
+        << toneMapped("smpte2084", "2020", "2020_ncl", "limited", 203, "4.926");
+    QTest::newRow("PQ, matrix missing: BT.2020's")
+        << withColour(hd, "smpte2084", "bt2020", "")
+        << toneMapped("smpte2084", "2020", "2020_ncl", "limited", 203, "4.926");
+    QTest::newRow("PQ, only the transfer tagged, range too: limited")
+        << withColour(hd, "smpte2084", "", "", "")
+        << toneMapped("smpte2084", "2020", "2020_ncl", "limited", 203, "4.926");
+    QTest::newRow("HLG, only the transfer tagged")
+        << withColour(hd, "arib-std-b67", "", "", "")
+        << toneMapped("arib-std-b67", "2020", "2020_ncl", "limited", 203, "4.926");
+    QTest::newRow("PQ, primaries the chain does not convert from (film): BT.2020's")
+        << withColour(hd, "smpte2084", "film", "bt2020nc")
+        << toneMapped("smpte2084", "2020", "2020_ncl", "limited", 203, "4.926");
+    QTest::newRow("contradictory: PQ in BT.709 primaries, taken at its word")
+        << withColour(hd, "smpte2084", "bt709", "bt2020nc")
+        << toneMapped("smpte2084", "709", "2020_ncl", "limited", 203, "4.926");
+    QTest::newRow("contradictory: HLG with the BT.709 matrix, taken at its word")
+        << withColour(hd, "arib-std-b67", "bt2020", "bt709")
+        << toneMapped("arib-std-b67", "2020", "709", "limited", 203, "4.926");
+    QTest::newRow("contradictory: PQ with the BT.601 matrix")
+        << withColour(hd, "smpte2084", "bt2020", "smpte170m")
+        << toneMapped("smpte2084", "2020", "170m", "limited", 203, "4.926");
+    QTest::newRow("contradictory: a YUV stream saying RGB: BT.2020's matrix")
+        << withColour(hd, "smpte2084", "bt2020", "gbr")
+        << toneMapped("smpte2084", "2020", "2020_ncl", "limited", 203, "4.926");
+    QTest::newRow("PQ, BT.2020 constant luminance")
+        << withColour(hd, "smpte2084", "bt2020", "bt2020c")
+        << toneMapped("smpte2084", "2020", "2020_cl", "limited", 203, "4.926");
+    QTest::newRow("HLG, full range")
+        << withColour(hd, "arib-std-b67", "bt2020", "bt2020nc", "pc")
+        << toneMapped("arib-std-b67", "2020", "2020_ncl", "full", 203, "4.926");
+    QTest::newRow("PQ, content light 400 nits: less to roll off")
+        << withLevels(withColour(hd, "smpte2084", "bt2020", "bt2020nc"), 1000, 400)
+        << toneMapped("smpte2084", "2020", "2020_ncl", "limited", 203, "1.970");
+    QTest::newRow("PQ, mastered on 4000 nits, no content light")
+        << withLevels(withColour(hd, "smpte2084", "bt2020", "bt2020nc"), 4000, 0)
+        << toneMapped("smpte2084", "2020", "2020_ncl", "limited", 203, "19.704");
+    QTest::newRow("PQ, brightest 150 nits: that is its white")
+        << withLevels(withColour(hd, "smpte2084", "bt2020", "bt2020nc"), 1000, 150)
+        << toneMapped("smpte2084", "2020", "2020_ncl", "limited", 150, "1.000");
+    QTest::newRow("PQ, content light of 20 nits not believed: the mastering peak")
+        << withLevels(withColour(hd, "smpte2084", "bt2020", "bt2020nc"), 600, 20)
+        << toneMapped("smpte2084", "2020", "2020_ncl", "limited", 203, "2.956");
+    QTest::newRow("PQ, levels past PQ's 10000 nits not believed")
+        << withLevels(withColour(hd, "smpte2084", "bt2020", "bt2020nc"), 50000, 20000)
+        << toneMapped("smpte2084", "2020", "2020_ncl", "limited", 203, "4.926");
+    QTest::newRow("HLG: levels left to its nominal display")
+        << withLevels(withColour(hd, "arib-std-b67", "bt2020", "bt2020nc"), 4000, 2000)
+        << toneMapped("arib-std-b67", "2020", "2020_ncl", "limited", 203, "4.926");
+}
+
+void TestSourceFilters::toneMapping()
+{
+    QFETCH(SourceFacts, facts);
+    QFETCH(QStringList, mapping);
+
+    const SourceFilters filters = sourceFilters(facts, 320, 240);
+    QCOMPARE(toQt(filters.video), QStringList{"scale=320:180"} + mapping + split("setsar=1,pad=320:240:0:30:black"));
 }
 
 void TestSourceFilters::lookNeeded_data()
