@@ -539,6 +539,7 @@ void TestFrontSources::source()
                      QString::number(rate), "-t", "1.4", "-i", picturePath, "-f", "lavfi", "-i",
                      "aevalsrc=" + sounds + ":s=48000:d=1.4", "-filter_complex", video.join(','), "-map", "0:v",
                      "-map", "1:a", "-fps_mode", variableRate ? "vfr" : "cfr"};
+    // clang-format on
     make << encoding << "-c:a" << (container == "avi" ? "mp3" : "aac") << "-b:a" << "192k";
     if (stored == "turned") {
         QVERIFY(run(m_ffmpeg, make + QStringList{m_dir.filePath("upright.mp4")}).ok);
