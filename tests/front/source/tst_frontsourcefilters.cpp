@@ -10,61 +10,6 @@
 
 namespace {
 
-SourceFacts videoFacts(int width, int height)
-{
-    SourceFacts facts;
-    facts.hasVideo = true;
-    facts.width = width;
-    facts.height = height;
-    facts.sampleAspectNum = 1;
-    facts.sampleAspectDen = 1;
-    facts.fieldOrder = "progressive";
-    facts.hasAudio = true;
-    facts.audioChannels = 2;
-    return facts;
-}
-
-SourceFacts withAspect(SourceFacts facts, int num, int den)
-{
-    facts.sampleAspectNum = num;
-    facts.sampleAspectDen = den;
-    return facts;
-}
-
-SourceFacts turned(SourceFacts facts, int rotation)
-{
-    facts.rotation = rotation;
-    return facts;
-}
-
-SourceFacts withColour(SourceFacts facts, const char *transfer, const char *primaries, const char *matrix,
-                       const char *range = "tv")
-{
-    facts.colorTransfer = transfer;
-    facts.colorPrimaries = primaries;
-    facts.colorSpace = matrix;
-    facts.colorRange = range;
-    return facts;
-}
-
-SourceFacts withPixelFormat(SourceFacts facts, const char *format)
-{
-    facts.pixelFormat = format;
-    return facts;
-}
-
-SourceFacts withFields(SourceFacts facts, const char *order)
-{
-    facts.fieldOrder = order;
-    return facts;
-}
-
-SourceFacts withChannels(SourceFacts facts, int channels)
-{
-    facts.audioChannels = channels;
-    return facts;
-}
-
 SourceFacts withLevels(SourceFacts facts, double masteringPeak, double contentPeak)
 {
     facts.masteringPeakNits = masteringPeak;
