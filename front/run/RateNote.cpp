@@ -37,12 +37,9 @@ std::optional<double> realKilobits(const RateFacts &facts)
 std::string rateNote(const RateFacts &facts)
 {
     const std::optional<double> real = realKilobits(facts);
-    if (!real || *facts.askedKilobits <= 0 || *real <= *facts.askedKilobits * RateNoteMargin)
+    if (!real || *facts.askedKilobits <= 0 || *facts.seconds < RateSettlingSeconds
+        || *real <= *facts.askedKilobits * RateNoteMargin)
         return {};
-    const std::string asked = std::to_string(std::lround(*facts.askedKilobits)) + " kb/s";
-    const std::string got = std::to_string(std::lround(*real)) + " kb/s";
-    const std::string why = *facts.seconds < RateSettlingSeconds
-                                ? "The video is too short for its rate to settle at " + asked
-                                : "The picture is too detailed for " + asked;
-    return " " + why + "; its video is " + got + ".";
+    return " The picture is too detailed for " + std::to_string(std::lround(*facts.askedKilobits))
+           + " kb/s; its video is " + std::to_string(std::lround(*real)) + " kb/s.";
 }

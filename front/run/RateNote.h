@@ -13,7 +13,9 @@
 constexpr double RateNoteMargin = 1.15;
 
 // Below this length the first key frame and the encoder's settling weigh
-// enough to lift the rate by themselves (a 3-s clip ends 40 % above).
+// enough to lift the rate by themselves (a 3-s clip ends 40 % above, by a
+// few tens of kilobytes): that says nothing about the picture, and the note
+// is left out.
 constexpr double RateSettlingSeconds = 10;
 
 // What was asked and what came out: the -b the command gave, in kbit/s,
@@ -34,10 +36,10 @@ std::optional<double> kilobitsOf(const std::string &rate);
 std::optional<double> realKilobits(const RateFacts &facts);
 
 // The sentence for the end of the last line, with a leading space, when the
-// real rate is more than RateNoteMargin times the asked one; empty otherwise
-// or when a fact is missing. It gives both rates in whole kb/s and why: a
-// clip too short for the rate to settle, or a picture too detailed for it
-// (MPEG-4's coarsest quantiser still needs more).
+// real rate of a video of RateSettlingSeconds or more is more than
+// RateNoteMargin times the asked one; empty otherwise or when a fact is
+// missing. It gives both rates in whole kb/s and why: the picture is too
+// detailed for the asked rate (MPEG-4's coarsest quantiser still needs more).
 std::string rateNote(const RateFacts &facts);
 
 #endif

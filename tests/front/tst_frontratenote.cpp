@@ -79,9 +79,9 @@ void TestFrontRateNote::note_data()
     QTest::newRow("a grainy source at 200")
         << 200.0 << 1046250LL << 30.0
         << " The picture is too detailed for 200 kb/s; its video is 279 kb/s.";
-    QTest::newRow("a 3-s clip, 43 % above")
-        << 150.0 << 80438LL << 3.0
-        << " The video is too short for its rate to settle at 150 kb/s; its video is 215 kb/s.";
+    QTest::newRow("a 3-s clip, 43 % above: its first key frame's doing")
+        << 150.0 << 80438LL << 3.0 << none;
+    QTest::newRow("9.9 s, 33 % above") << 150.0 << 247500LL << 9.9 << none;
     QTest::newRow("10 s is long enough to settle")
         << 150.0 << 250000LL << 10.0
         << " The picture is too detailed for 150 kb/s; its video is 200 kb/s.";
