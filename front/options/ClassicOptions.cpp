@@ -22,7 +22,7 @@ bool takesValue(const std::string &option)
         "-i", "-vcodec", "-acodec", "-b", "-ab", "-r", "-s", "-ar", "-ac", "-f",
         "-t", "-ss", "-vf", "-af", "-vtag", "-aspect", "-metadata", "-fps_mode", "-vsync",
         "-g", "-me_quality", "-mbd", "-trellis", "-flags", "-cmp", "-subcmp", "-maxrate", "-bufsize",
-        "-avoid_negative_ts",
+        "-avoid_negative_ts", "-threads", "-threads:v",
         // The translated command's own names.
         "-c:v", "-codec:v", "-c:a", "-codec:a", "-b:v", "-b:a"
     };
@@ -134,12 +134,20 @@ bool isWholeNumber(const std::string &text)
 // What each encoder that can stand in for "xvid" is told on top of the rate.
 // A key frame at most every ten seconds (scene cuts get one anyway) instead
 // of FFmpeg's twelve frames leaves the bits to the picture; trellis
-// quantisation adds a little more. FFmpeg's mpeg4 needs its better mode
-// decision to come near libxvid, and a rate cap, as it overshoots by a fifth
-// otherwise. None of it leaves what handheld players decode, Simple Profile:
-// no B-frames (in an AVI they also put the first picture a frame late), no
-// MPEG quantisation, quarter-pixel motion or global motion compensation,
-// though B-frames and MPEG quantisation would gain most. Figures in
+// quantisation, AC prediction, four motion vectors a macroblock where they
+// pay, the widest motion search and the cheaper of libxvid's rate-distortion
+// mode decisions add a little more at little cost (its full one doubles the
+// encoder's time, which here runs in line with the scaling). FFmpeg's mpeg4
+// needs its better mode decision to come near libxvid, and a rate cap, as it
+// overshoots by a fifth otherwise. None of it leaves what handheld players
+// decode, Simple Profile: no B-frames (in an AVI they also put the first
+// picture a frame late), no MPEG quantisation, quarter-pixel motion or global
+// motion compensation, though B-frames and MPEG quantisation would gain most.
+// The encoder gets a fixed two threads rather than FFmpeg's one a core: at
+// 320x240 libxvid gains nothing from more, and waiting on fifteen of them
+// while the decoder keeps every core busy made a conversion half as slow
+// again; mpeg4 cuts its picture into a slice a thread, so a fixed count also
+// keeps the picture the same on every machine. Figures in
 // docs/measurements.md.
 Arguments xvidQualityOptions(const std::string &encoder, const std::string &videoRate)
 {
@@ -149,11 +157,12 @@ Arguments xvidQualityOptions(const std::string &encoder, const std::string &vide
         Arguments options;
     };
     static const std::vector<EncoderOptions> table = {
-        {"libxvid", {"-g", "300", "-trellis", "1"}},
+        {"libxvid", {"-g", "300", "-trellis", "1", "-flags", "+mv4+aic", "-me_quality", "6", "-mbd",
+                     "bits", "-threads:v", "2"}},
         {"mpeg4", {"-g", "300", "-mbd", "rd", "-trellis", "1", "-flags", "+mv4+aic", "-cmp", "2",
-                   "-subcmp", "2"}},
+                   "-subcmp", "2", "-threads:v", "2"}},
     };
-    Arguments options = {"-g", "300"};
+    Arguments options = {"-g", "300", "-threads:v", "2"};
     for (const EncoderOptions &row : table) {
         if (encoder == row.encoder)
             options = row.options;
@@ -205,6 +214,21 @@ bool fitsSource(const Command &command, const TranslationSettings &settings)
         && size.size() - times <= 6;
 }
 
+// The threads FFmpeg's scaler gets for the source's picture. It runs in
+// FFmpeg's main thread with the encoders, one slice at a time by default, and
+// bringing a 1080p picture down to 320x240 costs more than encoding it. A
+// fixed count: the scaler's slices come out the same whatever their number,
+// and the same count on every machine leaves nothing to chance.
+constexpr const char *ScalerThreads = "4";
+
+// A scale step with the scaler's threads, unless it names them itself.
+std::string withScalerThreads(const std::string &step)
+{
+    if (step.rfind("scale=", 0) != 0 || step.find("threads=") != std::string::npos)
+        return step;
+    return step + ":threads=" + ScalerThreads;
+}
+
 // What the source needs to fill the command's picture size right.
 std::vector<std::string> sourceSteps(const Command &command, const TranslationSettings &settings)
 {
@@ -212,8 +236,16 @@ std::vector<std::string> sourceSteps(const Command &command, const TranslationSe
         return {};
     const std::string size = command.valueOf("-s");
     const auto times = size.find('x');
-    return sourceFilters(*settings.source, std::stoi(size.substr(0, times)), std::stoi(size.substr(times + 1)))
-        .video;
+    std::vector<std::string> steps =
+        sourceFilters(*settings.source, std::stoi(size.substr(0, times)), std::stoi(size.substr(times + 1)))
+            .video;
+    // The first scale step brings the source's picture down; any later one
+    // only converts colours at the small size.
+    const auto first = std::find_if(steps.begin(), steps.end(),
+                                    [](const std::string &step) { return step.rfind("scale=", 0) == 0; });
+    if (first != steps.end())
+        *first = withScalerThreads(*first);
+    return steps;
 }
 
 // Where a rewrite puts what it gives: before everything, just before the

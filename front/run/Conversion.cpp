@@ -7,6 +7,7 @@
 #include "VisibleText.h"
 #include "avi/AviColourTags.h"
 #include "avi/AviDuration.h"
+#include "avi/AviVideoBytes.h"
 #include "console/ConsoleHeader.h"
 #include "console/ConsoleTerminal.h"
 #include "console/ConsoleAnswer.h"
@@ -16,6 +17,7 @@
 #include "options/PictureRate.h"
 #include "run/ConversionRefusal.h"
 #include "run/EncoderCommand.h"
+#include "run/RateNote.h"
 #include "run/RunOutcome.h"
 #include "source/SourceProbe.h"
 #include "files/LinkWalk.h"
@@ -325,7 +327,9 @@ RunFacts Conversion::withOutputFacts(RunFacts facts) const
         facts.writtenBytes = output.partialSize();
         facts.partialWritten = output.partialWasOpened();
         facts.writtenSeconds = aviDurationSeconds(output.partialPath());
+        facts.videoBytes = aviVideoBytes(output.partialPath());
     }
+    facts.askedVideoKilobits = kilobitsOf(lastValueOf(m_command.arguments, {"-b:v"}));
     facts.aviEnding = formatForName(output.path()) == "avi";
     if (m_source)
         facts.sourceSeconds = m_source->durationSeconds;

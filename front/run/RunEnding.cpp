@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "run/AmountText.h"
+#include "run/RateNote.h"
 
 namespace {
 
@@ -74,7 +75,8 @@ std::string writtenLine(const RunFacts &facts, const Placement &placement)
     } else if (facts.aviEnding) {
         line += ", but it holds no video: the source has no picture, only sound";
     }
-    return line + "." + placementNote(placement, facts.output);
+    return line + "." + rateNote({facts.askedVideoKilobits, facts.videoBytes, duration})
+        + placementNote(placement, facts.output);
 }
 
 std::string stoppedLine(const RunFacts &facts, const Placement &placement)

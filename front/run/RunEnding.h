@@ -38,6 +38,10 @@ struct RunFacts
     bool aviEnding = false;
     // The source's length, from FFprobe's machine-readable answer.
     std::optional<double> sourceSeconds;
+    // The video's rate the command asked for (kbit/s) and the bytes of the
+    // video's own chunks, for the note on a rate that ended far above it.
+    std::optional<double> askedVideoKilobits;
+    std::optional<std::uintmax_t> videoBytes;
     // The user asked for FFmpeg's full report: the last line gives bytes
     // and seconds exactly, not as people read them.
     bool exact = false;

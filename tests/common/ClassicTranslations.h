@@ -44,11 +44,13 @@ inline std::vector<std::string> conversion(const std::string &options)
 inline const std::vector<ClassicTranslation> &classicTranslations()
 {
     using namespace classic_translations;
-    // libxvid with a key frame at most every ten seconds and trellis
-    // quantisation; the picture delayed by the MP3 encoder's 1105 samples.
+    // libxvid with a key frame at most every ten seconds, trellis
+    // quantisation, AC prediction, four vectors a macroblock, the widest
+    // motion search, the cheaper mode decision and two threads; the picture
+    // delayed by the MP3 encoder's 1105 samples.
     const std::string head = "-i /in/a.mpg -vcodec libxvid -vtag XVID -acodec libmp3lame";
-    const std::string tail = "-g 300 -trellis 1 -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "
-                             "/w/output.avi";
+    const std::string tail = "-g 300 -trellis 1 -flags +mv4+aic -me_quality 6 -mbd bits -threads:v 2 -fps_mode cfr "
+                             "-vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled /w/output.avi";
 
     static const std::vector<ClassicTranslation> rows = {
         // The five presets as the settings dialog offers them, read from the
@@ -74,7 +76,7 @@ inline const std::vector<ClassicTranslation> &classicTranslations()
          conversion(qualityPreset(3).options),
          "mpeg4", true,
          words("-i /in/a.mpg -vcodec mpeg4 -vtag XVID -acodec libmp3lame -b:v 150k -r 30 -s 320x240 -b:a 128k "
-               "-ar 48000 -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 -subcmp 2 -maxrate 150k -bufsize 300k "
+               "-ar 48000 -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 -subcmp 2 -threads:v 2 -maxrate 150k -bufsize 300k "
                "-fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled /w/output.avi")},
         {"preset 3 without terminal",
          conversion(qualityPreset(3).options),
@@ -83,33 +85,33 @@ inline const std::vector<ClassicTranslation> &classicTranslations()
         // The picture is delayed only where the MP3 encoder's delay is known
         // and no filter of the command's own would be replaced.
         {"xvid and mp3 at 44100", words("-i a -vcodec xvid -acodec mp3 -ar 44100 o"), "libxvid", true,
-         words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 44100 -g 300 -trellis 1 "
+         words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 44100 -g 300 -trellis 1 -flags +mv4+aic -me_quality 6 -mbd bits -threads:v 2 "
                "-fps_mode cfr -vf setpts=PTS+1105/44100/TB -avoid_negative_ts disabled o")},
         {"mp3 without -ar", words("-i a -vcodec xvid -acodec mp3 o"), "libxvid", true,
-         words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -g 300 -trellis 1 -fps_mode cfr o")},
+         words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -g 300 -trellis 1 -flags +mv4+aic -me_quality 6 -mbd bits -threads:v 2 -fps_mode cfr o")},
         {"mp3 at 48k", words("-i a -vcodec xvid -acodec mp3 -ar 48k o"), "libxvid", true,
-         words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48k -g 300 -trellis 1 -fps_mode cfr o")},
+         words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48k -g 300 -trellis 1 -flags +mv4+aic -me_quality 6 -mbd bits -threads:v 2 -fps_mode cfr o")},
         {"other audio codec", words("-i a -vcodec xvid -acodec aac -ar 48000 o"), "libxvid", true,
-         words("-i a -vcodec libxvid -vtag XVID -acodec aac -ar 48000 -g 300 -trellis 1 -fps_mode cfr o")},
+         words("-i a -vcodec libxvid -vtag XVID -acodec aac -ar 48000 -g 300 -trellis 1 -flags +mv4+aic -me_quality 6 -mbd bits -threads:v 2 -fps_mode cfr o")},
         {"mp3 without xvid", words("-i a -acodec mp3 -ar 48000 o"), "libxvid", true,
          words("-i a -acodec libmp3lame -ar 48000 -fps_mode cfr o")},
         {"own video filter", words("-i a -vcodec xvid -acodec mp3 -ar 48000 -vf hflip o"), "libxvid", true,
-         words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48000 -vf hflip -g 300 -trellis 1 "
+         words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48000 -vf hflip -g 300 -trellis 1 -flags +mv4+aic -me_quality 6 -mbd bits -threads:v 2 "
                "-fps_mode cfr o")},
         {"own time stamp shift", words("-i a -vcodec xvid -acodec mp3 -ar 48000 -avoid_negative_ts auto o"),
          "libxvid", true,
          words("-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48000 -avoid_negative_ts auto "
-               "-g 300 -trellis 1 -fps_mode cfr o")},
+               "-g 300 -trellis 1 -flags +mv4+aic -me_quality 6 -mbd bits -threads:v 2 -fps_mode cfr o")},
         {"mpeg4 at a decimal rate", words("-i a -vcodec xvid -b 64.5kb o"), "mpeg4", true,
          words("-i a -vcodec mpeg4 -vtag XVID -b:v 64.5k -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 "
-               "-subcmp 2 -maxrate 64.5k -bufsize 129k -fps_mode cfr o")},
+               "-subcmp 2 -threads:v 2 -maxrate 64.5k -bufsize 129k -fps_mode cfr o")},
         {"mpeg4 without a rate", words("-i a -vcodec xvid o"), "mpeg4", true,
-         words("-i a -vcodec mpeg4 -vtag XVID -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 -subcmp 2 "
+         words("-i a -vcodec mpeg4 -vtag XVID -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 -subcmp 2 -threads:v 2 "
                "-fps_mode cfr o")},
         {"own key frame interval", words("-i a -vcodec xvid -g 30 o"), "libxvid", true,
-         words("-i a -vcodec libxvid -vtag XVID -g 30 -trellis 1 -fps_mode cfr o")},
+         words("-i a -vcodec libxvid -vtag XVID -g 30 -trellis 1 -flags +mv4+aic -me_quality 6 -mbd bits -threads:v 2 -fps_mode cfr o")},
         {"another encoder for xvid", words("-i a -vcodec xvid o"), "xvid_vaapi", true,
-         words("-i a -vcodec xvid_vaapi -vtag XVID -g 300 -fps_mode cfr o")},
+         words("-i a -vcodec xvid_vaapi -vtag XVID -g 300 -threads:v 2 -fps_mode cfr o")},
 
         // Repeats: the later value wins, and only within one file's options.
         {"-b three times", words("-i a -b 1 -b 2 -b 3 o"), "libxvid", true,
@@ -147,7 +149,7 @@ inline const std::vector<ClassicTranslation> &classicTranslations()
          {"-i", "/my videos/a b.mpg", "-b:v", "150k", "-fps_mode", "cfr", "/w d/output.avi"}},
         {"input named -b", words("-i -b -b 150kb o"), "libxvid", true, words("-i -b -b:v 150k -fps_mode cfr o")},
         {"input named -vcodec", words("-i -vcodec -vcodec xvid o"), "libxvid", true,
-         words("-i -vcodec -vcodec libxvid -vtag XVID -g 300 -trellis 1 -fps_mode cfr o")},
+         words("-i -vcodec -vcodec libxvid -vtag XVID -g 300 -trellis 1 -flags +mv4+aic -me_quality 6 -mbd bits -threads:v 2 -fps_mode cfr o")},
         {"input named xvid", words("-i xvid -acodec mp3 o"), "libxvid", true,
          words("-i xvid -acodec libmp3lame -fps_mode cfr o")},
         {"input named -y, no terminal", words("-i -y o"), "libxvid", false, words("-n -i -y -fps_mode cfr o")},

@@ -47,7 +47,7 @@ void TestFrontOptions::translation_data()
     QTest::newRow("mpeg4 at a rate ending in a dot")
         << words("-i a -vcodec xvid -b 150. o") << "mpeg4" << true
         << words("-i a -vcodec mpeg4 -vtag XVID -b:v 150k -g 300 -mbd rd -trellis 1 "
-                 "-flags +mv4+aic -cmp 2 -subcmp 2 -maxrate 150k -bufsize 300k -fps_mode cfr o");
+                 "-flags +mv4+aic -cmp 2 -subcmp 2 -threads:v 2 -maxrate 150k -bufsize 300k -fps_mode cfr o");
 }
 
 void TestFrontOptions::translation()
@@ -71,7 +71,7 @@ void TestFrontOptions::outputFile_data()
     QTest::newRow("conversion") << words("-i a -r 30 /w/output.avi") << "/w/output.avi";
     QTest::newRow("translated") << words("-n -i a -fps_mode cfr o.avi") << "o.avi";
     QTest::newRow("translated, picture delayed")
-        << words("-n -i a -vcodec libxvid -vtag XVID -g 300 -trellis 1 -fps_mode cfr "
+        << words("-n -i a -vcodec libxvid -vtag XVID -g 300 -trellis 1 -flags +mv4+aic -me_quality 6 -mbd bits -threads:v 2 -fps_mode cfr "
                  "-vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled o.avi")
         << "o.avi";
     QTest::newRow("spaces") << QStringList{"-i", "a", "/w d/output.avi"} << "/w d/output.avi";

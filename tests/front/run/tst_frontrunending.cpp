@@ -79,6 +79,19 @@ void TestFrontRunEnding::ending_data()
         << cut << true << placed(Placement::Placed)
         << "Written /w/output.avi: 1.0 kB, 1.1 s, but the source is 4.0 s long: the source is damaged or "
            "cut short, and only part of it was converted." << 0;
+    // The video's rate told when it ended more than 15 % above the asked one
+    // (tst_frontratenote holds the decision's table).
+    RunFacts detailed = sized(facts(RunStop::Finished, 0, false, true, 60), 3200000);
+    detailed.askedVideoKilobits = 150;
+    detailed.videoBytes = 2100000;
+    QTest::newRow("finished, the video's rate far above the asked one")
+        << detailed << true << placed(Placement::Placed)
+        << "Written /w/output.avi: 3.2 MB, 1:00. The picture is too detailed for 150 kb/s; its video is "
+           "280 kb/s." << 0;
+    RunFacts onRate = detailed;
+    onRate.videoBytes = 1150000;
+    QTest::newRow("finished, the video near the asked rate")
+        << onRate << true << placed(Placement::Placed) << "Written /w/output.avi: 3.2 MB, 1:00." << 0;
     RunFacts close = facts(RunStop::Finished, 0, false, true, 3.96);
     close.sourceSeconds = 4;
     QTest::newRow("finished, a frame short of the source") << close << true << placed(Placement::Placed)
