@@ -7,6 +7,7 @@
 #include "VisibleText.h"
 #include "avi/AviColourTags.h"
 #include "avi/AviDuration.h"
+#include "avi/AviWhole.h"
 #include "console/ConsoleHeader.h"
 #include "console/ConsoleTerminal.h"
 #include "console/ConsoleAnswer.h"
@@ -241,7 +242,8 @@ RunResult Conversion::runEncoder(const std::vector<std::string> &arguments)
     const RunResult result =
         runInConsole(m_encoder, argumentsForFfmpeg(arguments, output.path(), output.partialPath()),
                      sinksFor(*m_view, output), m_lock->descriptor());
-    m_view->runEnded(result.succeeded() && !result.interrupted && !result.report.stoppedByKey);
+    m_view->runEnded(result.succeeded() && !result.interrupted && !result.report.stoppedByKey
+                     && !result.report.writeFailed);
     return result;
 }
 
@@ -270,7 +272,9 @@ int Conversion::finish(const RunResult &result)
         // wrote it.
         if (m_command.colourTags && !m_output->partialPath().empty())
             tagAviColours(m_output->partialPath(), *m_command.colourTags);
-        placement = m_output->commit();
+        // A stop after the yes keeps the user's file: they agreed to a
+        // conversion in its place, not to a part of one.
+        placement = m_output->commit(facts.stop == RunStop::Finished);
     } else {
         m_output->removePartial();
     }
@@ -295,8 +299,14 @@ RunFacts Conversion::withOutputFacts(RunFacts facts) const
         facts.writtenSeconds = aviDurationSeconds(output.partialPath());
     }
     facts.aviEnding = formatForName(output.path()) == "avi";
-    if (m_source)
+    // Looked at before the partial takes any name: FFmpeg's exit status
+    // alone does not tell that its file was finished.
+    if (facts.partialWritten && facts.aviEnding)
+        facts.partialWhole = aviIsWhole(output.partialPath());
+    if (m_source) {
         facts.sourceSeconds = m_source->durationSeconds;
+        facts.sourceHasVideo = m_source->hasVideo;
+    }
     facts.exact = m_view && m_view->showsFullReport();
     return facts;
 }

@@ -72,7 +72,9 @@ std::string writtenLine(const RunFacts &facts, const Placement &placement)
             line += ", but the source is " + secondsText(facts, *source)
                 + " long: the source is damaged or cut short, and only part of it was converted";
     } else if (facts.aviEnding) {
-        line += ", but it holds no video: the source has no picture, only sound";
+        // The source is blamed only when FFprobe saw it had no picture.
+        line += facts.sourceHasVideo == false ? ", but it holds no video: the source has no picture, only sound"
+                                              : ", but it holds no video";
     }
     return line + "." + placementNote(placement, facts.output);
 }
@@ -84,14 +86,36 @@ std::string stoppedLine(const RunFacts &facts, const Placement &placement)
         return after + "; " + facts.output + " holds the part converted so far.";
     if (notPlaced(placement))
         return after + ", but the part converted" + notPlacedText(facts, placement);
+    // A stop after the yes: the user agreed to a conversion in place of
+    // their file, not to a part of one.
+    if (placement.outcome == Placement::KeptBeside && facts.existedBefore)
+        return after + "; " + placement.where + " holds the part converted so far." + keptText(facts);
     return after + "; " + placement.where + " holds the part converted so far." + placementNote(placement, facts.output);
+}
+
+// A write that failed on a full disk, and what to do about it.
+std::string diskFullLine(const RunFacts &facts)
+{
+    return "Failed: the disk is full, and the new video could not be written whole." + keptText(facts)
+        + " Free some space on the disk, or choose a folder on another disk, and convert again.";
+}
+
+// FFmpeg ended with 0, but the new video is not what a finished one is.
+std::string unfinishedLine(const RunFacts &facts)
+{
+    if (!facts.partialWritten)
+        return "Failed: FFmpeg ended without writing the new video.";
+    if (facts.writeFailed)
+        return "Failed: FFmpeg could not finish writing the new video.";
+    return "Failed: FFmpeg ended, but the new video was not finished (its index or its length is missing).";
 }
 
 } // namespace
 
 bool keepsWhatWasWritten(const RunFacts &facts)
 {
-    if (facts.output.empty() || !facts.partialWritten)
+    // Only a whole file takes any name, however FFmpeg ended.
+    if (facts.output.empty() || !facts.partialWritten || !facts.partialWhole || facts.writeFailed)
         return false;
     if (facts.stop == RunStop::Finished)
         return true;
@@ -109,19 +133,30 @@ Ending endingOf(const RunFacts &facts, const Placement &placement)
                 finished ? 0 : userStatus};
     }
 
+    const bool stoppedOnPurpose = facts.stop == RunStop::StoppedByUser || facts.stop == RunStop::StoppedFromOutside
+        || facts.stop == RunStop::StoppedBeforeStart;
+    if (facts.diskFull && !facts.output.empty() && !stoppedOnPurpose)
+        return {diskFullLine(facts), facts.stop == RunStop::Failed && facts.status != 0 ? facts.status : 1};
+
     std::string line;
     int exitStatus = 1;
     switch (facts.stop) {
     case RunStop::Finished:
         if (facts.output.empty())
             return {"Done: FFmpeg finished without errors.", 0};
-        line = "Failed: FFmpeg finished, but " + facts.output + " is not there.";
+        line = unfinishedLine(facts);
         break;
     case RunStop::StoppedByUser:
-        line = "Stopped before anything was converted.";
+        line = facts.partialWritten && (!facts.partialWhole || facts.writeFailed)
+            ? "Stopped, but FFmpeg did not finish the part converted so far, so it was not kept."
+            : "Stopped before anything was converted.";
         exitStatus = userStatus;
         break;
     case RunStop::Failed:
+        if (facts.status == 0 && facts.writeFailed) {
+            line = unfinishedLine(facts);
+            break;
+        }
         line = "Failed: FFmpeg exited with status " + std::to_string(facts.status) + ".";
         exitStatus = facts.status;
         break;

@@ -25,6 +25,9 @@ struct RunFacts
     int status = 0;
     std::string problem;  // NotStarted: why
     bool diskFull = false;
+    // FFmpeg said it could not write or close the new video, whatever its
+    // exit status.
+    bool writeFailed = false;
 
     // The output as the user named it, already made visible; empty when
     // FFmpeg writes no file (its standard output, or no conversion).
@@ -35,9 +38,14 @@ struct RunFacts
     bool partialWritten = false;
     std::optional<double> writtenSeconds;  // the AVI header's length of the video
     std::optional<std::uintmax_t> writtenBytes;
+    // whether it was finished: an AVI's sizes and index, written last, are
+    // all there (always true for other formats, which are not looked at),
+    bool partialWhole = true;
     bool aviEnding = false;
-    // The source's length, from FFprobe's machine-readable answer.
+    // The source's length, from FFprobe's machine-readable answer, and
+    // whether FFprobe found a picture in it; empty when it did not look.
     std::optional<double> sourceSeconds;
+    std::optional<bool> sourceHasVideo;
     // The user asked for FFmpeg's full report: the last line gives bytes
     // and seconds exactly, not as people read them.
     bool exact = false;
