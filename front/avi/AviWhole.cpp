@@ -33,14 +33,15 @@ FirstRiff lookInto(AviWalk &walk, const AviChunk &riff)
             first.headerList = true;
         // The pictures' list must state its size too: FFmpeg writes it last.
         if (chunk.id == "LIST" && walk.typeOf(chunk) == "movi")
-            first.pictureList = first.headerList && statedSizeFits(walk, chunk.body - 8, riff.body + riff.size);
+            first.pictureList =
+                first.headerList && statedSizeFits(walk, chunk.body - 8, riff.body + riff.size);
         if (chunk.id == "idx1" && first.pictureList)
             first.index = true;
     });
     return first;
 }
 
-} // namespace
+}  // namespace
 
 bool aviIsWhole(std::istream &file)
 {
