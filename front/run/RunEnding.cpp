@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "encoder/RunResult.h"
 #include "run/AmountText.h"
 
 namespace {
@@ -161,7 +162,10 @@ Ending endingOf(const RunFacts &facts, const Placement &placement)
         exitStatus = facts.status;
         break;
     case RunStop::Killed:
-        line = "Failed: FFmpeg was ended by signal " + std::to_string(facts.status) + ".";
+        line = facts.endedByFront
+            ? "Stopped, but FFmpeg did not finish within " + std::to_string(StopGraceSeconds)
+                + " seconds of the stop, so the front ended it; nothing it wrote is kept."
+            : "Failed: FFmpeg was ended by signal " + std::to_string(facts.status) + ".";
         exitStatus = 128 + facts.status;
         break;
     case RunStop::StoppedFromOutside:

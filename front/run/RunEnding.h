@@ -28,6 +28,9 @@ struct RunFacts
     // FFmpeg said it could not write or close the new video, whatever its
     // exit status.
     bool writeFailed = false;
+    // Killed: FFmpeg did not finish in time after a stop, and the front
+    // ended it; status is then the signal that stopped the front.
+    bool endedByFront = false;
 
     // The output as the user named it, already made visible; empty when
     // FFmpeg writes no file (its standard output, or no conversion).

@@ -38,11 +38,14 @@ RunFacts factsOfRun(const RunResult &result)
         facts.status = result.interruptedByUser ? CtrlC : 0;
     else if (facts.stop == RunStop::StoppedFromOutside)
         facts.status = result.stopSignal;
+    else if (facts.stop == RunStop::Killed && result.endedByFront && result.stopSignal != 0)
+        facts.status = result.stopSignal;
     else
         facts.status = result.status;
     facts.problem = result.problem;
     facts.diskFull = result.report.diskFull;
     facts.writeFailed = result.report.writeFailed;
+    facts.endedByFront = facts.stop == RunStop::Killed && result.endedByFront && result.stopSignal != 0;
     return facts;
 }
 
