@@ -180,7 +180,7 @@ void TestFrontSafety::endings_data()
 {
     QTest::addColumn<bool>("existing");  // an output.avi from before
     QTest::addColumn<QString>("ending");
-    QTest::addColumn<QString>("holds");  // old, new, partial or none
+    QTest::addColumn<QString>("holds");  // old, new, partial, beside (old, the part in output-new.avi) or none
     QTest::addColumn<QString>("said");   // the last line, as a pattern
     QTest::addColumn<int>("status");
 
@@ -205,7 +205,7 @@ void TestFrontSafety::endings_data()
     // The console window closed mid-run: only the front is told, as when
     // its terminal hangs up; FFmpeg must stop and its partial go.
     // The front passes the hang-up on, and FFmpeg does not outlive it.
-    const QString hungUp = "^Failed: FFmpeg was ended by signal 1\\.";
+    const QString hungUp = signalled(1);
     QTest::newRow("new, SIGHUP") << false << "SIGHUP" << "none" << hungUp + removed << 129;
     QTest::newRow("existing, yes, SIGHUP") << true << "SIGHUP" << "old" << hungUp + kept << 129;
     // The front's own last words are gone with it; the next conversion into
@@ -214,10 +214,17 @@ void TestFrontSafety::endings_data()
     QTest::newRow("existing, yes, SIGKILL of the front, then a conversion") << true << "SIGKILL" << "old"
                                                                             << "^Not converted:" + kept << 1;
     QTest::newRow("new, Ctrl+C") << false << "Ctrl+C" << "partial" << stopped << 130;
-    QTest::newRow("existing, yes, Ctrl+C in the console window") << true << "Ctrl+C window" << "partial"
-                                                                 << stopped << 130;
+    // A stop after the yes: the user agreed to a conversion in place of
+    // their file, not to a part of one.
+    const QString beside = "^Stopped after (\\d\\.\\d\\d? s|\\d+:\\d\\d); \\S+/output-new.avi holds the part converted "
+                           "so far\\." + kept;
+    QTest::newRow("existing, yes, Ctrl+C in the console window") << true << "Ctrl+C window" << "beside"
+                                                                 << beside << 130;
+    // Pressed three times quickly: FFmpeg hears of one stop, and closes its file.
+    QTest::newRow("new, Ctrl+C three times") << false << "Ctrl+C x3" << "partial" << stopped << 130;
+    QTest::newRow("existing, yes, Ctrl+C three times") << true << "Ctrl+C x3" << "beside" << beside << 130;
     QTest::newRow("new, q") << false << "q" << "partial" << stopped << 0;
-    QTest::newRow("existing, yes, q") << true << "q" << "partial" << stopped << 0;
+    QTest::newRow("existing, yes, q") << true << "q" << "beside" << beside << 0;
 }
 
 void TestFrontSafety::endings()
@@ -236,7 +243,8 @@ void TestFrontSafety::endings()
     }
     const QByteArray before = checksum(output);
 
-    const bool stopsMidway = QStringList{"SIGTERM", "SIGHUP", "SIGKILL", "Ctrl+C", "Ctrl+C window", "q"}.contains(ending);
+    const bool stopsMidway =
+        QStringList{"SIGTERM", "SIGHUP", "SIGKILL", "Ctrl+C", "Ctrl+C x3", "Ctrl+C window", "q"}.contains(ending);
     QString input = stopsMidway ? m_longClip : m_shortClip;
     if (ending == "bad input") {
         input = m_dir.filePath("notes.avi");
@@ -278,6 +286,8 @@ void TestFrontSafety::endings()
         });
         if (ending == "Ctrl+C" || ending == "Ctrl+C window")
             QVERIFY(console.type("\x03"));
+        else if (ending == "Ctrl+C x3")
+            QVERIFY(console.type("\x03\x03\x03"));
         else if (ending == "q")
             QVERIFY(console.type("q"));
         else {
@@ -314,7 +324,10 @@ void TestFrontSafety::endings()
     // about. (After SIGKILL, what was said is the next conversion's.)
     QCOMPARE(front.said.count("Overwrite?"), existing && ending != "SIGKILL" ? 1 : 0);
 
-    const QString video = probe(output, "v:0", "stream=codec_name,duration");
+    const QString video = probe(holds == "beside" ? work + "/output-new.avi" : output, "v:0",
+                                "stream=codec_name,duration");
+    if (holds == "old" || holds == "beside")
+        QCOMPARE(checksum(output), before);
     if (holds == "old") {
         QCOMPARE(checksum(output), before);
     } else if (holds == "none") {
@@ -348,7 +361,10 @@ void TestFrontSafety::endings()
     struct stat info {};
     if (existing && holds != "none" && stat(QFile::encodeName(output).constData(), &info) == 0)
         QCOMPARE(info.st_mode & 07777, ExistingMode);
-    QCOMPARE(entries(work), holds == "none" ? QStringList{} : QStringList{"output.avi"});
+    const QStringList left = holds == "none"       ? QStringList{}
+                           : holds == "beside" ? QStringList{"output-new.avi", "output.avi"}
+                                               : QStringList{"output.avi"};
+    QCOMPARE(entries(work), left);
 }
 
 // FFmpeg holds the folder lock for as long as it runs, also after the front
