@@ -107,6 +107,8 @@ int Conversion::run()
     translate();
     if (const std::optional<Ending> refused = refuseWithoutVideo())
         return endWith(*refused);
+    if (const std::optional<Ending> refused = refuseNoVideoSource())
+        return endWith(*refused);
     if (const std::optional<Ending> refused = lockFolder())
         return endWith(*refused);
     if (const std::optional<Ending> refused = refuseOrAsk())
@@ -145,7 +147,9 @@ std::optional<Ending> Conversion::findEncoder()
 void Conversion::lookAtSource()
 {
     const std::string input = firstInputOf(m_arguments);
-    m_source = probeSource(probeBeside(m_encoder), input);
+    const std::string probe = probeBeside(m_encoder);
+    m_sourceProbed = !probe.empty() && isRegularFile(input);
+    m_source = probeSource(probe, input);
     m_settings.source = m_source;
     if (m_settings.source && !outputFileOf(m_arguments).empty())
         lookAtFieldsIfUnsaid(m_encoder, input, *m_settings.source);
@@ -167,6 +171,17 @@ std::optional<Ending> Conversion::refuseWithoutVideo()
         return std::nullopt;
     const OutputFile output(m_outputPath);
     return endingOf(*refusalOf(m_arguments, lookOf(output)));
+}
+
+// Looked at before the folder is locked and before the question: a file
+// that is no video is refused in plain words, with nothing asked or written.
+std::optional<Ending> Conversion::refuseNoVideoSource() const
+{
+    if (m_outputPath.empty())
+        return std::nullopt;
+    if (const std::optional<Refusal> refusal = noVideoRefusalOf(m_arguments, m_sourceProbed, m_source))
+        return endingOf(*refusal);
+    return std::nullopt;
 }
 
 std::optional<Ending> Conversion::lockFolder()

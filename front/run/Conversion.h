@@ -34,6 +34,7 @@ private:
     void lookAtSource();
     void translate();
     std::optional<Ending> refuseWithoutVideo();
+    std::optional<Ending> refuseNoVideoSource() const;
     std::optional<Ending> lockFolder();
     std::optional<Ending> refuseOrAsk();
     bool replaceAgreed() const;
@@ -60,6 +61,8 @@ private:
     const char *const m_program;
     std::string m_encoder;
     std::optional<SourceFacts> m_source;
+    // The source was a file given to FFprobe.
+    bool m_sourceProbed = false;
     TranslationSettings m_settings;
     TranslatedCommand m_command;
     std::string m_outputPath;

@@ -42,3 +42,20 @@ std::optional<Refusal> refusalOf(const std::vector<std::string> &arguments,
     }
     return std::nullopt;
 }
+
+std::optional<Refusal> noVideoRefusalOf(const std::vector<std::string> &arguments, bool probed,
+                                        const std::optional<SourceFacts> &facts)
+{
+    if (!probed || (facts && (facts->hasVideo || facts->hasAudio)))
+        return std::nullopt;
+    for (const std::string &argument : arguments) {
+        if (argument == "-i")
+            break;
+        if (argument == "-f")
+            return std::nullopt;
+    }
+    Refusal refusal;
+    refusal.reason = Refusal::NotAVideo;
+    refusal.other = visibleText(firstInputOf(arguments));
+    return refusal;
+}

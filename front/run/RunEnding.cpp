@@ -200,6 +200,11 @@ Ending endingOf(const Refusal &refusal)
         return {"No video was chosen: press Open Video, pick the video to convert, then press "
                 "Convert Video again.",
                 1};
+    case Refusal::NotAVideo:
+        return {"Not converted: " + refusal.other
+                    + " is not a video: FFprobe finds no picture or sound in it. Nothing was written. "
+                      "Choose a video file, then convert again.",
+                1};
     case Refusal::OutputIsInput:
         return {"The video to convert is " + output + " itself (" + refusal.other
                     + " is another name for it): converting it would write over it while it is "

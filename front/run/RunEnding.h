@@ -90,6 +90,7 @@ struct Refusal
                               // the variable that leads to it
         NoEncoder,            // no FFmpeg was found: `problem` says why, in full
         NoVideoChosen,        // an input is empty
+        NotAVideo,            // FFprobe finds no picture or sound in `other`, the source
         OutputIsInput,        // `other`, an input, is another name of the output
         NotAFile,             // the output is a folder, or a link to nothing
         FormatUnknown,        // neither the output's name nor -f tells the format

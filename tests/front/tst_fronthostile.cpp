@@ -297,9 +297,10 @@ void TestFrontHostile::usersFilesAreKept_data()
         << QByteArray("^Stopped after (\\d\\.\\d\\d? s|\\d+:\\d\\d); \\S+/output-new.avi holds the part converted so far\\. "
                       "\\S+/output.avi appeared or changed during the conversion and is left as it is\\.$")
         << 0 << QByteArray("{w}/output-new.avi") << mineEntries + QByteArrayList{"output-new.avi", "output.avi"};
-    QTest::newRow("FAT: a conversion that fails")
+    QTest::newRow("FAT: a source that is no video")
         << mine + "; head -c 20000 {short} > {w}/cut.mp4" << QByteArray("{w}/cut.mp4") << QByteArray("-y")
-        << QByteArray() << QByteArray() << mineKept << QByteArray("^Failed: FFmpeg exited with status 1\\.$") << 1
+        << QByteArray() << QByteArray() << mineKept
+        << QByteArray("^Not converted: \\S+/cut.mp4 is not a video: FFprobe finds no picture or sound in it\\.") << 1
         << QByteArray() << mineEntries + QByteArrayList{"cut.mp4"};
     QTest::newRow("FAT: SIGINT to the front alone")
         << mine + "; cp {short} {w}/output.avi" << QByteArray() << QByteArray("-y -re") << QByteArray("running")

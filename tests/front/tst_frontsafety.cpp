@@ -198,8 +198,12 @@ void TestFrontSafety::endings_data()
     QTest::newRow("existing, Enter alone") << true << "Enter" << "old" << "^Not converted:" + kept << 1;
     // Nobody at the console, and a new output with an input that is no video:
     // tst_encoderfront and tst_frontfaults.
-    QTest::newRow("existing, yes, bad input") << true << "bad input" << "old"
-                                              << "^Failed: FFmpeg exited with status 1\\." + kept << 1;
+    // Refused from FFprobe's look before the question: nothing is asked.
+    QTest::newRow("existing, bad input") << true << "bad input" << "old"
+                                         << "^Not converted: \\S+/notes.avi is not a video: FFprobe finds no picture "
+                                            "or sound in it\\. Nothing was written\\. Choose a video file, then "
+                                            "convert again\\.$"
+                                         << 1;
     QTest::newRow("new, SIGTERM") << false << "SIGTERM" << "none" << signalled(15) + removed << 143;
     QTest::newRow("existing, yes, SIGTERM") << true << "SIGTERM" << "old" << signalled(15) + kept << 143;
     // The console window closed mid-run: only the front is told, as when
@@ -267,7 +271,9 @@ void TestFrontSafety::endings()
             command << QString::fromStdString(whole[index]);
     }
     PtyRun console(command, work);
-    if (existing) {
+    // Only a conversion that may start asks.
+    const bool asked = existing && ending != "bad input";
+    if (asked) {
         QVERIFY2(console.waitFor("Overwrite? [y/N] "), console.said().constData());
         QVERIFY(console.type(ending == "no" ? "n\n" : ending == "Enter" ? "\n" : "y\n"));
     }
@@ -322,7 +328,7 @@ void TestFrontSafety::endings()
     QCOMPARE(front.status, status);
     // Only the front asks; FFmpeg never finds a file of the user's to ask
     // about. (After SIGKILL, what was said is the next conversion's.)
-    QCOMPARE(front.said.count("Overwrite?"), existing && ending != "SIGKILL" ? 1 : 0);
+    QCOMPARE(front.said.count("Overwrite?"), asked && ending != "SIGKILL" ? 1 : 0);
 
     const QString video = probe(holds == "beside" ? work + "/output-new.avi" : output, "v:0",
                                 "stream=codec_name,duration");
