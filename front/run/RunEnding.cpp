@@ -149,7 +149,7 @@ Ending endingOf(const RunFacts &facts, const Placement &placement)
         break;
     case RunStop::StoppedByUser:
         line = facts.partialWritten && (!facts.partialWhole || facts.writeFailed)
-            ? "Stopped, but FFmpeg did not finish the part converted so far, so it was not kept."
+            ? "Stopped; FFmpeg did not finish its file, so nothing it wrote is kept."
             : "Stopped before anything was converted.";
         exitStatus = userStatus;
         break;

@@ -193,7 +193,7 @@ void TestFrontRunEnding::ending_data()
     RunFacts stoppedCut = facts(RunStop::StoppedByUser, 2, true, true, 1.1);
     stoppedCut.partialWhole = false;
     QTest::newRow("Ctrl+C, the part not finished") << stoppedCut << false << none
-        << "Stopped, but FFmpeg did not finish the part converted so far, so it was not kept." + kept << 130;
+        << "Stopped; FFmpeg did not finish its file, so nothing it wrote is kept." + kept << 130;
     QTest::newRow("Ctrl+C before a picture") << facts(RunStop::StoppedByUser, 2, true, true, 0) << false << none
                                              << "Stopped before anything was converted." + kept << 130;
     QTest::newRow("failed") << facts(RunStop::Failed, 1, false, false) << false << none

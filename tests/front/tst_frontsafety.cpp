@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -81,6 +82,8 @@ private slots:
     void killedFrontTakesFfmpegAlong();
     void sources_data();
     void sources();
+    void pipeSourceStops_data();
+    void pipeSourceStops();
 
 private:
     QString freshFolder(const QString &name);
@@ -211,6 +214,10 @@ void TestFrontSafety::endings_data()
     // The front passes the hang-up on, and FFmpeg does not outlive it.
     const QString hungUp = signalled(1);
     QTest::newRow("new, SIGHUP") << false << "SIGHUP" << "none" << hungUp + removed << 129;
+    // Every signal that ends the front leaves a last line.
+    QTest::newRow("new, SIGUSR1") << false << "SIGUSR1" << "none" << signalled(SIGUSR1) + removed << 128 + SIGUSR1;
+    QTest::newRow("existing, yes, SIGALRM") << true << "SIGALRM" << "old" << signalled(SIGALRM) + kept
+                                            << 128 + SIGALRM;
     QTest::newRow("existing, yes, SIGHUP") << true << "SIGHUP" << "old" << hungUp + kept << 129;
     // The front's own last words are gone with it; the next conversion into
     // the folder clears its partial away and says how it went.
@@ -248,7 +255,8 @@ void TestFrontSafety::endings()
     const QByteArray before = checksum(output);
 
     const bool stopsMidway =
-        QStringList{"SIGTERM", "SIGHUP", "SIGKILL", "Ctrl+C", "Ctrl+C x3", "Ctrl+C window", "q"}.contains(ending);
+        QStringList{"SIGTERM", "SIGHUP", "SIGUSR1", "SIGALRM", "SIGKILL", "Ctrl+C", "Ctrl+C x3", "Ctrl+C window", "q"}
+            .contains(ending);
     QString input = stopsMidway ? m_longClip : m_shortClip;
     if (ending == "bad input") {
         input = m_dir.filePath("notes.avi");
@@ -297,7 +305,9 @@ void TestFrontSafety::endings()
         else if (ending == "q")
             QVERIFY(console.type("q"));
         else {
-            const int signal = ending == "SIGTERM" ? SIGTERM : ending == "SIGHUP" ? SIGHUP : SIGKILL;
+            const QMap<QString, int> byName{
+                {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGUSR1", SIGUSR1}, {"SIGALRM", SIGALRM}, {"SIGKILL", SIGKILL}};
+            const int signal = byName.value(ending);
             QCOMPARE(::kill(console.pid(), signal), 0);
         }
         if (ending == "SIGKILL") {
@@ -462,6 +472,81 @@ void TestFrontSafety::sources()
     QVERIFY2(QRegularExpression(said).match(QString::fromUtf8(lastLine(front.said))).hasMatch(), front.said.constData());
     QCOMPARE(front.status, status);
     QCOMPARE(entries(work), written ? QStringList{"output.avi"} : QStringList{});
+}
+
+// A named pipe as the source, which FFprobe does not read first: a stream
+// that keeps coming stops on q and Ctrl+C like any file, and keeps what
+// was converted; a pipe that says nothing keeps FFmpeg waiting, and the
+// front ends it a while after the stop, saying so.
+void TestFrontSafety::pipeSourceStops_data()
+{
+    QTest::addColumn<bool>("streaming");  // a writer sends the long clip in real time; else it holds the pipe silent
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("status");
+
+    const QString stopped = "^Stopped after (\\d\\.\\d\\d? s|\\d+:\\d\\d); \\S+/output.avi holds the part converted so far\\.$";
+    QTest::newRow("stream, q") << true << QByteArray("q") << stopped << 0;
+    QTest::newRow("stream, Ctrl+C") << true << QByteArray("\x03") << stopped << 130;
+    QTest::newRow("stream, Ctrl+C three times") << true << QByteArray("\x03\x03\x03") << stopped << 130;
+    QTest::newRow("silent, Ctrl+C")
+        << false << QByteArray("\x03")
+        << "^Stopped, but FFmpeg did not finish within 8 seconds of the stop, so the front ended it; nothing it "
+           "wrote is kept\\.$"
+        << 130;
+}
+
+void TestFrontSafety::pipeSourceStops()
+{
+    QFETCH(bool, streaming);
+    QFETCH(QByteArray, keys);
+    QFETCH(QString, said);
+    QFETCH(int, status);
+
+    const QString work = freshFolder("pipe-work");
+    const QString source = freshFolder("pipe-source") + "/clip.ts";
+    QCOMPARE(mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    QProcess writer;
+    if (streaming)
+        writer.start(installed("ffmpeg"), {"-nostdin", "-v", "error", "-re", "-i", m_longClip, "-c:v", "mpeg2video",
+                                           "-c:a", "mp2", "-f", "mpegts", "-y", source});
+    else
+        writer.start("sh", {"-c", "exec sleep 60 > \"$0\"", source});
+    QVERIFY(writer.waitForStarted());
+    const auto writerEnds = qScopeGuard([&] {
+        writer.kill();
+        writer.waitForFinished();
+    });
+
+    PtyRun console(QStringList{FrontFixture::front()} + conversion(source, work + "/output.avi"), work);
+    if (streaming) {
+        // A second converted, as the progress of a source of unknown length says.
+        QVERIFY2(console.waitFor(QRegularExpression("\\b0:0[1-9] converted")), console.said().constData());
+    } else {
+        // FFmpeg has the silent pipe open, and waits on it.
+        QElapsedTimer waited;
+        waited.start();
+        while (encodersWritingInto(QFileInfo(source).path()).isEmpty()) {
+            QVERIFY2(waited.elapsed() < 20000, console.said().constData());
+            QVERIFY(!console.waitFor("never said", 100));
+        }
+    }
+    QElapsedTimer stopping;
+    stopping.start();
+    QVERIFY(console.type(keys));
+    const Run front = finished(console, StopBoundMs + 8000);
+    qInfo("%s: status %d after %lld ms; last line: %s", QTest::currentDataTag(), front.status, stopping.elapsed(),
+          lastLine(front.said).constData());
+    QVERIFY2(QRegularExpression(said).match(QString::fromUtf8(lastLine(front.said))).hasMatch(), front.said.constData());
+    QCOMPARE(front.status, status);
+    QVERIFY(encodersWritingInto(QFileInfo(source).path()).isEmpty());
+    if (streaming) {
+        const QString video = probe(work + "/output.avi", "v:0", "stream=codec_name");
+        QCOMPARE(video, QString("mpeg4"));
+        QCOMPARE(entries(work), QStringList{"output.avi"});
+    } else {
+        QCOMPARE(entries(work), QStringList{});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFrontSafety)
