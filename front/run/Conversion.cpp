@@ -323,6 +323,8 @@ RunFacts Conversion::withOutputFacts(RunFacts facts) const
         facts.sourceHasVideo = m_source->hasVideo;
     }
     facts.exact = m_view && m_view->showsFullReport();
+    if (m_view)
+        facts.convertedSeconds = m_view->convertedSeconds();
     return facts;
 }
 

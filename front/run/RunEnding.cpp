@@ -9,6 +9,19 @@ namespace {
 
 constexpr int CtrlC = 2;  // SIGINT, the same number on every system
 
+// A frame or two of difference is the frame rate's doing; more is video
+// that FFmpeg said it converted and the file does not hold.
+bool shortOf(double seconds, double expected)
+{
+    return expected - seconds > std::max(0.5, expected * 0.05);
+}
+
+// The file's stated length falls short of what FFmpeg converted.
+bool shortOfConverted(const RunFacts &facts)
+{
+    return facts.writtenSeconds && facts.convertedSeconds && shortOf(*facts.writtenSeconds, *facts.convertedSeconds);
+}
+
 std::string secondsText(const RunFacts &facts, double seconds)
 {
     return facts.exact ? exactLengthText(seconds) : lengthText(seconds);
@@ -68,8 +81,7 @@ std::string writtenLine(const RunFacts &facts, const Placement &placement)
     const auto &source = facts.sourceSeconds;
     if (duration) {
         line += ", " + secondsText(facts, *duration);
-        // A frame or two of difference is the frame rate's doing.
-        if (source && *source - *duration > std::max(0.5, *source * 0.05))
+        if (source && shortOf(*duration, *source))
             line += ", but the source is " + secondsText(facts, *source)
                 + " long: the source is damaged or cut short, and only part of it was converted";
     } else if (facts.aviEnding) {
@@ -116,7 +128,8 @@ std::string unfinishedLine(const RunFacts &facts)
 bool keepsWhatWasWritten(const RunFacts &facts)
 {
     // Only a whole file takes any name, however FFmpeg ended.
-    if (facts.output.empty() || !facts.partialWritten || !facts.partialWhole || facts.writeFailed)
+    if (facts.output.empty() || !facts.partialWritten || !facts.partialWhole || facts.writeFailed
+        || shortOfConverted(facts))
         return false;
     if (facts.stop == RunStop::Finished)
         return true;
@@ -148,7 +161,7 @@ Ending endingOf(const RunFacts &facts, const Placement &placement)
         line = unfinishedLine(facts);
         break;
     case RunStop::StoppedByUser:
-        line = facts.partialWritten && (!facts.partialWhole || facts.writeFailed)
+        line = facts.partialWritten && (!facts.partialWhole || facts.writeFailed || shortOfConverted(facts))
             ? "Stopped; FFmpeg did not finish its file, so nothing it wrote is kept."
             : "Stopped before anything was converted.";
         exitStatus = userStatus;

@@ -40,6 +40,9 @@ struct RunFacts
     // whether it wrote (or was writing) the front's new file at all,
     bool partialWritten = false;
     std::optional<double> writtenSeconds;  // the AVI header's length of the video
+    // The video FFmpeg said it converted, from its progress: a file whose
+    // header states much less was not finished.
+    std::optional<double> convertedSeconds;
     std::optional<std::uintmax_t> writtenBytes;
     // whether it was finished: an AVI's sizes and index, written last, are
     // all there (always true for other formats, which are not looked at),

@@ -230,6 +230,23 @@ void TestFrontRunEnding::ending_data()
         << "Failed: FFmpeg ended, but the new video was not finished (its index or its length is missing)."
                + removed
         << 1;
+    // The header states less than FFmpeg said it converted.
+    RunFacts shortOfConverted = facts(RunStop::Finished, 0, true, true, 2);
+    shortOfConverted.convertedSeconds = 20;
+    QTest::newRow("finished, the stated length short of the converted")
+        << shortOfConverted << false << none
+        << "Failed: FFmpeg ended, but the new video was not finished (its index or its length is missing)." + kept
+        << 1;
+    RunFacts frameShort = facts(RunStop::StoppedByUser, 0, false, true, 3.97);
+    frameShort.convertedSeconds = 4;
+    QTest::newRow("q, the stated length a frame short of the converted")
+        << frameShort << true << placed(Placement::Placed)
+        << "Stopped after 4.0 s; /w/output.avi holds the part converted so far." << 0;
+    RunFacts stoppedShort = facts(RunStop::StoppedByUser, 2, true, true, 1);
+    stoppedShort.convertedSeconds = 12;
+    QTest::newRow("Ctrl+C, the stated length short of the converted")
+        << stoppedShort << false << none
+        << "Stopped; FFmpeg did not finish its file, so nothing it wrote is kept." + kept << 130;
     QTest::newRow("finished, nothing written, output.avi before")
         << facts(RunStop::Finished, 0, true, false) << false << none
         << "Failed: FFmpeg ended without writing the new video." + kept << 1;
