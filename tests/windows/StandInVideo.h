@@ -14,8 +14,9 @@ namespace StandIn {
 inline std::string chunk(const std::string &id, const std::string &body)
 {
     const auto size = unsigned(body.size());
-    std::string made = id + std::string{char(size & 0xff), char((size >> 8) & 0xff), char((size >> 16) & 0xff),
-                                        char((size >> 24) & 0xff)};
+    std::string made = id
+                       + std::string{char(size & 0xff), char((size >> 8) & 0xff),
+                                     char((size >> 16) & 0xff), char((size >> 24) & 0xff)};
     return made + body + (body.size() % 2 ? std::string(1, '\0') : std::string());
 }
 
@@ -38,14 +39,14 @@ inline std::string video()
 inline std::string videoOfStatedLength()
 {
     auto number = [](unsigned value) {
-        return std::string{char(value & 0xff), char((value >> 8) & 0xff), char((value >> 16) & 0xff),
-                           char((value >> 24) & 0xff)};
+        return std::string{char(value & 0xff), char((value >> 8) & 0xff),
+                           char((value >> 16) & 0xff), char((value >> 24) & 0xff)};
     };
-    const std::string streamHeader = "vids" + std::string(16, '\0') + number(1) + number(30) + number(0) + number(99)
-        + std::string(20, '\0');
+    const std::string streamHeader = "vids" + std::string(16, '\0') + number(1) + number(30)
+                                     + number(0) + number(99) + std::string(20, '\0');
     return wholeAvi(chunk("strh", streamHeader));
 }
 
-} // namespace StandIn
+}  // namespace StandIn
 
 #endif
