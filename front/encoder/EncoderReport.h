@@ -22,6 +22,10 @@ struct EncoderReport
     bool closedOnSignal = false;
     // Writing failed because the disk is full.
     bool diskFull = false;
+    // FFmpeg said it could not write or close its output: the file is not
+    // whole, whatever its exit status (FFmpeg 5.1 exits with 0 after a
+    // trailer it could not write).
+    bool writeFailed = false;
 
     // Takes one line (or one progress update) of FFmpeg's standard error,
     // its level tag taken off.

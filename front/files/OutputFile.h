@@ -61,7 +61,9 @@ public:
     // Drops the partial; true when there was one.
     bool removePartial() const;
     // Puts the partial in place of the target, as far as that is safe.
-    Placement commit() const;
+    // With replacing false (a run stopped after the yes), a file that was
+    // there before stays, and the new video goes beside it.
+    Placement commit(bool replacing = true) const;
 
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;

@@ -269,7 +269,7 @@ std::string OutputFile::folderNow() const
     return length > 0 ? std::string(path, std::size_t(length)) : folderPart(m_target);
 }
 
-Placement OutputFile::commit() const
+Placement OutputFile::commit(bool replacing) const
 {
     Placement placement;
     if (m_partial < 0) {
@@ -281,7 +281,7 @@ Placement OutputFile::commit() const
     if (m_existedBefore)
         fchmod(m_partial, m_permissions);
     std::string placedAs = m_name;
-    int error = m_existedBefore ? replaceAgreed() : placeWithoutReplacing(m_name);
+    int error = m_existedBefore ? (replacing ? replaceAgreed() : EEXIST) : placeWithoutReplacing(m_name);
     if (error == EEXIST) {
         // Something else took the name, or the user's file changed after
         // the yes: the new video goes beside it, under a free name.

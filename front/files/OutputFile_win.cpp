@@ -245,7 +245,7 @@ bool OutputFile::sameAsAgreed() const
     return m_agreedKnown && identityOf(nativePath(m_target), now) && std::equal(now, now + 4, m_agreed);
 }
 
-Placement OutputFile::commit() const
+Placement OutputFile::commit(bool replacing) const
 {
     Placement placement;
     placement.outcome = Placement::Failed;
@@ -272,7 +272,7 @@ Placement OutputFile::commit() const
     DWORD problem = 0;
     if (!m_existedBefore)
         problem = giveName(file, target, false);
-    else if (!sameAsAgreed())
+    else if (!replacing || !sameAsAgreed())
         problem = ERROR_ALREADY_EXISTS;
     else
         problem = giveName(file, target, true);

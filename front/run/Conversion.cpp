@@ -8,6 +8,7 @@
 #include "avi/AviColourTags.h"
 #include "avi/AviDuration.h"
 #include "avi/AviVideoBytes.h"
+#include "avi/AviWhole.h"
 #include "console/ConsoleHeader.h"
 #include "console/ConsoleTerminal.h"
 #include "console/ConsoleAnswer.h"
@@ -115,6 +116,8 @@ int Conversion::run()
     translate();
     if (const std::optional<Ending> refused = refuseWithoutVideo())
         return endWith(*refused);
+    if (const std::optional<Ending> refused = refuseNoVideoSource())
+        return endWith(*refused);
     if (const std::optional<Ending> refused = lockFolder())
         return endWith(*refused);
     if (const std::optional<Ending> refused = refuseOrAsk())
@@ -157,7 +160,9 @@ std::optional<Ending> Conversion::lookAtSource()
     if (const std::optional<Ending> refused = refuseUntrustedLink(m_sourceFile->untrustedLink()))
         return refused;
     const std::string &input = m_sourceFile->readPath();
-    m_source = probeSource(probeBeside(m_encoder), input);
+    const std::string probe = probeBeside(m_encoder);
+    m_sourceProbed = !probe.empty() && isRegularFile(input);
+    m_source = probeSource(probe, input);
     m_settings.source = m_source;
     if (m_settings.source && !outputFileOf(m_arguments).empty())
         lookAtFieldsIfUnsaid(m_encoder, input, *m_settings.source);
@@ -180,6 +185,17 @@ std::optional<Ending> Conversion::refuseWithoutVideo()
         return std::nullopt;
     const OutputFile output(m_outputPath);
     return endingOf(*refusalOf(m_arguments, lookOf(output)));
+}
+
+// Looked at before the folder is locked and before the question: a file
+// that is no video is refused in plain words, with nothing asked or written.
+std::optional<Ending> Conversion::refuseNoVideoSource() const
+{
+    if (m_outputPath.empty())
+        return std::nullopt;
+    if (const std::optional<Refusal> refusal = noVideoRefusalOf(m_arguments, m_sourceProbed, m_source))
+        return endingOf(*refusal);
+    return std::nullopt;
 }
 
 std::optional<Ending> Conversion::lockFolder()
@@ -275,7 +291,8 @@ RunResult Conversion::runEncoder(const std::vector<std::string> &arguments)
         argumentsForFfmpeg(arguments, output.path(), output.partialPath()), source, readPath);
     const RunResult result = runInConsole(m_encoder, run, sinksFor(*m_view, output, readPath, source),
                                           m_lock->descriptor());
-    m_view->runEnded(result.succeeded() && !result.interrupted && !result.report.stoppedByKey);
+    m_view->runEnded(result.succeeded() && !result.interrupted && !result.report.stoppedByKey
+                     && !result.report.writeFailed);
     return result;
 }
 
@@ -304,7 +321,9 @@ int Conversion::finish(const RunResult &result)
         // wrote it.
         if (m_command.colourTags && !m_output->partialPath().empty())
             tagAviColours(m_output->partialPath(), *m_command.colourTags);
-        placement = m_output->commit();
+        // A stop after the yes keeps the user's file: they agreed to a
+        // conversion in its place, not to a part of one.
+        placement = m_output->commit(facts.stop == RunStop::Finished);
     } else {
         m_output->removePartial();
     }
@@ -331,9 +350,17 @@ RunFacts Conversion::withOutputFacts(RunFacts facts) const
     }
     facts.askedVideoKilobits = kilobitsOf(lastValueOf(m_command.arguments, {"-b:v"}));
     facts.aviEnding = formatForName(output.path()) == "avi";
-    if (m_source)
+    // Looked at before the partial takes any name: FFmpeg's exit status
+    // alone does not tell that its file was finished.
+    if (facts.partialWritten && facts.aviEnding)
+        facts.partialWhole = aviIsWhole(output.partialPath());
+    if (m_source) {
         facts.sourceSeconds = m_source->durationSeconds;
+        facts.sourceHasVideo = m_source->hasVideo;
+    }
     facts.exact = m_view && m_view->showsFullReport();
+    if (m_view)
+        facts.convertedSeconds = m_view->convertedSeconds();
     return facts;
 }
 

@@ -35,6 +35,7 @@ private:
     std::optional<Ending> lookAtSource();
     void translate();
     std::optional<Ending> refuseWithoutVideo();
+    std::optional<Ending> refuseNoVideoSource() const;
     std::optional<Ending> lockFolder();
     std::optional<Ending> refuseOrAsk();
     bool replaceAgreed() const;
@@ -66,6 +67,8 @@ private:
     // The source, opened once; everything reads it through this.
     std::optional<SourceFile> m_sourceFile;
     std::optional<SourceFacts> m_source;
+    // The source was a file given to FFprobe.
+    bool m_sourceProbed = false;
     TranslationSettings m_settings;
     TranslatedCommand m_command;
     std::string m_outputPath;

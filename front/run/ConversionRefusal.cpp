@@ -50,3 +50,20 @@ std::string overwriteQuestion(const std::string &output, const std::string &targ
         : " It is a link to '" + target + "': that file would be replaced.";
     return "File '" + output + "' already exists." + leadsTo + " Overwrite? [y/N] ";
 }
+
+std::optional<Refusal> noVideoRefusalOf(const std::vector<std::string> &arguments, bool probed,
+                                        const std::optional<SourceFacts> &facts)
+{
+    if (!probed || (facts && (facts->hasVideo || facts->hasAudio)))
+        return std::nullopt;
+    for (const std::string &argument : arguments) {
+        if (argument == "-i")
+            break;
+        if (argument == "-f")
+            return std::nullopt;
+    }
+    Refusal refusal;
+    refusal.reason = Refusal::NotAVideo;
+    refusal.other = visibleText(firstInputOf(arguments));
+    return refusal;
+}

@@ -8,6 +8,7 @@
 
 #include "run/EncoderCommand.h"
 #include "run/RunEnding.h"
+#include "source/SourceFacts.h"
 
 // What the front saw of the output before the conversion, for the rules
 // that refuse one.
@@ -34,5 +35,13 @@ std::optional<Refusal> refusalOf(const std::vector<std::string> &arguments,
 // is a link, it names target, the file that would be replaced. Both made
 // visible already.
 std::string overwriteQuestion(const std::string &output, const std::string &target);
+
+// Whether the source the user chose is no video, from FFprobe's look at it
+// (probed: the file was given to FFprobe; facts: its answer, empty when it
+// could not read the file): refused before anything is asked or written,
+// rather than with FFmpeg's words after the question. A source whose format
+// the command gives (-f) is left to FFmpeg, as FFprobe was not told it.
+std::optional<Refusal> noVideoRefusalOf(const std::vector<std::string> &arguments, bool probed,
+                                        const std::optional<SourceFacts> &facts);
 
 #endif

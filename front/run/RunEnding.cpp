@@ -2,12 +2,26 @@
 
 #include <algorithm>
 
+#include "encoder/RunResult.h"
 #include "run/AmountText.h"
 #include "run/RateNote.h"
 
 namespace {
 
 constexpr int CtrlC = 2;  // SIGINT, the same number on every system
+
+// A frame or two of difference is the frame rate's doing; more is video
+// that FFmpeg said it converted and the file does not hold.
+bool shortOf(double seconds, double expected)
+{
+    return expected - seconds > std::max(0.5, expected * 0.05);
+}
+
+// The file's stated length falls short of what FFmpeg converted.
+bool shortOfConverted(const RunFacts &facts)
+{
+    return facts.writtenSeconds && facts.convertedSeconds && shortOf(*facts.writtenSeconds, *facts.convertedSeconds);
+}
 
 std::string secondsText(const RunFacts &facts, double seconds)
 {
@@ -68,12 +82,13 @@ std::string writtenLine(const RunFacts &facts, const Placement &placement)
     const auto &source = facts.sourceSeconds;
     if (duration) {
         line += ", " + secondsText(facts, *duration);
-        // A frame or two of difference is the frame rate's doing.
-        if (source && *source - *duration > std::max(0.5, *source * 0.05))
+        if (source && shortOf(*duration, *source))
             line += ", but the source is " + secondsText(facts, *source)
                 + " long: the source is damaged or cut short, and only part of it was converted";
     } else if (facts.aviEnding) {
-        line += ", but it holds no video: the source has no picture, only sound";
+        // The source is blamed only when FFprobe saw it had no picture.
+        line += facts.sourceHasVideo == false ? ", but it holds no video: the source has no picture, only sound"
+                                              : ", but it holds no video";
     }
     return line + "." + rateNote({facts.askedVideoKilobits, facts.videoBytes, duration})
         + placementNote(placement, facts.output);
@@ -86,14 +101,37 @@ std::string stoppedLine(const RunFacts &facts, const Placement &placement)
         return after + "; " + facts.output + " holds the part converted so far.";
     if (notPlaced(placement))
         return after + ", but the part converted" + notPlacedText(facts, placement);
+    // A stop after the yes: the user agreed to a conversion in place of
+    // their file, not to a part of one.
+    if (placement.outcome == Placement::KeptBeside && facts.existedBefore)
+        return after + "; " + placement.where + " holds the part converted so far." + keptText(facts);
     return after + "; " + placement.where + " holds the part converted so far." + placementNote(placement, facts.output);
+}
+
+// A write that failed on a full disk, and what to do about it.
+std::string diskFullLine(const RunFacts &facts)
+{
+    return "Failed: the disk is full, and the new video could not be written whole." + keptText(facts)
+        + " Free some space on the disk, or choose a folder on another disk, and convert again.";
+}
+
+// FFmpeg ended with 0, but the new video is not what a finished one is.
+std::string unfinishedLine(const RunFacts &facts)
+{
+    if (!facts.partialWritten)
+        return "Failed: FFmpeg ended without writing the new video.";
+    if (facts.writeFailed)
+        return "Failed: FFmpeg could not finish writing the new video.";
+    return "Failed: FFmpeg ended, but the new video was not finished (its index or its length is missing).";
 }
 
 } // namespace
 
 bool keepsWhatWasWritten(const RunFacts &facts)
 {
-    if (facts.output.empty() || !facts.partialWritten)
+    // Only a whole file takes any name, however FFmpeg ended.
+    if (facts.output.empty() || !facts.partialWritten || !facts.partialWhole || facts.writeFailed
+        || shortOfConverted(facts))
         return false;
     if (facts.stop == RunStop::Finished)
         return true;
@@ -111,24 +149,38 @@ Ending endingOf(const RunFacts &facts, const Placement &placement)
                 finished ? 0 : userStatus};
     }
 
+    const bool stoppedOnPurpose = facts.stop == RunStop::StoppedByUser || facts.stop == RunStop::StoppedFromOutside
+        || facts.stop == RunStop::StoppedBeforeStart;
+    if (facts.diskFull && !facts.output.empty() && !stoppedOnPurpose)
+        return {diskFullLine(facts), facts.stop == RunStop::Failed && facts.status != 0 ? facts.status : 1};
+
     std::string line;
     int exitStatus = 1;
     switch (facts.stop) {
     case RunStop::Finished:
         if (facts.output.empty())
             return {"Done: FFmpeg finished without errors.", 0};
-        line = "Failed: FFmpeg finished, but " + facts.output + " is not there.";
+        line = unfinishedLine(facts);
         break;
     case RunStop::StoppedByUser:
-        line = "Stopped before anything was converted.";
+        line = facts.partialWritten && (!facts.partialWhole || facts.writeFailed || shortOfConverted(facts))
+            ? "Stopped; FFmpeg did not finish its file, so nothing it wrote is kept."
+            : "Stopped before anything was converted.";
         exitStatus = userStatus;
         break;
     case RunStop::Failed:
+        if (facts.status == 0 && facts.writeFailed) {
+            line = unfinishedLine(facts);
+            break;
+        }
         line = "Failed: FFmpeg exited with status " + std::to_string(facts.status) + ".";
         exitStatus = facts.status;
         break;
     case RunStop::Killed:
-        line = "Failed: FFmpeg was ended by signal " + std::to_string(facts.status) + ".";
+        line = facts.endedByFront
+            ? "Stopped, but FFmpeg did not finish within " + std::to_string(StopGraceSeconds)
+                + " seconds of the stop, so the front ended it; nothing it wrote is kept."
+            : "Failed: FFmpeg was ended by signal " + std::to_string(facts.status) + ".";
         exitStatus = 128 + facts.status;
         break;
     case RunStop::StoppedFromOutside:
@@ -162,6 +214,11 @@ Ending endingOf(const Refusal &refusal)
     case Refusal::NoVideoChosen:
         return {"No video was chosen: press Open Video, pick the video to convert, then press "
                 "Convert Video again.",
+                1};
+    case Refusal::NotAVideo:
+        return {"Not converted: " + refusal.other
+                    + " is not a video: FFprobe finds no picture or sound in it. Nothing was written. "
+                      "Choose a video file, then convert again.",
                 1};
     case Refusal::OutputIsInput:
         return {"The video to convert is " + output + " itself (" + refusal.other

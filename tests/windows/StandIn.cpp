@@ -5,9 +5,10 @@
 //                        as an FFmpeg without that encoder would;
 //   STANDIN_WAIT_FOR=f   take until the file f is there (at most 30 s), as a
 //                        conversion would;
-//   STANDIN_WRITE=1      write a few bytes into the last argument, the output,
-//                        unless -n says not to replace a file that is there;
-//   STANDIN_WRITE=avi    write there the headers of a 3.30-s AVI instead;
+//   STANDIN_WRITE=1      write a small whole AVI into the last argument, the
+//                        output, unless -n says not to replace a file that is
+//                        there (StandInVideo.h);
+//   STANDIN_WRITE=avi    write there a whole AVI that states 3.30 s instead;
 //   STANDIN_CTRL_C=1     on Ctrl+C, stop waiting, write the output, say
 //                        "Exiting normally, received signal 2." and end with
 //                        status 255, as FFmpeg does;
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <string>
 
+#include "StandInVideo.h"
 #include "system/SystemStrings.h"
 
 namespace {
@@ -61,20 +63,6 @@ BOOL WINAPI onConsoleEvent(DWORD event)
         return FALSE;
     InterlockedExchange(&g_interrupted, 1);
     return TRUE;
-}
-
-// The headers of an AVI whose video stream has 99 frames at 30 per second.
-std::string aviHeaders()
-{
-    auto number = [](unsigned value) {
-        return std::string{char(value & 0xff), char((value >> 8) & 0xff), char((value >> 16) & 0xff),
-                           char((value >> 24) & 0xff)};
-    };
-    std::string streamHeader = "vids" + std::string(16, '\0') + number(1) + number(30) + number(0) + number(99)
-                               + std::string(20, '\0');
-    std::string list = "hdrl" + ("strh" + number(unsigned(streamHeader.size())) + streamHeader);
-    std::string body = "AVI " + ("LIST" + number(unsigned(list.size())) + list);
-    return "RIFF" + number(unsigned(body.size())) + body;
 }
 
 } // namespace
@@ -124,7 +112,7 @@ int main()
         const int output = _wsopen(arguments[count - 1], _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYNO,
                                    _S_IREAD | _S_IWRITE);
         if (output >= 0) {
-            const std::string content = write == L"avi" ? aviHeaders() : std::string("stand-in video\n");
+            const std::string content = write == L"avi" ? StandIn::videoOfStatedLength() : StandIn::video();
             _write(output, content.data(), unsigned(content.size()));
             _close(output);
         }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "StandInVideo.h"
 #include "WindowsTest.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::string g_encoder;  // the stand-in under FFmpeg's name
 const std::string UsersVideo = "the user's own video\r\n";
 // The user's edit: as many bytes as before, so only the write time tells.
 const std::string UsersEdit = "the user's new video\r\n";
-const std::string StandInVideo = "stand-in video\n";
+const std::string StandInVideo = StandIn::video();
 // What a new video put in place has, as any file the user makes: nothing
 // read-only or hidden, the archive bit set as on every new file.
 const std::vector<std::string> NewFileAttributes = {"ARCHIVE"};

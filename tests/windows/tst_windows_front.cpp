@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "StandInVideo.h"
 #include "ClassicTranslations.h"
 #include "WindowsTest.h"
 
@@ -30,7 +31,7 @@ const std::string Preset3 =
 // The user's own video, with bytes a text-mode copy would change.
 const std::string UsersVideo("the user's own video\r\n\0\xff\x1a end", 29);
 // What the stand-in writes.
-const std::string StandInVideo = "stand-in video\n";
+const std::string StandInVideo = StandIn::video();
 // What a new video put in place has, as any file the user makes: nothing
 // read-only or hidden, the archive bit set as on every new file.
 const std::vector<std::string> NewFileAttributes = {"ARCHIVE"};
@@ -725,7 +726,7 @@ const std::vector<EndingRow> &endingRows()
         {"no output.avi, a good end: written", false, "", true, 0, true, After::New, 0, "Written "},
         {"output.avi, -y, a good end: replaced", true, "-y", true, 0, true, After::New, 0, "Written "},
         {"no output.avi, FFmpeg ends well but writes nothing", false, "", false, 0, true, After::None, 1,
-         "Failed: FFmpeg finished, but "},
+         "Failed: FFmpeg ended without writing the new video."},
     };
     return rows;
 }
@@ -921,7 +922,9 @@ void takesFfmpegAlong(const EndedFrontRow &row, Row &result)
 // --- Ctrl+C in the console ---------------------------------------------------
 
 // The user stops the conversion with Ctrl+C after the yes (-y here): FFmpeg
-// closes its file properly, and the part converted so far replaces output.avi.
+// closes its file properly, and the part converted so far goes beside the
+// user's output.avi, which stays: the yes was to a conversion, not to a
+// part of one.
 void stopsOnCtrlC(Row &result)
 {
     if (!haveConsole())
@@ -941,10 +944,13 @@ void stopsOnCtrlC(Row &result)
                                             != seen.events.end(),
                   "the encoder did not end");
     result.expect(readFile(held.record).find("interrupted ") != std::string::npos, "the encoder saw no Ctrl+C");
-    const std::string stopped = "Stopped after 3.3 s; " + output + " holds the part converted so far.";
+    const std::string beside = joined(work, "output-new.avi");
+    const std::string stopped = "Stopped after 3.3 s; " + beside + " holds the part converted so far. " + output
+        + " was there before this run and is left in place.";
     result.expect(said.find(stopped) != std::string::npos, "the front did not say \"" + stopped + "\"");
-    result.same(std::to_string(readFile(output).size()), "88", "output.avi's size afterwards (the stand-in's AVI)");
-    result.same(folderListing(work), {"clip.mp4", "output.avi"}, "the work folder afterwards");
+    result.same(readFile(output), UsersVideo, "output.avi afterwards (the user's)");
+    result.same(readFile(beside), StandIn::videoOfStatedLength(), "output-new.avi afterwards (the stand-in's AVI)");
+    result.same(folderListing(work), {"clip.mp4", "output-new.avi", "output.avi"}, "the work folder afterwards");
 }
 
 // --- The front's own file, made before FFmpeg starts ------------------------
@@ -1157,7 +1163,7 @@ int main(int argc, char **argv)
     walk("the question before replacing", answerRows(), asksBeforeReplacing);
     walk("the front ended from outside", endedFrontRows(), takesFfmpegAlong);
     walk("output.avi itself as the video", sameFileRows(), refusesToWriteOverItsSource);
-    walkRow("Ctrl+C", "stopped after the yes: the part converted replaces output.avi", stopsOnCtrlC);
+    walkRow("Ctrl+C", "stopped after the yes: the part converted goes beside output.avi, which stays", stopsOnCtrlC);
     walk("the front's own file, held", tamperRows(), holdsItsFile);
     walkRow("the front's own file", "its name taken before the run: the user's file kept, the next name used",
             takesAFreeName);

@@ -134,7 +134,9 @@ void TestFrontConsole::endings_data()
                                              << 0;
         QTest::newRow(QByteArray("disk full") + to)
             << pipe << "long.mp4" << "disk full" << twenty << "No space left on device" << 99 << "Failed"
-            << "^Failed: FFmpeg exited with status 1\\. The disk is full\\. The unfinished \\S+/output.avi was removed\\.$"
+            << "^Failed: the disk is full, and the new video could not be written whole\\. The unfinished "
+               "\\S+/output.avi was removed\\. Free some space on the disk, or choose a folder on another disk, and "
+               "convert again\\.$"
             << 1;
         QTest::newRow(QByteArray("no duration") + to)
             << pipe << "bare.m4v" << "" << "length unknown, 160x120 MPEG-4 video, no sound" << "" << -1 << "Done"
@@ -166,7 +168,10 @@ void TestFrontConsole::endings()
     // Read at four times real speed: fast, yet slowly enough that FFmpeg's
     // progress, which comes every half second, is seen on the way (a 3-s
     // clip takes 0.75 s).
-    const QStringList arguments = QStringList{"-readrate", ReadRate, "-i", input}
+    // A file that is no video is refused before FFmpeg starts, unless its
+    // format is given: then FFmpeg fails on it, and says why.
+    const QStringList format = source == "notes.avi" ? QStringList{"-f", "avi"} : QStringList{};
+    const QStringList arguments = QStringList{"-readrate", ReadRate} + format + QStringList{"-i", input}
         + QString::fromStdString(qualityPreset(3).options).split(' ', Qt::SkipEmptyParts)
         + QStringList{work + "/output.avi"};
 

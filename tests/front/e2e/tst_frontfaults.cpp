@@ -260,8 +260,15 @@ void TestFrontFaults::faultsAreAnsweredAndNothingIsLost_data()
     QTest::addColumn<QByteArray>("cause");   // in what was said before it
 
     const QString failed = "^Failed: FFmpeg exited with status 1\\.$";
-    QTest::newRow("input is not a video") << "not a video" << failed
-                                          << QByteArray("notes.avi: Invalid data found when processing input");
+    // Refused from FFprobe's look, before anything is asked or written.
+    QTest::newRow("input is not a video")
+        << "not a video"
+        << "^Not converted: \\S+/notes.avi is not a video: FFprobe finds no picture or sound in it\\. Nothing was "
+           "written\\. Choose a video file, then convert again\\.$"
+        << QByteArray("notes.avi is not a video");
+    // With its format given, the file is left to FFmpeg, which says why not.
+    QTest::newRow("input is not a video, its format given")
+        << "not a video, -f" << failed << QByteArray("notes.avi: Invalid data found when processing input");
     QTest::newRow("input vanished") << "vanished" << failed << QByteArray("gone.mp4: No such file or directory");
     // The front's own answer: FFmpeg is not even started.
     QTest::newRow("output.avi is a folder")
@@ -285,7 +292,8 @@ void TestFrontFaults::faultsAreAnsweredAndNothingIsLost()
     const QByteArray output = work + "/output.avi";
     QByteArray input = m_clip;
     QByteArrayList runAs;
-    if (fault == "not a video") {
+    QByteArrayList command;
+    if (fault.startsWith("not a video")) {
         input = work + "/notes.avi";
         QFile notes(QFile::decodeName(input));
         QVERIFY(notes.open(QIODevice::WriteOnly));
@@ -303,7 +311,10 @@ void TestFrontFaults::faultsAreAnsweredAndNothingIsLost()
             runAs = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
     }
 
-    const Run front = run(runAs + conversion(input, work), m_root + "/front");
+    command = conversion(input, work);
+    if (fault == "not a video, -f")
+        command = command.mid(0, 1) + QByteArrayList{"-f", "avi"} + command.mid(1);
+    const Run front = run(runAs + command, m_root + "/front");
     QVERIFY2(front.exitCode != 0, front.said.constData());
     QVERIFY2(QRegularExpression(answer).match(QString::fromLocal8Bit(lastLine(front.said))).hasMatch(),
              front.said.constData());

@@ -252,11 +252,13 @@ void TestFrontHostile::usersFilesAreKept_data()
         << QByteArray("^Stopped after (\\d\\.\\d\\d? s|\\d+:\\d\\d); \\S+-moved/output.avi holds the part converted so far\\. "
                       "The folder was renamed during the conversion\\.$")
         << 0 << QByteArray("{w}-moved/output.avi") << QByteArrayList{};
+    // A stop after the yes: the user's output.avi stays, the part goes beside it.
+    const QByteArray besideIt = "^Stopped after (\\d\\.\\d\\d? s|\\d+:\\d\\d); \\S+/output-new.avi holds the part "
+                                "converted so far\\. \\S+/output.avi was there before this run and is left in place\\.$";
     QTest::newRow("SIGINT to the front alone")
         << QByteArray("cp {short} {w}/output.avi") << QByteArray() << QByteArray("-y -re") << QByteArray("running")
-        << QByteArray("SIGINT") << QByteArrayList{}
-        << QByteArray("^Stopped after (\\d\\.\\d\\d? s|\\d+:\\d\\d); \\S+/output.avi holds the part converted so far\\.$") << 130
-        << QByteArray("{w}/output.avi") << QByteArrayList{"output.avi"};
+        << QByteArray("SIGINT") << QByteArrayList{"{w}/output.avi"} << besideIt << 130
+        << QByteArray("{w}/output-new.avi") << QByteArrayList{"output-new.avi", "output.avi"};
     QTest::newRow("Ctrl+C at the question")
         << QByteArray("cp {short} {w}/output.avi") << QByteArray("{short}") << QByteArray() << QByteArray("question")
         << QByteArray("Ctrl+C") << QByteArrayList{"{w}/output.avi"}
@@ -295,15 +297,15 @@ void TestFrontHostile::usersFilesAreKept_data()
         << QByteArray("^Stopped after (\\d\\.\\d\\d? s|\\d+:\\d\\d); \\S+/output-new.avi holds the part converted so far\\. "
                       "\\S+/output.avi appeared or changed during the conversion and is left as it is\\.$")
         << 0 << QByteArray("{w}/output-new.avi") << mineEntries + QByteArrayList{"output-new.avi", "output.avi"};
-    QTest::newRow("FAT: a conversion that fails")
+    QTest::newRow("FAT: a source that is no video")
         << mine + "; head -c 20000 {short} > {w}/cut.mp4" << QByteArray("{w}/cut.mp4") << QByteArray("-y")
-        << QByteArray() << QByteArray() << mineKept << QByteArray("^Failed: FFmpeg exited with status 1\\.$") << 1
+        << QByteArray() << QByteArray() << mineKept
+        << QByteArray("^Not converted: \\S+/cut.mp4 is not a video: FFprobe finds no picture or sound in it\\.") << 1
         << QByteArray() << mineEntries + QByteArrayList{"cut.mp4"};
     QTest::newRow("FAT: SIGINT to the front alone")
         << mine + "; cp {short} {w}/output.avi" << QByteArray() << QByteArray("-y -re") << QByteArray("running")
-        << QByteArray("SIGINT") << mineKept
-        << QByteArray("^Stopped after (\\d\\.\\d\\d? s|\\d+:\\d\\d); \\S+/output.avi holds the part converted so far\\.$") << 130
-        << QByteArray("{w}/output.avi") << mineEntries + QByteArrayList{"output.avi"};
+        << QByteArray("SIGINT") << mineKept + QByteArrayList{"{w}/output.avi"} << besideIt << 130
+        << QByteArray("{w}/output-new.avi") << mineEntries + QByteArrayList{"output-new.avi", "output.avi"};
     QTest::newRow("FAT: Ctrl+C at the question")
         << mine + "; cp {short} {w}/output.avi" << QByteArray("{short}") << QByteArray() << QByteArray("question")
         << QByteArray("Ctrl+C") << mineKept + QByteArrayList{"{w}/output.avi"}

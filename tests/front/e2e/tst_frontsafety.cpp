@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -81,6 +82,8 @@ private slots:
     void killedFrontTakesFfmpegAlong();
     void sources_data();
     void sources();
+    void pipeSourceStops_data();
+    void pipeSourceStops();
 
 private:
     QString freshFolder(const QString &name);
@@ -180,7 +183,7 @@ void TestFrontSafety::endings_data()
 {
     QTest::addColumn<bool>("existing");  // an output.avi from before
     QTest::addColumn<QString>("ending");
-    QTest::addColumn<QString>("holds");  // old, new, partial or none
+    QTest::addColumn<QString>("holds");  // old, new, partial, beside (old, the part in output-new.avi) or none
     QTest::addColumn<QString>("said");   // the last line, as a pattern
     QTest::addColumn<int>("status");
 
@@ -198,15 +201,23 @@ void TestFrontSafety::endings_data()
     QTest::newRow("existing, Enter alone") << true << "Enter" << "old" << "^Not converted:" + kept << 1;
     // Nobody at the console, and a new output with an input that is no video:
     // tst_encoderfront and tst_frontfaults.
-    QTest::newRow("existing, yes, bad input") << true << "bad input" << "old"
-                                              << "^Failed: FFmpeg exited with status 1\\." + kept << 1;
+    // Refused from FFprobe's look before the question: nothing is asked.
+    QTest::newRow("existing, bad input") << true << "bad input" << "old"
+                                         << "^Not converted: \\S+/notes.avi is not a video: FFprobe finds no picture "
+                                            "or sound in it\\. Nothing was written\\. Choose a video file, then "
+                                            "convert again\\.$"
+                                         << 1;
     QTest::newRow("new, SIGTERM") << false << "SIGTERM" << "none" << signalled(15) + removed << 143;
     QTest::newRow("existing, yes, SIGTERM") << true << "SIGTERM" << "old" << signalled(15) + kept << 143;
     // The console window closed mid-run: only the front is told, as when
     // its terminal hangs up; FFmpeg must stop and its partial go.
     // The front passes the hang-up on, and FFmpeg does not outlive it.
-    const QString hungUp = "^Failed: FFmpeg was ended by signal 1\\.";
+    const QString hungUp = signalled(1);
     QTest::newRow("new, SIGHUP") << false << "SIGHUP" << "none" << hungUp + removed << 129;
+    // Every signal that ends the front leaves a last line.
+    QTest::newRow("new, SIGUSR1") << false << "SIGUSR1" << "none" << signalled(SIGUSR1) + removed << 128 + SIGUSR1;
+    QTest::newRow("existing, yes, SIGALRM") << true << "SIGALRM" << "old" << signalled(SIGALRM) + kept
+                                            << 128 + SIGALRM;
     QTest::newRow("existing, yes, SIGHUP") << true << "SIGHUP" << "old" << hungUp + kept << 129;
     // The front's own last words are gone with it; the next conversion into
     // the folder clears its partial away and says how it went.
@@ -214,10 +225,17 @@ void TestFrontSafety::endings_data()
     QTest::newRow("existing, yes, SIGKILL of the front, then a conversion") << true << "SIGKILL" << "old"
                                                                             << "^Not converted:" + kept << 1;
     QTest::newRow("new, Ctrl+C") << false << "Ctrl+C" << "partial" << stopped << 130;
-    QTest::newRow("existing, yes, Ctrl+C in the console window") << true << "Ctrl+C window" << "partial"
-                                                                 << stopped << 130;
+    // A stop after the yes: the user agreed to a conversion in place of
+    // their file, not to a part of one.
+    const QString beside = "^Stopped after (\\d\\.\\d\\d? s|\\d+:\\d\\d); \\S+/output-new.avi holds the part converted "
+                           "so far\\." + kept;
+    QTest::newRow("existing, yes, Ctrl+C in the console window") << true << "Ctrl+C window" << "beside"
+                                                                 << beside << 130;
+    // Pressed three times quickly: FFmpeg hears of one stop, and closes its file.
+    QTest::newRow("new, Ctrl+C three times") << false << "Ctrl+C x3" << "partial" << stopped << 130;
+    QTest::newRow("existing, yes, Ctrl+C three times") << true << "Ctrl+C x3" << "beside" << beside << 130;
     QTest::newRow("new, q") << false << "q" << "partial" << stopped << 0;
-    QTest::newRow("existing, yes, q") << true << "q" << "partial" << stopped << 0;
+    QTest::newRow("existing, yes, q") << true << "q" << "beside" << beside << 0;
 }
 
 void TestFrontSafety::endings()
@@ -236,7 +254,9 @@ void TestFrontSafety::endings()
     }
     const QByteArray before = checksum(output);
 
-    const bool stopsMidway = QStringList{"SIGTERM", "SIGHUP", "SIGKILL", "Ctrl+C", "Ctrl+C window", "q"}.contains(ending);
+    const bool stopsMidway =
+        QStringList{"SIGTERM", "SIGHUP", "SIGUSR1", "SIGALRM", "SIGKILL", "Ctrl+C", "Ctrl+C x3", "Ctrl+C window", "q"}
+            .contains(ending);
     QString input = stopsMidway ? m_longClip : m_shortClip;
     if (ending == "bad input") {
         input = m_dir.filePath("notes.avi");
@@ -259,7 +279,9 @@ void TestFrontSafety::endings()
             command << QString::fromStdString(whole[index]);
     }
     PtyRun console(command, work);
-    if (existing) {
+    // Only a conversion that may start asks.
+    const bool asked = existing && ending != "bad input";
+    if (asked) {
         QVERIFY2(console.waitFor("Overwrite? [y/N] "), console.said().constData());
         QVERIFY(console.type(ending == "no" ? "n\n" : ending == "Enter" ? "\n" : "y\n"));
     }
@@ -278,10 +300,14 @@ void TestFrontSafety::endings()
         });
         if (ending == "Ctrl+C" || ending == "Ctrl+C window")
             QVERIFY(console.type("\x03"));
+        else if (ending == "Ctrl+C x3")
+            QVERIFY(console.type("\x03\x03\x03"));
         else if (ending == "q")
             QVERIFY(console.type("q"));
         else {
-            const int signal = ending == "SIGTERM" ? SIGTERM : ending == "SIGHUP" ? SIGHUP : SIGKILL;
+            const QMap<QString, int> byName{
+                {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGUSR1", SIGUSR1}, {"SIGALRM", SIGALRM}, {"SIGKILL", SIGKILL}};
+            const int signal = byName.value(ending);
             QCOMPARE(::kill(console.pid(), signal), 0);
         }
         if (ending == "SIGKILL") {
@@ -312,9 +338,12 @@ void TestFrontSafety::endings()
     QCOMPARE(front.status, status);
     // Only the front asks; FFmpeg never finds a file of the user's to ask
     // about. (After SIGKILL, what was said is the next conversion's.)
-    QCOMPARE(front.said.count("Overwrite?"), existing && ending != "SIGKILL" ? 1 : 0);
+    QCOMPARE(front.said.count("Overwrite?"), asked && ending != "SIGKILL" ? 1 : 0);
 
-    const QString video = probe(output, "v:0", "stream=codec_name,duration");
+    const QString video = probe(holds == "beside" ? work + "/output-new.avi" : output, "v:0",
+                                "stream=codec_name,duration");
+    if (holds == "old" || holds == "beside")
+        QCOMPARE(checksum(output), before);
     if (holds == "old") {
         QCOMPARE(checksum(output), before);
     } else if (holds == "none") {
@@ -348,7 +377,10 @@ void TestFrontSafety::endings()
     struct stat info {};
     if (existing && holds != "none" && stat(QFile::encodeName(output).constData(), &info) == 0)
         QCOMPARE(info.st_mode & 07777, ExistingMode);
-    QCOMPARE(entries(work), holds == "none" ? QStringList{} : QStringList{"output.avi"});
+    const QStringList left = holds == "none"       ? QStringList{}
+                           : holds == "beside" ? QStringList{"output-new.avi", "output.avi"}
+                                               : QStringList{"output.avi"};
+    QCOMPARE(entries(work), left);
 }
 
 // FFmpeg holds the folder lock for as long as it runs, also after the front
@@ -440,6 +472,81 @@ void TestFrontSafety::sources()
     QVERIFY2(QRegularExpression(said).match(QString::fromUtf8(lastLine(front.said))).hasMatch(), front.said.constData());
     QCOMPARE(front.status, status);
     QCOMPARE(entries(work), written ? QStringList{"output.avi"} : QStringList{});
+}
+
+// A named pipe as the source, which FFprobe does not read first: a stream
+// that keeps coming stops on q and Ctrl+C like any file, and keeps what
+// was converted; a pipe that says nothing keeps FFmpeg waiting, and the
+// front ends it a while after the stop, saying so.
+void TestFrontSafety::pipeSourceStops_data()
+{
+    QTest::addColumn<bool>("streaming");  // a writer sends the long clip in real time; else it holds the pipe silent
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("status");
+
+    const QString stopped = "^Stopped after (\\d\\.\\d\\d? s|\\d+:\\d\\d); \\S+/output.avi holds the part converted so far\\.$";
+    QTest::newRow("stream, q") << true << QByteArray("q") << stopped << 0;
+    QTest::newRow("stream, Ctrl+C") << true << QByteArray("\x03") << stopped << 130;
+    QTest::newRow("stream, Ctrl+C three times") << true << QByteArray("\x03\x03\x03") << stopped << 130;
+    QTest::newRow("silent, Ctrl+C")
+        << false << QByteArray("\x03")
+        << "^Stopped, but FFmpeg did not finish within 8 seconds of the stop, so the front ended it; nothing it "
+           "wrote is kept\\.$"
+        << 130;
+}
+
+void TestFrontSafety::pipeSourceStops()
+{
+    QFETCH(bool, streaming);
+    QFETCH(QByteArray, keys);
+    QFETCH(QString, said);
+    QFETCH(int, status);
+
+    const QString work = freshFolder("pipe-work");
+    const QString source = freshFolder("pipe-source") + "/clip.ts";
+    QCOMPARE(mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    QProcess writer;
+    if (streaming)
+        writer.start(installed("ffmpeg"), {"-nostdin", "-v", "error", "-re", "-i", m_longClip, "-c:v", "mpeg2video",
+                                           "-c:a", "mp2", "-f", "mpegts", "-y", source});
+    else
+        writer.start("sh", {"-c", "exec sleep 60 > \"$0\"", source});
+    QVERIFY(writer.waitForStarted());
+    const auto writerEnds = qScopeGuard([&] {
+        writer.kill();
+        writer.waitForFinished();
+    });
+
+    PtyRun console(QStringList{FrontFixture::front()} + conversion(source, work + "/output.avi"), work);
+    if (streaming) {
+        // A second converted, as the progress of a source of unknown length says.
+        QVERIFY2(console.waitFor(QRegularExpression("\\b0:0[1-9] converted")), console.said().constData());
+    } else {
+        // FFmpeg has the silent pipe open, and waits on it.
+        QElapsedTimer waited;
+        waited.start();
+        while (encodersWritingInto(QFileInfo(source).path()).isEmpty()) {
+            QVERIFY2(waited.elapsed() < 20000, console.said().constData());
+            QVERIFY(!console.waitFor("never said", 100));
+        }
+    }
+    QElapsedTimer stopping;
+    stopping.start();
+    QVERIFY(console.type(keys));
+    const Run front = finished(console, StopBoundMs + 8000);
+    qInfo("%s: status %d after %lld ms; last line: %s", QTest::currentDataTag(), front.status, stopping.elapsed(),
+          lastLine(front.said).constData());
+    QVERIFY2(QRegularExpression(said).match(QString::fromUtf8(lastLine(front.said))).hasMatch(), front.said.constData());
+    QCOMPARE(front.status, status);
+    QVERIFY(encodersWritingInto(QFileInfo(source).path()).isEmpty());
+    if (streaming) {
+        const QString video = probe(work + "/output.avi", "v:0", "stream=codec_name");
+        QCOMPARE(video, QString("mpeg4"));
+        QCOMPARE(entries(work), QStringList{"output.avi"});
+    } else {
+        QCOMPARE(entries(work), QStringList{});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFrontSafety)

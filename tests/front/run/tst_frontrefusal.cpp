@@ -26,6 +26,8 @@ private slots:
     void refusal();
     void ending_data();
     void ending();
+    void noVideoSource_data();
+    void noVideoSource();
 };
 
 void TestFrontRefusal::refusal_data()
@@ -148,6 +150,51 @@ void TestFrontRefusal::ending()
     const Ending ending = endingOf(refusal);
     QCOMPARE(QString::fromStdString(ending.line), line);
     QCOMPARE(ending.exitStatus, status);
+}
+
+// A source that is no video, from FFprobe's look: refused before anything
+// is asked, unless FFprobe did not look or was not told the format.
+void TestFrontRefusal::noVideoSource_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("probed");  // the file was given to FFprobe
+    QTest::addColumn<int>("facts");    // 0: FFprobe could not read it; 1: picture; 2: sound only; 3: neither
+    QTest::addColumn<QString>("line");  // empty: not refused
+
+    const QStringList plain{"-i", "/v/notes.mp4", "-vcodec", "xvid", "/w/output.avi"};
+    const QString refused = "Not converted: /v/notes.mp4 is not a video: FFprobe finds no picture or sound in it. "
+                            "Nothing was written. Choose a video file, then convert again.";
+    QTest::newRow("unreadable") << plain << true << 0 << refused;
+    QTest::newRow("no streams FFmpeg converts") << plain << true << 3 << refused;
+    QTest::newRow("a video") << plain << true << 1 << QString();
+    QTest::newRow("sound only") << plain << true << 2 << QString();
+    // A pipe, a device, a stream's address, or no FFprobe: FFmpeg says.
+    QTest::newRow("not looked at") << plain << false << 0 << QString();
+    QTest::newRow("format given") << QStringList{"-f", "avi"} + plain << true << 0 << QString();
+    QTest::newRow("a format for the output only")
+        << QStringList{"-i", "/v/notes.mp4", "-f", "avi", "/w/output.avi"} << true << 0 << refused;
+}
+
+void TestFrontRefusal::noVideoSource()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, probed);
+    QFETCH(int, facts);
+    QFETCH(QString, line);
+
+    std::optional<SourceFacts> looked;
+    if (facts != 0) {
+        looked.emplace();
+        looked->hasVideo = facts == 1;
+        looked->hasAudio = facts == 2;
+    }
+    const std::optional<Refusal> refusal = noVideoRefusalOf(fromQt(arguments), probed, looked);
+    QCOMPARE(refusal.has_value(), !line.isEmpty());
+    if (refusal) {
+        const Ending ending = endingOf(*refusal);
+        QCOMPARE(QString::fromStdString(ending.line), line);
+        QCOMPARE(ending.exitStatus, 1);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestFrontRefusal)

@@ -118,9 +118,20 @@ void TestFrontRunEnding::ending_data()
         << 0;
     RunFacts sound = facts(RunStop::Finished, 0, false, true);
     sound.writtenBytes = 500;
+    sound.sourceHasVideo = false;
     QTest::newRow("finished, only sound") << sound << true << placed(Placement::Placed)
                                           << "Written /w/output.avi: 500 bytes, but it holds no video: the source "
                                              "has no picture, only sound." << 0;
+    // The source is blamed only when FFprobe saw it has no picture.
+    RunFacts noPicture = sound;
+    noPicture.sourceHasVideo = true;
+    QTest::newRow("finished, no picture from a source with one")
+        << noPicture << true << placed(Placement::Placed) << "Written /w/output.avi: 500 bytes, but it holds no video."
+        << 0;
+    noPicture.sourceHasVideo.reset();
+    QTest::newRow("finished, no picture, source not looked at")
+        << noPicture << true << placed(Placement::Placed) << "Written /w/output.avi: 500 bytes, but it holds no video."
+        << 0;
     QTest::newRow("finished, output.avi appeared meanwhile")
         << facts(RunStop::Finished, 0, false, true, 2) << true << placed(Placement::KeptBeside, "/w/output-new.avi")
         << "Written /w/output-new.avi: 1.0 kB, 2.0 s. /w/output.avi appeared or changed during the "
@@ -180,18 +191,78 @@ void TestFrontRunEnding::ending_data()
                             << "Stopped after 1.1 s; /w/output.avi holds the part converted so far." << 130;
     QTest::newRow("q") << facts(RunStop::StoppedByUser, 0, true, true, 1.1) << true << placed(Placement::Placed)
                        << "Stopped after 1.1 s; /w/output.avi holds the part converted so far." << 0;
-    QTest::newRow("Ctrl+C, the user's file changed meanwhile")
+    // A stop after the yes: the user agreed to a conversion in place of
+    // their file, not to a part of one, so the part goes beside it.
+    QTest::newRow("Ctrl+C after the yes")
         << facts(RunStop::StoppedByUser, 2, true, true, 1.1) << true << placed(Placement::KeptBeside, "/w/output-new.avi")
+        << "Stopped after 1.1 s; /w/output-new.avi holds the part converted so far." + kept << 130;
+    QTest::newRow("q after the yes")
+        << facts(RunStop::StoppedByUser, 0, true, true, 52) << true << placed(Placement::KeptBeside, "/w/output-new-2.avi")
+        << "Stopped after 0:52; /w/output-new-2.avi holds the part converted so far." + kept << 0;
+    QTest::newRow("Ctrl+C, no output.avi before, one appeared meanwhile")
+        << facts(RunStop::StoppedByUser, 2, false, true, 1.1) << true << placed(Placement::KeptBeside, "/w/output-new.avi")
         << "Stopped after 1.1 s; /w/output-new.avi holds the part converted so far. /w/output.avi appeared or "
            "changed during the conversion and is left as it is." << 130;
+    RunFacts stoppedCut = facts(RunStop::StoppedByUser, 2, true, true, 1.1);
+    stoppedCut.partialWhole = false;
+    QTest::newRow("Ctrl+C, the part not finished") << stoppedCut << false << none
+        << "Stopped; FFmpeg did not finish its file, so nothing it wrote is kept." + kept << 130;
     QTest::newRow("Ctrl+C before a picture") << facts(RunStop::StoppedByUser, 2, true, true, 0) << false << none
                                              << "Stopped before anything was converted." + kept << 130;
     QTest::newRow("failed") << facts(RunStop::Failed, 1, false, false) << false << none
                             << "Failed: FFmpeg exited with status 1." << 1;
+    const QString fullLine = "Failed: the disk is full, and the new video could not be written whole.";
+    const QString whatToDo = " Free some space on the disk, or choose a folder on another disk, and convert again.";
     RunFacts full = facts(RunStop::Failed, 1, false, true);
     full.diskFull = true;
-    QTest::newRow("disk full") << full << false << none
-                               << "Failed: FFmpeg exited with status 1. The disk is full." + removed << 1;
+    full.writeFailed = true;
+    QTest::newRow("disk full") << full << false << none << fullLine + removed + whatToDo << 1;
+    // FFmpeg 5.1 exits with 0 after "Error writing trailer ...: No space left on device".
+    RunFacts fullAtEnd = facts(RunStop::Failed, 0, true, true, 2);
+    fullAtEnd.diskFull = true;
+    fullAtEnd.writeFailed = true;
+    QTest::newRow("disk full at the trailer, exit 0, output.avi before")
+        << fullAtEnd << false << none << fullLine + kept + whatToDo << 1;
+    fullAtEnd.existedBefore = false;
+    fullAtEnd.partialWritten = false;
+    QTest::newRow("disk full before the run, nothing written")
+        << fullAtEnd << false << none << fullLine + whatToDo << 1;
+    // A FAT stick: FFmpeg could not even make its file.
+    RunFacts fullFat = facts(RunStop::Finished, 0, true, false);
+    fullFat.diskFull = true;
+    QTest::newRow("disk full, exit 0, FAT") << fullFat << false << none << fullLine + kept + whatToDo << 1;
+    RunFacts trailer = facts(RunStop::Failed, 0, true, true, 2);
+    trailer.writeFailed = true;
+    QTest::newRow("trailer not written, exit 0")
+        << trailer << false << none << "Failed: FFmpeg could not finish writing the new video." + kept << 1;
+    // No word of FFmpeg's, but the file itself is not finished.
+    RunFacts unfinished = facts(RunStop::Finished, 0, false, true, 2);
+    unfinished.partialWhole = false;
+    QTest::newRow("finished, the new video not whole")
+        << unfinished << false << none
+        << "Failed: FFmpeg ended, but the new video was not finished (its index or its length is missing)."
+               + removed
+        << 1;
+    // The header states less than FFmpeg said it converted.
+    RunFacts shortOfConverted = facts(RunStop::Finished, 0, true, true, 2);
+    shortOfConverted.convertedSeconds = 20;
+    QTest::newRow("finished, the stated length short of the converted")
+        << shortOfConverted << false << none
+        << "Failed: FFmpeg ended, but the new video was not finished (its index or its length is missing)." + kept
+        << 1;
+    RunFacts frameShort = facts(RunStop::StoppedByUser, 0, false, true, 3.97);
+    frameShort.convertedSeconds = 4;
+    QTest::newRow("q, the stated length a frame short of the converted")
+        << frameShort << true << placed(Placement::Placed)
+        << "Stopped after 4.0 s; /w/output.avi holds the part converted so far." << 0;
+    RunFacts stoppedShort = facts(RunStop::StoppedByUser, 2, true, true, 1);
+    stoppedShort.convertedSeconds = 12;
+    QTest::newRow("Ctrl+C, the stated length short of the converted")
+        << stoppedShort << false << none
+        << "Stopped; FFmpeg did not finish its file, so nothing it wrote is kept." + kept << 130;
+    QTest::newRow("finished, nothing written, output.avi before")
+        << facts(RunStop::Finished, 0, true, false) << false << none
+        << "Failed: FFmpeg ended without writing the new video." + kept << 1;
     QTest::newRow("SIGTERM") << facts(RunStop::StoppedFromOutside, 15, true, true, 1) << false << none
                              << "Failed: the conversion was stopped by signal 15 before it was finished." + kept << 143;
     QTest::newRow("FFmpeg killed") << facts(RunStop::Killed, 9, false, true) << false << none

@@ -68,6 +68,14 @@ RunResult interrupted(int status, bool byUser, bool closedOnSignal, int stopSign
     return result;
 }
 
+// FFmpeg said its output could not be written or closed.
+RunResult writeFailed(RunResult result, bool diskFull)
+{
+    result.report.writeFailed = true;
+    result.report.diskFull = diskFull;
+    return result;
+}
+
 } // namespace
 
 class TestFrontRunPlan : public QObject
@@ -138,6 +146,10 @@ void TestFrontRunPlan::stop_data()
                                              << 2;
     QTest::newRow("SIGTERM") << interrupted(255, false, true, 15) << RunStop::StoppedFromOutside << 15;
     QTest::newRow("closed window, clean exit (Windows)") << interrupted(0, false, false) << RunStop::Failed << 0;
+    // FFmpeg 5.1 exits with 0 after "Error writing trailer ...: No space left on device".
+    QTest::newRow("trailer not written, exit 0") << writeFailed(exited(0), true) << RunStop::Failed << 0;
+    QTest::newRow("file not closed, exit 0") << writeFailed(exited(0), false) << RunStop::Failed << 0;
+    QTest::newRow("a packet not written") << writeFailed(exited(1), true) << RunStop::Failed << 1;
 }
 
 void TestFrontRunPlan::stop()
@@ -151,6 +163,8 @@ void TestFrontRunPlan::stop()
     QCOMPARE(facts.stop, stop);
     QCOMPARE(facts.status, status);
     QCOMPARE(QString::fromStdString(facts.problem), QString::fromStdString(result.problem));
+    QCOMPARE(facts.writeFailed, result.report.writeFailed);
+    QCOMPARE(facts.diskFull, result.report.diskFull);
 }
 
 void TestFrontRunPlan::fallback_data()
