@@ -58,6 +58,10 @@ public:
     bool removePartial() const;
     // Puts the partial in place of the target, as far as that is safe.
     Placement commit() const;
+    // Why a named partial that a front killed outright leaves could not be
+    // cleaned up by a later run; empty when it can, or when the partial has
+    // no name.
+    const std::string &cleanupProblem() const { return m_cleanupProblem; }
 
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
@@ -87,6 +91,7 @@ private:
     std::string m_path;
     std::string m_target;
     std::string m_partialPath;
+    std::string m_cleanupProblem;
     bool m_existedBefore = false;
     bool m_isFile = false;
 #ifdef _WIN32

@@ -123,8 +123,10 @@ std::string OutputFile::createPartial()
         m_partialName.clear();
         return std::strerror(errno);
     }
-    if (!m_partialName.empty())
+    if (!m_partialName.empty()) {
         m_record = PartialRecordStore::note(m_folder, m_partial, m_partialName);
+        m_cleanupProblem = PartialRecordStore::unavailable();
+    }
     m_partialPath = descriptorPath(m_partial);
     struct stat made {};
     fstat(m_partial, &made);

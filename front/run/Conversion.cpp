@@ -224,6 +224,9 @@ bool Conversion::replaceAgreed() const
 std::optional<Ending> Conversion::makePartial()
 {
     const std::string problem = m_output->createPartial();
+    if (!m_output->cleanupProblem().empty())
+        sayLine("What this run leaves if it is killed cannot be cleaned up by a later one: "
+                + visibleText(m_output->cleanupProblem()) + ".");
     if (problem.empty())
         return std::nullopt;
     Refusal refusal = refusalFor(Refusal::NoPartial, *m_output);
