@@ -82,6 +82,8 @@ private slots:
     void fatFolder();
     void killedFrontsPartialOnFat_data();
     void killedFrontsPartialOnFat();
+    void forgedRecordsOnFat_data();
+    void forgedRecordsOnFat();
     void outputChangedAtTheLastMoment_data();
     void outputChangedAtTheLastMoment();
 
@@ -90,6 +92,7 @@ private:
     QByteArrayList conversion(const QByteArray &input, const QByteArray &output, const QByteArrayList &before = {}) const;
     QByteArray freshFolder(const QByteArray &name, const QByteArray &in = {});
     void mountFat();
+    bool remountFat();
 
     QByteArray m_root;       // readable by everyone, for a run as another user
     QByteArray m_shortClip;  // 2 s
@@ -163,6 +166,18 @@ void TestFrontHostile::mountFat()
         return;
     m_fat = mountPoint;
     qInfo("FAT folders through %s", m_fatKind.constData());
+}
+
+// Unmounts the FAT file system and mounts it again, as a stick unplugged
+// and plugged in again; whether it is mounted again.
+bool TestFrontHostile::remountFat()
+{
+    const QByteArray image = m_root + "/fat.img";
+    if (shell("umount " + m_fat) != 0)
+        return false;
+    if (m_fatKind == "vfat")
+        return shell("mount -o loop " + image + " " + m_fat) == 0;
+    return shell("fusefat -o rw+ " + image + " " + m_fat + " >/dev/null 2>&1") == 0;
 }
 
 QByteArray TestFrontHostile::freshFolder(const QByteArray &name, const QByteArray &in)
@@ -526,14 +541,33 @@ QByteArray ownStartTicks()
 
 void TestFrontHostile::killedFrontsPartialOnFat_data()
 {
-    QTest::addColumn<QByteArray>("meanwhile");  // shell after the kill; {p}: the partial, {w}: the folder
+    QTest::addColumn<QByteArray>("meanwhile");  // shell after the kill; {p}: the partial, {w}: the folder,
+                                                // {r}: the records folder
+    QTest::addColumn<bool>("remount");          // the stick is unplugged and plugged in again first
     QTest::addColumn<bool>("recordNamesALiveProcess");
     QTest::addColumn<bool>("partialKept");
+    QTest::addColumn<QByteArrayList>("strays");  // what meanwhile put among the records, kept
 
-    QTest::newRow("nothing else: the next run removes it") << QByteArray() << false << false;
+    QTest::newRow("nothing else: the next run removes it") << QByteArray() << false << false << false
+                                                           << QByteArrayList{};
     QTest::newRow("the user's file put under its name")
-        << QByteArray("printf mine > {w}/mine.tmp && mv {w}/mine.tmp {p}") << false << true;
-    QTest::newRow("its record names a live process") << QByteArray() << true << true;
+        << QByteArray("printf mine > {w}/mine.tmp && mv {w}/mine.tmp {p}") << false << false << true
+        << QByteArrayList{};
+    QTest::newRow("its record names a live process") << QByteArray() << false << true << true << QByteArrayList{};
+    // The same numbers are handed out again after a re-mount.
+    // fusefat numbers files in the order it meets them from 2 on: files are
+    // made until the user's gets the very numbers the record has.
+    QTest::newRow("the stick plugged in again, the user's file put under its name")
+        << QByteArray("set -e; set -- $(sed -n 's/^file //p' {r}/*); n=$(stat -c %i {p}); rm {p}; i=0; "
+                      "while [ $((n + 1)) -lt $2 ]; do i=$((i + 1)); printf x > {w}/t$i; n=$(stat -c %i {w}/t$i); done; "
+                      "printf mine > {p}; rm -f {w}/t*; [ \"$(stat -c '%d %i' {p})\" = \"$1 $2\" ]")
+        << true << false << true << QByteArrayList{};
+    QTest::newRow("the stick plugged in again, nothing else") << QByteArray() << true << false << true
+                                                              << QByteArrayList{};
+    // Neither is opened: a FIFO would hang the run.
+    QTest::newRow("a FIFO and a folder among the records")
+        << QByteArray("mkfifo {r}/fifo && mkdir {r}/folder") << false << false << false
+        << QByteArrayList{"fifo", "folder"};
 }
 
 // A front killed outright cannot remove its named partial; the next run in
@@ -541,14 +575,22 @@ void TestFrontHostile::killedFrontsPartialOnFat_data()
 void TestFrontHostile::killedFrontsPartialOnFat()
 {
     QFETCH(QByteArray, meanwhile);
+    QFETCH(bool, remount);
     QFETCH(bool, recordNamesALiveProcess);
     QFETCH(bool, partialKept);
+    QFETCH(QByteArrayList, strays);
     if (m_fat.isEmpty())
         QSKIP("no FAT file system could be mounted here (a loop device, or fusefat and /dev/fuse)");
-    const QByteArray work = freshFolder("killed", m_fat);
+    // A stick plugged in again: its root keeps its numbers, where a folder
+    // in it may get others.
+    QByteArray work = m_fat;
+    if (remount)
+        QCOMPARE(shell("rm -rf " + m_fat + "/*"), 0);
+    else
+        work = freshFolder("killed", m_fat);
     const QByteArray records = freshFolder("state") + "/vexor-video-converter/partials";
     QCOMPARE(shell("printf mine > " + work + "/output.part-1.avi"), 0);
-    const QByteArray mine = fingerprint(work + "/output.part-1.avi");
+    QByteArray mine = fingerprint(work + "/output.part-1.avi");
 
     pid_t killed = -1;
     {
@@ -568,12 +610,18 @@ void TestFrontHostile::killedFrontsPartialOnFat()
         QCOMPARE(shell("sed -i 's/^pid .*/pid " + QByteArray::number(getpid()) + "/; s/^start .*/start "
                        + ownStartTicks() + "/' " + records + "/" + noted.first()), 0);
     }
+    if (remount)
+        QVERIFY2(remountFat(), "the FAT file system could not be mounted again");
     if (!meanwhile.isEmpty())
-        QCOMPARE(shell(meanwhile.replace("{p}", partial).replace("{w}", work)), 0);
+        QCOMPARE(shell(meanwhile.replace("{p}", partial).replace("{w}", work).replace("{r}", records)), 0);
+    // The numbers are handed out anew, in the order files are looked at:
+    // the user's file is proven from here.
+    if (remount)
+        mine = fingerprint(work + "/output.part-1.avi");
     const QByteArray before = fingerprint(partial);
 
     PtyRun next(conversion(m_shortClip, work + "/output.avi", {"-y"}), work);
-    QVERIFY2(next.finish() == 0, next.said().constData());
+    QVERIFY2(next.finish(30000) == 0, next.said().constData());
     QVERIFY2(lastLine(next.said()).startsWith("Written " + work + "/output.avi: "), next.said().constData());
     QCOMPARE(fingerprint(work + "/output.part-1.avi"), mine);
     if (partialKept) {
@@ -584,7 +632,104 @@ void TestFrontHostile::killedFrontsPartialOnFat()
         QCOMPARE(entriesOf(work), (QByteArrayList{"output.avi", "output.part-1.avi"}));
     }
     // A record is dropped once it proves nothing, and kept while its front may run.
-    QCOMPARE(entriesOf(records), recordNamesALiveProcess ? noted : QByteArrayList{});
+    QByteArrayList left = (recordNamesALiveProcess ? noted : QByteArrayList{}) + strays;
+    std::sort(left.begin(), left.end());
+    QCOMPARE(entriesOf(records), left);
+}
+
+namespace {
+
+// A record as a front would write it for name in folder, made by a front
+// that is gone: no process ever has a number above 4194304.
+QByteArray forgedRecord(const QByteArray &folder, const QByteArray &name)
+{
+    struct stat folderInfo {};
+    struct stat fileInfo {};
+    struct statx mount {};
+    QFile boot("/proc/sys/kernel/random/boot_id");
+    if (stat(folder.constData(), &folderInfo) != 0 || stat((folder + "/" + name).constData(), &fileInfo) != 0
+        || statx(AT_FDCWD, folder.constData(), 0, 0x4000 /* STATX_MNT_ID_UNIQUE */, &mount) != 0
+        || !boot.open(QIODevice::ReadOnly))
+        return {};
+    const auto number = [](unsigned long long value) { return QByteArray::number(value); };
+    return "boot " + boot.readAll().trimmed() + "\npid 4194305\nstart 1\nfolder " + number(folderInfo.st_dev) + " "
+        + number(folderInfo.st_ino) + "\nfile " + number(fileInfo.st_dev) + " " + number(fileInfo.st_ino)
+        + "\nmount " + number((mount.stx_mask & 0x4000) ? mount.stx_mnt_id : 0) + "\nname " + name + "\n";
+}
+
+} // namespace
+
+void TestFrontHostile::forgedRecordsOnFat_data()
+{
+    QTest::addColumn<QByteArray>("named");     // the user's file the record names
+    QTest::addColumn<QByteArray>("records");   // real, link, read-only, shared, or no home
+    QTest::addColumn<bool>("removed");         // whether the file goes
+    QTest::addColumn<bool>("cannotClean");     // whether the run says clean-up cannot be done
+
+    const QByteArray partialForm = "output.part-4194305.avi";
+    // What a record may prove: a partial of a gone front, and nothing else.
+    QTest::newRow("a record names a partial of a gone front") << partialForm << QByteArray("real") << true << false;
+    QTest::newRow("a record names the user's thesis.avi") << QByteArray("thesis.avi") << QByteArray("real") << false
+                                                          << false;
+    QTest::newRow("a record names the user's output.part-1.avi")
+        << QByteArray("output.part-1.avi") << QByteArray("real") << false << false;
+    // Records only from the user's own folder, reached without links.
+    QTest::newRow("the records folder is a link to forged records") << partialForm << QByteArray("link") << false
+                                                                    << true;
+    QTest::newRow("the records folder is read-only") << partialForm << QByteArray("read-only") << false << true;
+    QTest::newRow("others may write into the program's state folder") << partialForm << QByteArray("shared") << false
+                                                                      << true;
+    QTest::newRow("neither XDG_STATE_HOME nor HOME") << partialForm << QByteArray("no home") << false << true;
+}
+
+// Records put there by hand: a run removes only what a record can prove a
+// gone front's own, from the user's own records folder, and says when it
+// cannot keep records.
+void TestFrontHostile::forgedRecordsOnFat()
+{
+    QFETCH(QByteArray, named);
+    QFETCH(QByteArray, records);
+    QFETCH(bool, removed);
+    QFETCH(bool, cannotClean);
+    if (m_fat.isEmpty())
+        QSKIP("no FAT file system could be mounted here (a loop device, or fusefat and /dev/fuse)");
+    const QByteArray work = freshFolder("forged", m_fat);
+    const QByteArray state = freshFolder("state");
+    const QByteArray program = state + "/vexor-video-converter";
+    const QByteArray forged = freshFolder("forged-records");
+    const auto restore = qScopeGuard([&] { shell("chmod -R u+rwx,go-w '" + state + "'"); });
+    QCOMPARE(shell("printf mine > " + work + "/" + named + " && printf theirs > " + work + "/other.avi"), 0);
+    const QByteArray mine = fingerprint(work + "/" + named);
+    const QByteArray theirs = fingerprint(work + "/other.avi");
+    const QByteArray text = forgedRecord(work, named);
+    QVERIFY(!text.isEmpty());
+    const QByteArray into = records == "link" ? forged : program + "/partials";
+    QCOMPARE(shell("mkdir -p -m 700 " + program + "/partials && chmod 700 " + program), 0);
+    QFile record(QFile::decodeName(into + "/partial-4194305-0"));
+    QVERIFY(record.open(QIODevice::WriteOnly) && record.write(text) == text.size());
+    record.close();
+    if (records == "link")
+        QCOMPARE(shell("rm -rf " + program + "/partials && ln -s " + forged + " " + program + "/partials"), 0);
+    else if (records == "read-only")
+        QCOMPARE(shell("chmod 500 " + program + "/partials"), 0);
+    else if (records == "shared")
+        QCOMPARE(shell("chmod 777 " + program), 0);
+    const QByteArrayList settings
+        = records == "no home" ? QByteArrayList{"XDG_STATE_HOME", "HOME"} : QByteArrayList{};
+
+    PtyRun console(conversion(m_shortClip, work + "/output.avi", {"-y"}), work, PtyRun::Errors::ToTerminal,
+                   settings);
+    QVERIFY2(console.finish(30000) == 0, console.said().constData());
+    QVERIFY2(lastLine(console.said()).startsWith("Written " + work + "/output.avi: "), console.said().constData());
+    QVERIFY2(console.said().contains("cannot be cleaned up by a later one: ") == cannotClean,
+             console.said().constData());
+    QCOMPARE(fingerprint(work + "/other.avi"), theirs);
+    QCOMPARE(fingerprint(work + "/" + named), removed ? QByteArray("absent") : mine);
+    QByteArrayList expected{"other.avi", "output.avi"};
+    if (!removed)
+        expected << named;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(entriesOf(work), expected);
 }
 
 void TestFrontHostile::outputChangedAtTheLastMoment_data()
