@@ -5,13 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/FolderEntry.h"
 #include "files/PartialRecordStore.h"
 #include "VisibleText.h"
 
@@ -39,6 +43,31 @@ std::string descriptorPath(int descriptor)
 bool sameInode(const struct stat &one, const struct stat &other)
 {
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// The path, its links resolved, as its folders list it: each part the entry
+// the folder finds it under, which on FAT or exFAT may be spelled in
+// another case. Empty when there is nothing at path.
+std::string pathAsListed(const std::string &path)
+{
+    char resolved[PATH_MAX];
+    if (!realpath(path.c_str(), resolved))
+        return {};
+    std::string listed;
+    const std::string full = resolved;
+    for (std::string::size_type at = 1; at <= full.size();) {
+        const std::string::size_type slash = std::min(full.find('/', at), full.size());
+        const std::string part = full.substr(at, slash - at);
+        std::vector<std::string> listing;
+        if (DIR *folder = opendir(listed.empty() ? "/" : listed.c_str())) {
+            while (const dirent *entry = readdir(folder))
+                listing.emplace_back(entry->d_name);
+            closedir(folder);
+        }
+        listed += "/" + entryNamed(part, listing).value_or(part);
+        at = slash + 1;
+    }
+    return listed;
 }
 
 } // namespace
@@ -94,7 +123,14 @@ bool OutputFile::isSameFileAs(const std::string &input) const
 {
     std::error_code error;
     namespace fs = std::filesystem;
-    return !input.empty() && fs::equivalent(fs::u8path(input), fs::u8path(m_path), error) && !error;
+    if (input.empty())
+        return false;
+    if (fs::equivalent(fs::u8path(input), fs::u8path(m_path), error) && !error)
+        return true;
+    // FUSE gives each spelling of a name on FAT or exFAT a number of its
+    // own: the names the folders list tell.
+    const std::string inputListed = pathAsListed(input);
+    return !inputListed.empty() && inputListed == pathAsListed(m_path);
 }
 
 std::string OutputFile::createPartial()

@@ -84,6 +84,8 @@ private slots:
     void killedFrontsPartialOnFat();
     void forgedRecordsOnFat_data();
     void forgedRecordsOnFat();
+    void sameFileOnFat_data();
+    void sameFileOnFat();
     void outputChangedAtTheLastMoment_data();
     void outputChangedAtTheLastMoment();
 
@@ -100,6 +102,8 @@ private:
     QByteArray m_tagged;     // 2 s, with tags that read like FFmpeg's own lines
     QByteArray m_fat;        // a FAT file system mounted here; empty when none could be
     QByteArray m_fatKind;
+    QByteArray m_exfat;      // exFAT through exfat-fuse; empty when none could be mounted
+    QByteArray m_exfatLoop;  // the loop device it is on, made here
 };
 
 void TestFrontHostile::initTestCase()
@@ -125,6 +129,10 @@ void TestFrontHostile::cleanupTestCase()
 {
     if (!m_fat.isEmpty())
         shell("umount " + m_fat);
+    if (!m_exfat.isEmpty())
+        shell("umount " + m_exfat);
+    if (!m_exfatLoop.isEmpty())
+        shell("losetup -d " + m_exfatLoop);
     shell("chmod -R u+rwx '" + m_root + "'; rm -rf '" + m_root + "'");
 }
 
@@ -166,6 +174,23 @@ void TestFrontHostile::mountFat()
         return;
     m_fat = mountPoint;
     qInfo("FAT folders through %s", m_fatKind.constData());
+    // exFAT, as on most sticks: FUSE gives every spelling of a name a number
+    // of its own. exfat-fuse run by root wants a block device: a loop device.
+    const QByteArray exfatImage = m_root + "/exfat.img";
+    const QByteArray exfatPoint = m_root + "/exfat";
+    if (shell("mkdir " + exfatPoint + " && truncate -s 64M " + exfatImage + " && /usr/sbin/mkfs.exfat " + exfatImage
+              + " >/dev/null 2>&1") != 0)
+        return;
+    QByteArray device = exfatImage;
+    if (geteuid() == 0) {
+        QProcess loop;
+        loop.start("losetup", {"-f", "--show", QFile::decodeName(exfatImage)});
+        if (!loop.waitForFinished(10000) || loop.exitCode() != 0)
+            return;
+        device = m_exfatLoop = loop.readAllStandardOutput().trimmed();
+    }
+    if (shell("/usr/sbin/mount.exfat-fuse " + device + " " + exfatPoint + " >/dev/null 2>&1") == 0)
+        m_exfat = exfatPoint;
 }
 
 // Unmounts the FAT file system and mounts it again, as a stick unplugged
@@ -730,6 +755,61 @@ void TestFrontHostile::forgedRecordsOnFat()
         expected << named;
     std::sort(expected.begin(), expected.end());
     QCOMPARE(entriesOf(work), expected);
+}
+
+void TestFrontHostile::sameFileOnFat_data()
+{
+    QTest::addColumn<QByteArray>("chosen");  // the video chosen, in the folder of output.avi
+    QTest::addColumn<bool>("outputThere");   // an output.avi of its own beside it, where the folder can have one
+
+    QTest::newRow("FAT: OUTPUT.AVI") << QByteArray("OUTPUT.AVI") << false;
+    QTest::newRow("FAT: Output.Avi") << QByteArray("Output.Avi") << false;
+    QTest::newRow("exFAT: OUTPUT.AVI") << QByteArray("OUTPUT.AVI") << false;
+    QTest::newRow("exFAT: Output.Avi") << QByteArray("Output.Avi") << false;
+    // A folder that tells case apart has two files: the new video goes to
+    // output.avi after the yes, and OUTPUT.AVI is read.
+    QTest::newRow("a folder that tells case apart") << QByteArray("OUTPUT.AVI") << true;
+}
+
+// On a FAT or exFAT stick, OUTPUT.AVI and output.avi are one file: choosing
+// it as the video to convert is refused before anything starts.
+void TestFrontHostile::sameFileOnFat()
+{
+    QFETCH(QByteArray, chosen);
+    QFETCH(bool, outputThere);
+    const QByteArray tag = QTest::currentDataTag();
+    const QByteArray place = tag.startsWith("FAT: ") ? m_fat : tag.startsWith("exFAT: ") ? m_exfat : m_root;
+    if (place.isEmpty())
+        QSKIP("no such file system could be mounted here (a loop device, or fusefat, exfat-fuse and /dev/fuse)");
+    const QByteArray work = freshFolder("cased", place);
+    QCOMPARE(shell("cp " + m_shortClip + " " + work + "/" + chosen), 0);
+    if (outputThere)
+        QCOMPARE(shell("printf mine > " + work + "/output.avi"), 0);
+    const QByteArray source = fingerprint(work + "/" + chosen);
+    const QByteArray output = fingerprint(work + "/output.avi");
+
+    PtyRun console(conversion(work + "/" + chosen, work + "/output.avi"), work);
+    if (outputThere) {
+        QVERIFY2(console.waitFor("Overwrite? [y/N] "), console.said().constData());
+        QVERIFY(console.type("y\n"));
+    }
+    const int ended = console.finish(30000);
+    const QByteArray last = lastLine(console.said());
+    if (outputThere) {
+        QVERIFY2(ended == 0 && last.startsWith("Written " + work + "/output.avi: "), console.said().constData());
+        QCOMPARE(fingerprint(work + "/" + chosen), source);
+        QCOMPARE(entriesOf(work), (QByteArrayList{chosen, "output.avi"}));
+        return;
+    }
+    QCOMPARE(ended, 1);
+    QVERIFY2(last == "The video to convert is " + work + "/output.avi itself (" + work + "/" + chosen
+                 + " is another name for it): converting it would write over it while it is being read. Nothing "
+                   "was written. Copy or rename it first, and convert the copy.",
+             console.said().constData());
+    QVERIFY2(!console.said().contains("Overwrite?"), console.said().constData());
+    QCOMPARE(fingerprint(work + "/" + chosen), source);
+    QCOMPARE(fingerprint(work + "/output.avi"), output);
+    QCOMPARE(entriesOf(work), QByteArrayList{chosen});
 }
 
 void TestFrontHostile::outputChangedAtTheLastMoment_data()
