@@ -61,6 +61,24 @@ QByteArrayList entriesOf(const QByteArray &folder)
     return found;
 }
 
+// Takes the folder's lock as a conversion takes it: the lock file in the
+// runtime folder named after the folder's device and number; -1 when it
+// could not be taken.
+int holdFolderLock(const QByteArray &folder)
+{
+    struct stat identity {};
+    if (stat(folder.constData(), &identity) != 0)
+        return -1;
+    const QByteArray name = qgetenv("XDG_RUNTIME_DIR") + "/vexor-folder-lock-" + QByteArray::number(qulonglong(identity.st_dev))
+        + "-" + QByteArray::number(qulonglong(identity.st_ino));
+    const int lock = open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0 && flock(lock, LOCK_EX) != 0) {
+        close(lock);
+        return -1;
+    }
+    return lock;
+}
+
 int shell(const QByteArray &script)
 {
     return QProcess::execute("/bin/sh", {"-c", QString::fromLocal8Bit(script)});
@@ -79,6 +97,7 @@ private slots:
     void usersFilesAreKept();
     void twoFoldersLinkedToOneTarget();
     void unlistableFolderIsLocked();
+    void anotherUsersLockFolder();
     void fatFolder();
     void killedFrontsPartialOnFat_data();
     void killedFrontsPartialOnFat();
@@ -113,8 +132,11 @@ void TestFrontHostile::initTestCase()
     QVERIFY(mkdtemp(folder));
     m_root = folder;
     chmod(m_root.constData(), 0755);
-    // The records of named partials go here, not into the user's home.
+    // The records of named partials go here, not into the user's home, and
+    // the folders' locks here.
     qputenv("XDG_STATE_HOME", m_root + "/state");
+    QVERIFY(mkdir((m_root + "/runtime").constData(), 0700) == 0);
+    qputenv("XDG_RUNTIME_DIR", m_root + "/runtime");
     mountFat();
     m_shortClip = makeClip("short.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=2", "-f", "lavfi", "-i",
                                          "sine=f=440:d=2", "-c:v", "mpeg4", "-c:a", "aac"});
@@ -307,6 +329,10 @@ void TestFrontHostile::usersFilesAreKept_data()
         << QByteArray("Ctrl+C") << QByteArrayList{"{w}/output.avi"}
         << "^Not converted: stopped by signal 2 before the conversion began\\." + left << 130 << QByteArray()
         << QByteArrayList{"output.avi"};
+    QTest::newRow("anyone's lock on the work folder")
+        << QByteArray("cp {short} {w}/output.avi") << QByteArray("{short}") << QByteArray("-y")
+        << QByteArray("folder held") << QByteArray() << QByteArrayList{} << written << 0
+        << QByteArray("{w}/output.avi") << QByteArrayList{"output.avi"};
     QTest::newRow("the user's output.avi cannot be read, yes")
         << QByteArray("cp {short} {w}/output.avi; chmod 000 {w}/output.avi") << QByteArray("{short}")
         << QByteArray("-y") << QByteArray() << QByteArray() << QByteArrayList{} << written << 0
@@ -379,10 +405,14 @@ void TestFrontHostile::usersFilesAreKept()
     for (const QByteArray &file : kept)
         before[file] = fingerprint(fill(file, 0));
 
-    // Another conversion's lock, held here.
+    // Another conversion's lock, held here; or anyone's lock on the folder
+    // itself, which no conversion waits for.
     int held = -1;
     if (when == "locked") {
-        held = open(work.constData(), O_RDONLY | O_DIRECTORY);
+        held = holdFolderLock(work);
+        QVERIFY(held >= 0);
+    } else if (when == "folder held") {
+        held = open(work.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         QVERIFY(held >= 0 && flock(held, LOCK_EX) == 0);
     }
     const QByteArrayList before_ = options.isEmpty() ? QByteArrayList{} : options.split(' ');
@@ -525,6 +555,39 @@ void TestFrontHostile::unlistableFolderIsLocked()
     QVERIFY2(run.second == 0, run.secondSaid.constData());
     QVERIFY2(!(run.firstSaid + run.secondSaid).contains("cannot be locked"), run.secondSaid.constData());
     QVERIFY2(run.secondSaid.contains("waiting for it to finish"), run.secondSaid.constData());
+    chmod(folder.constData(), 0755);
+    QCOMPARE(entriesOf(folder), QByteArrayList{"output.avi"});
+}
+
+// Another user made /tmp/vexor-front-UID before this user's first
+// conversion, writable by all: it is passed by, and conversions into one
+// folder still take turns, into a folder the user cannot list too. Run as a
+// throwaway user with no runtime folder.
+void TestFrontHostile::anotherUsersLockFolder()
+{
+    if (geteuid() != 0)
+        QSKIP("needs root, to run as a throwaway user beside another");
+    const QByteArray user = QByteArray::number(61000 + getpid() % 4000);
+    const QByteArray planted = "/tmp/vexor-front-" + user;
+    const QByteArray folder = freshFolder("lockfolder");
+    const QByteArray state = freshFolder("lockstate");
+    const auto removePlanted = qScopeGuard([&] { shell("rm -rf " + planted); });
+    QCOMPARE(shell("rm -rf " + planted + " && mkdir -m 777 " + planted + " && chown " + user + ":" + user + " "
+                   + folder + " " + state + " && chmod 333 " + folder),
+             0);
+    const QByteArray before = fingerprint(planted);
+    const QStringList runAs{"/usr/bin/setpriv", "--reuid=" + QString(user), "--regid=" + QString(user),
+                            "--clear-groups", "--", "/usr/bin/env", "-u", "XDG_RUNTIME_DIR",
+                            "XDG_STATE_HOME=" + QString(state), "HOME=" + QString(state)};
+    const QByteArray output = folder + "/output.avi";
+    const Overlap run = overlap(conversion(m_longClip, output, {"-y", "-re", "-t", "3"}),
+                                conversion(m_shortClip, output, {"-y"}), folder, runAs);
+    QVERIFY2(run.first == 0, run.firstSaid.constData());
+    QVERIFY2(run.second == 0, run.secondSaid.constData());
+    QVERIFY2(!(run.firstSaid + run.secondSaid).contains("cannot be locked"), run.secondSaid.constData());
+    QVERIFY2(run.secondSaid.contains("waiting for it to finish"), run.secondSaid.constData());
+    QCOMPARE(fingerprint(planted), before);
+    QCOMPARE(entriesOf(planted), QByteArrayList{});
     chmod(folder.constData(), 0755);
     QCOMPARE(entriesOf(folder), QByteArrayList{"output.avi"});
 }
