@@ -115,6 +115,9 @@ private:
     int placeWithoutReplacing(const std::string &name) const;
     int replaceAgreed() const;
     bool partialNameIsOurs() const;
+    bool holdsOurs(const std::string &name) const;
+    int copyTo(const std::string &name) const;
+    int placeBeside(std::string &placedAs) const;
     std::string folderNow() const;
 
     int m_folder = -1;          // the target's folder, looked up once
@@ -122,6 +125,7 @@ private:
     mutable int m_partial = -1; // the partial, open
     mutable std::string m_partialName;  // empty for an unnamed partial
     std::string m_record;       // a named partial's record, see PartialRecordStore.h
+    mutable std::string m_swapRecord;  // the record of the name an unnamed partial gets at the swap
     // What the user agreed to replace: device, inode, size, change time.
     unsigned long long m_agreed[5] = {};
     // The partial's change time when the front made it.

@@ -50,6 +50,9 @@ std::string placementNote(const Placement &placement, const std::string &output)
     switch (placement.outcome) {
     case Placement::KeptBeside:
         return " " + output + " appeared or changed during the conversion and is left as it is.";
+    case Placement::NamesTaken:
+        return " A name it needed beside " + output + " was taken by another file during the conversion; "
+            + output + " is left as it is.";
     case Placement::Moved:
         return " The folder was renamed during the conversion.";
     default:

@@ -53,6 +53,9 @@ struct Placement
         NotTried,
         Placed,       // under the output's name
         KeptBeside,   // under `where`: something else took the output's name meanwhile
+        NamesTaken,   // under `where`: a name the front took for the new video was taken
+                      // by another file meanwhile, or every one it could take; the output
+                      // is left as it is
         Moved,        // under `where`: the folder was renamed meanwhile
         Failed,       // `problem` says why; the new video is gone, the user's file untouched
         Lost,         // the new video, `where`, was renamed or replaced by someone else

@@ -882,19 +882,29 @@ void TestFrontHostile::outputChangedAtTheLastMoment_data()
     QTest::addColumn<QByteArray>("change");       // shell, as the video is about to take the name
     QTest::addColumn<QByteArray>("inodeOf");      // output.avi's inode afterwards is this file's now
     QTest::addColumn<QByteArray>("content");      // what output.avi holds afterwards
-    QTest::addColumn<QByteArrayList>("entries");  // all of {w} afterwards
+    QTest::addColumn<QByteArrayList>("entries");  // all of {w} afterwards; {pid}: the front's number
+    QTest::addColumn<QByteArray>("note");         // the end of the last line, a pattern
 
+    const QByteArray changed = "\\S+/output.avi appeared or changed during the conversion and is left as it is\\.";
     QTest::newRow("replaced by another file")
         << QByteArray("mv {w}/theirs {w}/output.avi") << QByteArray("theirs")
-        << QByteArray("theirs") << QByteArrayList{"output-new.avi", "output.avi"};
+        << QByteArray("theirs") << QByteArrayList{"output-new.avi", "output.avi"} << changed;
+    // The front's own file is renamed onto output.avi from a name it gave
+    // it a moment before; another file put there is not, and output.avi
+    // stays the user's.
+    QTest::newRow("a file renamed onto the temporary name")
+        << QByteArray("for f in {w}/output.part-*-0.avi; do mv {w}/theirs \"$f\"; done") << QByteArray("output.avi")
+        << QByteArray("mine") << QByteArrayList{"output-new.avi", "output.avi", "output.part-{pid}-0.avi"}
+        << QByteArray("A name it needed beside \\S+/output.avi was taken by another file during the conversion; "
+                      "\\S+/output.avi is left as it is\\.");
     // The same file, its inode kept: only its size and time tell.
     QTest::newRow("edited in place, longer")
         << QByteArray("printf ', edited' >> {w}/output.avi") << QByteArray("output.avi")
-        << QByteArray("mine, edited") << QByteArrayList{"output-new.avi", "output.avi", "theirs"};
+        << QByteArray("mine, edited") << QByteArrayList{"output-new.avi", "output.avi", "theirs"} << changed;
     QTest::newRow("edited in place, the same size")
         << QByteArray("printf MINE | dd of={w}/output.avi conv=notrunc status=none")
         << QByteArray("output.avi") << QByteArray("MINE")
-        << QByteArrayList{"output-new.avi", "output.avi", "theirs"};
+        << QByteArrayList{"output-new.avi", "output.avi", "theirs"} << changed;
 }
 
 // After the yes, output.avi changes between the front's look at it and the
@@ -907,6 +917,7 @@ void TestFrontHostile::outputChangedAtTheLastMoment()
     QFETCH(QByteArray, inodeOf);
     QFETCH(QByteArray, content);
     QFETCH(QByteArrayList, entries);
+    QFETCH(QByteArray, note);
 
     const QByteArray work = freshFolder("work");
     const QByteArray other = freshFolder("other");
@@ -925,14 +936,16 @@ void TestFrontHostile::outputChangedAtTheLastMoment()
         // A front built with AddressSanitizer finds the library loaded before it.
         "ASAN_OPTIONS=" + qgetenv("ASAN_OPTIONS") + ":verify_asan_link_order=0"};
     PtyRun console(conversion(m_shortClip, work + "/output.avi"), work, PtyRun::Errors::ToTerminal, environment);
+    const pid_t front = console.pid();
     QVERIFY2(console.waitFor("Overwrite? [y/N] "), console.said().constData());
     QVERIFY(console.type("y\n"));
     const int ended = console.finish();
     QVERIFY2(ended == 0, console.said().constData());
-    QVERIFY2(QRegularExpression("^Written \\S+/output-new.avi: \\d+(\\.\\d)? (bytes|kB|MB), 2\\.[01] s\\. \\S+/output.avi appeared "
-                                "or changed during the conversion and is left as it is\\.$")
+    QVERIFY2(QRegularExpression("^Written \\S+/output-new.avi: \\d+(\\.\\d)? (bytes|kB|MB), 2\\.[01] s\\. " + note + "$")
                  .match(QString::fromUtf8(lastLine(console.said()))).hasMatch(),
              console.said().constData());
+    for (QByteArray &entry : entries)
+        entry.replace("{pid}", QByteArray::number(front));
     QCOMPARE(entriesOf(work), entries);
     QCOMPARE(fingerprint(other + "/theirs"), theirs);
     QCOMPARE(fingerprint(work + "/output.avi"), expected);
