@@ -15,8 +15,12 @@ namespace {
 
 // A folder of the user's own that nobody else may write into, open; -1
 // when the descriptor is none.
-int ownFolder(int folder)
+int ownFolder(int folder, bool made = false)
 {
+    // One made just now under a umask that took the user's own rights away
+    // (0277) gets them back.
+    if (folder >= 0 && made)
+        fchmod(folder, 0700);
     struct stat info
     {
     };
@@ -42,8 +46,8 @@ int lockFolder()
             return folder;
     }
     const std::string shared = "/tmp/vexor-front-" + std::to_string(getuid());
-    mkdir(shared.c_str(), 0700);
-    int folder = ownFolder(open(shared.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const bool made = mkdir(shared.c_str(), 0700) == 0;
+    int folder = ownFolder(open(shared.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), made);
     if (folder >= 0)
         return folder;
     const char *state = std::getenv("XDG_STATE_HOME");
@@ -57,9 +61,9 @@ int lockFolder()
     for (const char *step : {"vexor-video-converter", "locks"}) {
         if (folder < 0)
             return -1;
-        mkdirat(folder, step, 0700);
+        const bool madeStep = mkdirat(folder, step, 0700) == 0;
         const int next =
-            ownFolder(openat(folder, step, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            ownFolder(openat(folder, step, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), madeStep);
         close(folder);
         folder = next;
     }
@@ -87,8 +91,10 @@ int lockFileFor(const std::string &folder, std::string &problem)
     }
     const std::string name = "vexor-folder-lock-" + std::to_string(identity.st_dev) + "-"
                              + std::to_string(identity.st_ino);
+    // Open for reading only: flock needs no more, and a lock file made
+    // under a umask that took writing away opens all the same.
     const int descriptor =
-        openat(place, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        openat(place, name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (descriptor < 0)
         problem = std::strerror(errno);
     close(place);

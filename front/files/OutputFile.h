@@ -131,6 +131,7 @@ private:
     // The partial's change time when the front made it.
     long long m_partialMadeAt[2] = {};
     unsigned m_permissions = 0;
+    unsigned m_umask = 022;  // the user's, as the front was started
 #endif
 };
 

@@ -106,6 +106,9 @@ OutputFile::OutputFile(std::string path)
     : m_path(std::move(path))
     , m_target(m_path)
 {
+    // Read by setting it, and set back at once.
+    m_umask = umask(022);
+    umask(m_umask);
     if (m_path.empty())
         return;
     struct stat seen {};
@@ -155,6 +158,14 @@ std::string OutputFile::createPartial()
 {
     if (m_folder < 0)
         return std::strerror(ENOENT);
+    // The longest name the front may give its file beside the target, for
+    // the swap; refused now rather than after the whole conversion.
+    const long longest = fpathconf(m_folder, _PC_NAME_MAX);
+    const std::string longestName = partialName(m_name, getpid(), PartialNames + 1);
+    if (longest > 0 && longestName.size() > std::size_t(longest))
+        return "the name " + visibleText(m_name) + " is too long for the names the new video takes beside it ("
+            + std::to_string(longestName.size()) + " bytes, where this folder allows " + std::to_string(longest)
+            + "); choose a shorter name";
     // Not close-on-exec: FFmpeg inherits it, under the same number, and
     // opens the file itself through /proc/self/fd/N.
     m_partial = openat(m_folder, ".", O_TMPFILE | O_WRONLY, 0666);
@@ -182,6 +193,10 @@ std::string OutputFile::createPartial()
         m_cleanupProblem = PartialRecordStore::unavailable();
     }
     m_partialPath = descriptorPath(m_partial);
+    // FFmpeg opens the file again to write it: a umask that takes the
+    // user's own writing away (0277) must not stop it. The new video gets
+    // what the umask allows when it is put in place.
+    fchmod(m_partial, 0600);
     struct stat made {};
     fstat(m_partial, &made);
     m_partialMadeAt[0] = made.st_mtim.tv_sec;
@@ -407,9 +422,9 @@ Placement OutputFile::commit() const
         placement.problem = std::strerror(ENOENT);
         return placement;
     }
-    // The new video keeps the old one's permissions, as an edited file does.
-    if (m_existedBefore)
-        fchmod(m_partial, m_permissions);
+    // The new video keeps the old one's permissions, as an edited file does;
+    // a new one gets what the umask allows.
+    fchmod(m_partial, m_existedBefore ? m_permissions : 0666 & ~m_umask);
     std::string placedAs = m_name;
     int error = m_existedBefore ? replaceAgreed() : placeWithoutReplacing(m_name);
     if (error == EEXIST || error == NameTaken) {

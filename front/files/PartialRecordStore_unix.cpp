@@ -94,8 +94,12 @@ bool numbersMayRepeat(int folder)
 // nobody else may write into.
 int openOwnFolder(int parent, const char *name, const std::string &shown, std::string &problem)
 {
-    mkdirat(parent, name, 0700);
+    const bool made = mkdirat(parent, name, 0700) == 0;
     const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // One made just now under a umask that took the user's own rights away
+    // (0277) gets them back.
+    if (folder >= 0 && made)
+        fchmod(folder, 0700);
     struct stat info
     {
     };

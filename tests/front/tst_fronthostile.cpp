@@ -105,6 +105,8 @@ private slots:
     void forgedRecordsOnFat();
     void sameFileOnFat_data();
     void sameFileOnFat();
+    void umaskAndLongNames_data();
+    void umaskAndLongNames();
     void outputChangedAtTheLastMoment_data();
     void outputChangedAtTheLastMoment();
 
@@ -873,6 +875,94 @@ void TestFrontHostile::sameFileOnFat()
     QCOMPARE(fingerprint(work + "/" + chosen), source);
     QCOMPARE(fingerprint(work + "/output.avi"), output);
     QCOMPARE(entriesOf(work), QByteArrayList{chosen});
+}
+
+void TestFrontHostile::umaskAndLongNames_data()
+{
+    QTest::addColumn<QByteArray>("place");   // "": a plain folder; "FAT": on FAT
+    QTest::addColumn<QByteArray>("umask");
+    QTest::addColumn<QByteArray>("setUp");   // shell; {w}: the work folder, {x}: a folder beside it
+    QTest::addColumn<QByteArray>("output");  // the output's name in {w}
+    QTest::addColumn<QByteArray>("mode");    // the new video's, as stat -c %a says; empty: none is made
+    QTest::addColumn<QByteArrayList>("kept");  // the user's files, proven unchanged
+
+    const QByteArray longName = QByteArray(240, 'v') + ".avi";
+    QTest::newRow("umask 0277") << QByteArray() << QByteArray("0277") << QByteArray() << QByteArray("output.avi")
+                                << QByteArray("400") << QByteArrayList{};
+    QTest::newRow("umask 0022") << QByteArray() << QByteArray("0022") << QByteArray() << QByteArray("output.avi")
+                                << QByteArray("644") << QByteArrayList{};
+    QTest::newRow("FAT: umask 0277") << QByteArray("FAT") << QByteArray("0277") << QByteArray()
+                                     << QByteArray("output.avi") << QByteArray("*") << QByteArrayList{};
+    // The partial's names are longer than the output's: refused before
+    // FFmpeg starts, not after the whole conversion.
+    QTest::newRow("a name too long for the partial") << QByteArray() << QByteArray("0022") << QByteArray() << longName
+                                                     << QByteArray() << QByteArrayList{};
+    QTest::newRow("output.avi links to a name too long for the partial")
+        << QByteArray() << QByteArray("0022") << QByteArray("mkdir -p {x} && cp {short} {x}/" + longName
+                                                            + " && ln -s {x}/" + longName + " {w}/output.avi")
+        << QByteArray("output.avi") << QByteArray() << QByteArrayList{"{w}/output.avi", "{x}/" + longName};
+}
+
+// A umask that takes the user's own writing away, and names too long for
+// the names the front gives its file beside them.
+void TestFrontHostile::umaskAndLongNames()
+{
+    QFETCH(QByteArray, place);
+    QFETCH(QByteArray, umask);
+    QFETCH(QByteArray, setUp);
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, mode);
+    QFETCH(QByteArrayList, kept);
+    if (place == "FAT" && m_fat.isEmpty())
+        QSKIP("no FAT file system could be mounted here (a loop device, or fusefat and /dev/fuse)");
+    const QByteArray work = freshFolder("masked", place == "FAT" ? m_fat : QByteArray());
+    const QByteArray other = freshFolder("masked-other");
+    const auto fill = [&](QByteArray text) {
+        return text.replace("{w}", work).replace("{x}", other).replace("{short}", m_shortClip);
+    };
+    if (!setUp.isEmpty())
+        QCOMPARE(shell(fill(setUp)), 0);
+    QMap<QByteArray, QByteArray> before;
+    for (const QByteArray &file : kept)
+        before[file] = fingerprint(fill(file));
+    // Root may write any file whatever its mode: the run is a throwaway
+    // user's then, in a folder of its own (FUSE's FAT is root's alone).
+    QByteArrayList runAs;
+    const QByteArray user = QByteArray::number(61000 + getpid() % 4000);
+    const auto removeLocks = qScopeGuard([&] { shell("rm -rf /tmp/vexor-front-" + user); });
+    if (geteuid() == 0 && place != "FAT") {
+        runAs = {"/usr/bin/setpriv", "--reuid=" + user, "--regid=" + user, "--clear-groups", "--"};
+        QCOMPARE(shell("chown -R " + user + ":" + user + " " + work), 0);
+    }
+    const QByteArrayList command = runAs
+        + QByteArrayList{"/bin/sh", "-c", "umask " + umask + " && exec \"$0\" \"$@\""}
+        + conversion(m_shortClip, work + "/" + output, {"-y"});
+    PtyRun console(command, work);
+    const int ended = console.finish(30000);
+    const QByteArray last = lastLine(console.said());
+    // The folder is locked and records kept whatever the umask.
+    QVERIFY2(!console.said().contains("cannot be locked"), console.said().constData());
+    QVERIFY2(!console.said().contains("cannot be cleaned up"), console.said().constData());
+    for (const QByteArray &file : kept)
+        QCOMPARE(fingerprint(fill(file)), before[file]);
+    if (mode.isEmpty()) {
+        QCOMPARE(ended, 1);
+        QVERIFY2(QRegularExpression("^Failed: no new file can be made beside \\S+: the name v+\\.avi is too long for "
+                                    "the names the new video takes beside it \\(\\d+ bytes, where this folder allows "
+                                    "255\\); choose a shorter name\\.")
+                     .match(QString::fromUtf8(last))
+                     .hasMatch(),
+                 console.said().constData());
+        QVERIFY2(!console.said().contains("Running: "), console.said().constData());
+        QCOMPARE(entriesOf(work), kept.isEmpty() ? QByteArrayList{} : QByteArrayList{"output.avi"});
+        return;
+    }
+    QVERIFY2(ended == 0 && last.startsWith("Written " + work + "/output.avi: "), console.said().constData());
+    struct stat info {};
+    QCOMPARE(stat((work + "/output.avi").constData(), &info), 0);
+    if (mode != "*")
+        QCOMPARE(QByteArray::number(info.st_mode & 07777, 8), mode);
+    QCOMPARE(entriesOf(work), QByteArrayList{"output.avi"});
 }
 
 void TestFrontHostile::outputChangedAtTheLastMoment_data()
