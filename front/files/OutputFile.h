@@ -43,6 +43,13 @@ public:
     // Something is there that a video cannot replace: a folder, or a link
     // that leads nowhere or to something other than a file.
     bool isNotAFile() const { return m_existedBefore && !m_isFile; }
+    // What it is then, in words: "a folder", "a FIFO (a named pipe)", "a
+    // link to a device", "a link to nothing", ...; empty when unknown.
+    const std::string &notAFileKind() const { return m_kind; }
+    // The words for a thing of type ('d' folder, 'p' FIFO, 'c' or 'b'
+    // device, 's' socket, 'n' nothing, anything else another thing), or a
+    // link to it.
+    static std::string kindText(bool link, char type);
     // Input and output are one file, whatever the spelling: links, "..",
     // another name of the same folder, a hard link.
     bool isSameFileAs(const std::string &input) const;
@@ -92,6 +99,7 @@ private:
     std::string m_target;
     std::string m_partialPath;
     std::string m_cleanupProblem;
+    std::string m_kind;
     bool m_existedBefore = false;
     bool m_isFile = false;
 #ifdef _WIN32

@@ -114,7 +114,20 @@ OutputFile::OutputFile(std::string path)
     struct stat seen {};
     // A link counts as there even when it leads nowhere: it is not ours.
     m_existedBefore = lstat(m_path.c_str(), &seen) == 0;
+    const bool link = m_existedBefore && S_ISLNK(seen.st_mode);
     m_isFile = stat(m_path.c_str(), &seen) == 0 && S_ISREG(seen.st_mode);
+    if (m_existedBefore && !m_isFile) {
+        struct stat thing {};
+        const bool there = link ? stat(m_path.c_str(), &thing) == 0 : lstat(m_path.c_str(), &thing) == 0;
+        const mode_t type = thing.st_mode & S_IFMT;
+        m_kind = kindText(link, !there          ? 'n'
+                               : type == S_IFDIR  ? 'd'
+                               : type == S_IFIFO  ? 'p'
+                               : type == S_IFCHR  ? 'c'
+                               : type == S_IFBLK  ? 'b'
+                               : type == S_IFSOCK ? 's'
+                                                  : 'o');
+    }
     m_target = targetOf(m_path);
     m_name = namePart(m_target);
     // From here on the folder is reached through this descriptor only: a

@@ -55,7 +55,7 @@ bool encoderWorks(const std::string &program, const std::string &encoder)
 OutputLook lookOf(const OutputFile &output)
 {
     return {output.path(), output.isNotAFile(),
-            [&output](const std::string &input) { return output.isSameFileAs(input); }};
+            [&output](const std::string &input) { return output.isSameFileAs(input); }, output.notAFileKind()};
 }
 
 // A refusal that speaks of the output.

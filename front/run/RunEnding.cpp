@@ -171,7 +171,8 @@ Ending endingOf(const Refusal &refusal)
                       "copy.",
                 1};
     case Refusal::NotAFile:
-        return {output + " is not a file a video can replace (a folder, or a link to nothing)."
+        return {output + " is not a file a video can replace ("
+                    + (refusal.other.empty() ? std::string("a folder, or a link to nothing") : refusal.other) + ")."
                     + " It was there before this run and is left in place.",
                 1};
     case Refusal::FormatUnknown:

@@ -83,7 +83,8 @@ struct Refusal
         NoEncoder,            // no FFmpeg was found: `problem` says why, in full
         NoVideoChosen,        // an input is empty
         OutputIsInput,        // `other`, an input, is another name of the output
-        NotAFile,             // the output is a folder, or a link to nothing
+        NotAFile,             // the output is a folder, or a link to nothing: `other` says what,
+                              // when known
         FormatUnknown,        // neither the output's name nor -f tells the format
         ChangedWhileWaiting,  // the output led elsewhere once the folder was locked
         LeftInPlace,          // the output was there, and is not to be replaced

@@ -26,7 +26,8 @@ namespace {
 
 constexpr const char *Front = ENCODER_FRONT;
 
-// Checksum and inode of a file, or what else is there; "absent" for nothing.
+// Inode, checksum, mode and modification time of a file, or what else is
+// there; "absent" for nothing.
 QByteArray fingerprint(const QByteArray &path)
 {
     struct stat info {};
@@ -40,9 +41,14 @@ QByteArray fingerprint(const QByteArray &path)
     }
     if (S_ISDIR(info.st_mode))
         return "folder " + inode;
+    // A FIFO is never opened: it would wait for a writer.
+    if (!S_ISREG(info.st_mode))
+        return "mode " + QByteArray::number(info.st_mode, 8) + " " + inode;
     QFile file(QFile::decodeName(path));
     const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
-    return "file " + inode + " " + QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex().left(16);
+    return "file " + inode + " " + QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex().left(16)
+        + " mode " + QByteArray::number(info.st_mode & 07777, 8) + " mtime " + QByteArray::number(qlonglong(info.st_mtim.tv_sec))
+        + "." + QByteArray::number(qlonglong(info.st_mtim.tv_nsec));
 }
 
 QByteArray lastLine(const QByteArray &text)
@@ -288,9 +294,11 @@ void TestFrontHostile::usersFilesAreKept_data()
         << QByteArrayList{"output.avi", "output.part-{pid}-0.avi", "output.part-{pid}-1.avi", "output.part-{pid}.avi"};
     // A link that leads nowhere is the user's as much as a file: the front
     // neither asks to replace it nor writes a file of its own beside it.
-    const QByteArray notAFile =
-        "^\\S+/output.avi is not a file a video can replace \\(a folder, or a link to "
-        "nothing\\)\\. It was there before this run and is left in place\\.$";
+    const auto notA = [](const QByteArray &kind) {
+        return "^\\S+/output.avi is not a file a video can replace \\(" + kind
+            + "\\)\\. It was there before this run and is left in place\\.$";
+    };
+    const QByteArray notAFile = notA("a link to nothing");
     QTest::newRow("output.avi links to nothing")
         << QByteArray("ln -s {x}/gone.avi {w}/output.avi") << QByteArray("{short}") << QByteArray()
         << QByteArray() << QByteArray() << QByteArrayList{"{w}/output.avi", "{x}/gone.avi"}
@@ -300,6 +308,23 @@ void TestFrontHostile::usersFilesAreKept_data()
         << QByteArray("-y") << QByteArray() << QByteArray()
         << QByteArrayList{"{w}/output.avi", "{x}/gone.avi"} << notAFile << 1 << QByteArray()
         << QByteArrayList{"output.avi"};
+    // The refusal names what is there.
+    QTest::newRow("output.avi is a FIFO")
+        << QByteArray("mkfifo {w}/output.avi") << QByteArray("{short}") << QByteArray("-y") << QByteArray()
+        << QByteArray() << QByteArrayList{"{w}/output.avi"} << notA("a FIFO \\(a named pipe\\)") << 1
+        << QByteArray() << QByteArrayList{"output.avi"};
+    QTest::newRow("output.avi links to /dev/null")
+        << QByteArray("ln -s /dev/null {w}/output.avi") << QByteArray("{short}") << QByteArray("-y")
+        << QByteArray() << QByteArray() << QByteArrayList{"{w}/output.avi"} << notA("a link to a device") << 1
+        << QByteArray() << QByteArrayList{"output.avi"};
+    QTest::newRow("output.avi is a folder")
+        << QByteArray("mkdir {w}/output.avi") << QByteArray("{short}") << QByteArray("-y") << QByteArray()
+        << QByteArray() << QByteArrayList{"{w}/output.avi"} << notA("a folder") << 1 << QByteArray()
+        << QByteArrayList{"output.avi"};
+    QTest::newRow("output.avi links to a folder")
+        << QByteArray("mkdir -p {x} && ln -s {x} {w}/output.avi") << QByteArray("{short}") << QByteArray("-y")
+        << QByteArray() << QByteArray() << QByteArrayList{"{w}/output.avi", "{x}"} << notA("a link to a folder")
+        << 1 << QByteArray() << QByteArrayList{"output.avi"};
     QTest::newRow("output.avi appears during the run")
         << QByteArray() << QByteArray() << QByteArray("-re") << QByteArray("running")
         << QByteArray("printf theirs > {w}/output.avi") << QByteArrayList{}
@@ -1038,7 +1063,7 @@ void TestFrontHostile::outputChangedAtTheLastMoment()
         entry.replace("{pid}", QByteArray::number(front));
     QCOMPARE(entriesOf(work), entries);
     QCOMPARE(fingerprint(other + "/theirs"), theirs);
-    QCOMPARE(fingerprint(work + "/output.avi"), expected);
+    QVERIFY2(fingerprint(work + "/output.avi").startsWith(expected + " mode "), fingerprint(work + "/output.avi"));
     QProcess probe;
     probe.start("ffprobe",
                 {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=codec_name",
