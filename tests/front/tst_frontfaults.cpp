@@ -284,8 +284,8 @@ void TestFrontFaults::faultsAreAnsweredAndNothingIsLost_data()
     QTest::newRow("input vanished") << "vanished" << failed << QByteArray("gone.mp4: No such file or directory");
     // The front's own answer: FFmpeg is not even started.
     QTest::newRow("output.avi is a folder")
-        << "output folder" << "^\\S+/output.avi is not a file a video can replace \\(a folder, or a link to "
-                              "nothing\\)\\. It was there before this run and is left in place\\.$"
+        << "output folder" << "^\\S+/output.avi is not a file a video can replace \\(a folder\\)\\. It was "
+                              "there before this run and is left in place\\.$"
         << QByteArray("is not a file a video can replace");
     // The front makes FFmpeg's file itself, and says why it cannot.
     QTest::newRow("work folder not writable")
