@@ -47,6 +47,13 @@ public:
     // folder (see untrustedLinkIn): it is not followed, and the output is
     // not a file then; empty when there is none.
     const std::string &untrustedLink() const { return m_untrustedLink; }
+    // What it is then, in words: "a folder", "a FIFO (a named pipe)", "a
+    // link to a device", "a link to nothing", ...; empty when unknown.
+    const std::string &notAFileKind() const { return m_kind; }
+    // The words for a thing of type ('d' folder, 'p' FIFO, 'c' or 'b'
+    // device, 's' socket, 'n' nothing, anything else another thing), or a
+    // link to it.
+    static std::string kindText(bool link, char type);
     // Input and output are one file, whatever the spelling: links, "..",
     // another name of the same folder, a hard link.
     bool isSameFileAs(const std::string &input) const;
@@ -64,6 +71,10 @@ public:
     // With replacing false (a run stopped after the yes), a file that was
     // there before stays, and the new video goes beside it.
     Placement commit(bool replacing = true) const;
+    // Why a named partial that a front killed outright leaves could not be
+    // cleaned up by a later run; empty when it can, or when the partial has
+    // no name.
+    const std::string &cleanupProblem() const { return m_cleanupProblem; }
 
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
@@ -94,6 +105,8 @@ private:
     std::string m_target;
     std::string m_partialPath;
     std::string m_untrustedLink;
+    std::string m_cleanupProblem;
+    std::string m_kind;
     bool m_existedBefore = false;
     bool m_isFile = false;
 #ifdef _WIN32
@@ -117,6 +130,9 @@ private:
     int placeWithoutReplacing(const std::string &name) const;
     int replaceAgreed() const;
     bool partialNameIsOurs() const;
+    bool holdsOurs(const std::string &name) const;
+    int copyTo(const std::string &name) const;
+    int placeBeside(std::string &placedAs) const;
     std::string folderNow() const;
 
     int m_folder = -1;          // the target's folder, looked up once
@@ -124,11 +140,13 @@ private:
     mutable int m_partial = -1; // the partial, open
     mutable std::string m_partialName;  // empty for an unnamed partial
     std::string m_record;       // a named partial's record, see PartialRecordStore.h
+    mutable std::string m_swapRecord;  // the record of the name an unnamed partial gets at the swap
     // What the user agreed to replace: device, inode, size, change time.
     unsigned long long m_agreed[5] = {};
     // The partial's change time when the front made it.
     long long m_partialMadeAt[2] = {};
     unsigned m_permissions = 0;
+    unsigned m_umask = 022;  // the user's, as the front was started
 #endif
 };
 

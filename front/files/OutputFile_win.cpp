@@ -184,6 +184,7 @@ std::string OutputFile::createPartial()
             m_partialIdentity[1] = identity[1];
             m_partialMadeAt = identity[3];
             m_record = PartialRecordStore::note(textOf(folder), file, name);
+            m_cleanupProblem = PartialRecordStore::unavailable();
         }
         return nameIsTaken(error);
     });

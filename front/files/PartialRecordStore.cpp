@@ -5,7 +5,7 @@
 namespace PartialRecordStore {
 
 PartialRecord recordOf(std::string bootId, long long pid, unsigned long long start, Numbers folder,
-                       Numbers file, std::string name)
+                       Numbers file, std::string name, unsigned long long mountId)
 {
     PartialRecord record;
     record.bootId = std::move(bootId);
@@ -16,6 +16,7 @@ PartialRecord recordOf(std::string bootId, long long pid, unsigned long long sta
     record.fileDevice = file.first;
     record.fileInode = file.second;
     record.name = std::move(name);
+    record.mountId = mountId;
     return record;
 }
 

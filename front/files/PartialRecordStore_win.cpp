@@ -141,6 +141,14 @@ void drop(const std::string &record)
         DeleteFileW(fs::u8path(record).c_str());
 }
 
+std::string unavailable()
+{
+    const std::optional<std::string> local = environmentVariable("LOCALAPPDATA");
+    if (!local || local->empty())
+        return "LOCALAPPDATA is not set";
+    return recordsFolder().empty() ? "the records folder cannot be made" : std::string();
+}
+
 void removeStale(Folder folder)
 {
     const fs::path place = recordsFolder();

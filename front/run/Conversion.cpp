@@ -59,7 +59,7 @@ bool encoderWorks(const std::string &program, const std::string &encoder)
 OutputLook lookOf(const OutputFile &output)
 {
     return {output.path(), output.isNotAFile(),
-            [&output](const std::string &input) { return output.isSameFileAs(input); }};
+            [&output](const std::string &input) { return output.isSameFileAs(input); }, output.notAFileKind()};
 }
 
 // A refusal that speaks of the output.
@@ -271,6 +271,9 @@ bool Conversion::replaceAgreed() const
 std::optional<Ending> Conversion::makePartial()
 {
     const std::string problem = m_output->createPartial();
+    if (!m_output->cleanupProblem().empty())
+        sayLine("What this run leaves if it is killed cannot be cleaned up by a later one: "
+                + visibleText(m_output->cleanupProblem()) + ".");
     if (problem.empty())
         return std::nullopt;
     Refusal refusal = refusalFor(Refusal::NoPartial, *m_output);

@@ -30,6 +30,7 @@ std::optional<Refusal> refusalOf(const std::vector<std::string> &arguments,
     }
     if (output.notAFile) {
         refusal.reason = Refusal::NotAFile;
+        refusal.other = output.notAFileKind;
         return refusal;
     }
     // A partial that is an open file cannot tell FFmpeg the format by its

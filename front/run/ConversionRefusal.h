@@ -19,6 +19,8 @@ struct OutputLook
     bool notAFile = false;
     // Whether an input is the output under another name.
     std::function<bool(const std::string &)> isSameFileAs;
+    // What is there when it is not a file, in words; empty when unknown.
+    std::string notAFileKind;
 };
 
 // Whether an input is empty: the user pressed Convert Video before choosing

@@ -65,6 +65,9 @@ std::string placementNote(const Placement &placement, const std::string &output)
     switch (placement.outcome) {
     case Placement::KeptBeside:
         return " " + output + " appeared or changed during the conversion and is left as it is.";
+    case Placement::NamesTaken:
+        return " A name it needed beside " + output + " was taken by another file during the conversion; "
+            + output + " is left as it is.";
     case Placement::Moved:
         return " The folder was renamed during the conversion.";
     default:
@@ -227,7 +230,8 @@ Ending endingOf(const Refusal &refusal)
                       "copy.",
                 1};
     case Refusal::NotAFile:
-        return {output + " is not a file a video can replace (a folder, or a link to nothing)."
+        return {output + " is not a file a video can replace ("
+                    + (refusal.other.empty() ? std::string("a folder, or a link to nothing") : refusal.other) + ")."
                     + " It was there before this run and is left in place.",
                 1};
     case Refusal::FormatUnknown:

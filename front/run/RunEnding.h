@@ -71,6 +71,9 @@ struct Placement
         NotTried,
         Placed,       // under the output's name
         KeptBeside,   // under `where`: something else took the output's name meanwhile
+        NamesTaken,   // under `where`: a name the front took for the new video was taken
+                      // by another file meanwhile, or every one it could take; the output
+                      // is left as it is
         Moved,        // under `where`: the folder was renamed meanwhile
         Failed,       // `problem` says why; the new video is gone, the user's file untouched
         Lost,         // the new video, `where`, was renamed or replaced by someone else
@@ -99,7 +102,8 @@ struct Refusal
         NoVideoChosen,        // an input is empty
         NotAVideo,            // FFprobe finds no picture or sound in `other`, the source
         OutputIsInput,        // `other`, an input, is another name of the output
-        NotAFile,             // the output is a folder, or a link to nothing
+        NotAFile,             // the output is a folder, or a link to nothing: `other` says what,
+                              // when known
         FormatUnknown,        // neither the output's name nor -f tells the format
         ChangedWhileWaiting,  // the output led elsewhere once the folder was locked
         LeftInPlace,          // the output was there, and is not to be replaced

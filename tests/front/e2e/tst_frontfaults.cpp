@@ -134,6 +134,24 @@ QByteArray copyOf(const QByteArray &from, const QByteArray &to, const QByteArray
     return copied.exitCode == 0 ? to : QByteArray();
 }
 
+// Takes the folder's lock as a conversion takes it: the lock file in the
+// runtime folder named after the folder's device and number; -1 when it
+// could not be taken.
+int holdFolderLock(const QByteArray &folder)
+{
+    struct stat identity {};
+    if (stat(folder.constData(), &identity) != 0)
+        return -1;
+    const QByteArray name = qgetenv("XDG_RUNTIME_DIR") + "/vexor-folder-lock-" + QByteArray::number(qulonglong(identity.st_dev))
+        + "-" + QByteArray::number(qulonglong(identity.st_ino));
+    const int lock = open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0 && flock(lock, LOCK_EX) != 0) {
+        close(lock);
+        return -1;
+    }
+    return lock;
+}
+
 } // namespace
 
 class TestFrontFaults : public QObject
@@ -159,6 +177,9 @@ void TestFrontFaults::initTestCase()
 {
     m_root = QFile::encodeName(QDir::temp().filePath("tst_frontfaults-" + QString::number(getpid())));
     makeFolder(m_root);
+    // The folders' locks are kept here.
+    QVERIFY(mkdir((m_root + "/runtime").constData(), 0700) == 0);
+    qputenv("XDG_RUNTIME_DIR", m_root + "/runtime");
     m_clip = m_root + "/clip.mp4";
     m_longClip = m_root + "/long clip.mp4";
     for (const auto &[clip, seconds] : {std::pair{m_clip, "1"}, std::pair{m_longClip, "6"}}) {
@@ -272,8 +293,8 @@ void TestFrontFaults::faultsAreAnsweredAndNothingIsLost_data()
     QTest::newRow("input vanished") << "vanished" << failed << QByteArray("gone.mp4: No such file or directory");
     // The front's own answer: FFmpeg is not even started.
     QTest::newRow("output.avi is a folder")
-        << "output folder" << "^\\S+/output.avi is not a file a video can replace \\(a folder, or a link to "
-                              "nothing\\)\\. It was there before this run and is left in place\\.$"
+        << "output folder" << "^\\S+/output.avi is not a file a video can replace \\(a folder\\)\\. It was "
+                              "there before this run and is left in place\\.$"
         << QByteArray("is not a file a video can replace");
     // The front makes FFmpeg's file itself, and says why it cannot.
     QTest::newRow("work folder not writable")
@@ -337,9 +358,8 @@ void TestFrontFaults::twoConversionsAtOnce()
     // The folder is held as a conversion holds it until both fronts are seen
     // waiting for it: however the two starts fall, and however fast the
     // first would convert, they then take turns.
-    int held = open(work.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int held = holdFolderLock(work);
     QVERIFY(held >= 0);
-    QVERIFY(flock(held, LOCK_EX) == 0);
     const auto release = qScopeGuard([&held] {
         if (held >= 0)
             close(held);

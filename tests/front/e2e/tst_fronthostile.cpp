@@ -26,7 +26,8 @@ namespace {
 
 constexpr const char *Front = ENCODER_FRONT;
 
-// Checksum and inode of a file, or what else is there; "absent" for nothing.
+// Inode, checksum, mode and modification time of a file, or what else is
+// there; "absent" for nothing.
 QByteArray fingerprint(const QByteArray &path)
 {
     struct stat info {};
@@ -40,9 +41,14 @@ QByteArray fingerprint(const QByteArray &path)
     }
     if (S_ISDIR(info.st_mode))
         return "folder " + inode;
+    // A FIFO is never opened: it would wait for a writer.
+    if (!S_ISREG(info.st_mode))
+        return "mode " + QByteArray::number(info.st_mode, 8) + " " + inode;
     QFile file(QFile::decodeName(path));
     const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
-    return "file " + inode + " " + QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex().left(16);
+    return "file " + inode + " " + QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex().left(16)
+        + " mode " + QByteArray::number(info.st_mode & 07777, 8) + " mtime " + QByteArray::number(qlonglong(info.st_mtim.tv_sec))
+        + "." + QByteArray::number(qlonglong(info.st_mtim.tv_nsec));
 }
 
 QByteArray lastLine(const QByteArray &text)
@@ -59,6 +65,24 @@ QByteArrayList entriesOf(const QByteArray &folder)
         found << QFile::encodeName(name);
     std::sort(found.begin(), found.end());
     return found;
+}
+
+// Takes the folder's lock as a conversion takes it: the lock file in the
+// runtime folder named after the folder's device and number; -1 when it
+// could not be taken.
+int holdFolderLock(const QByteArray &folder)
+{
+    struct stat identity {};
+    if (stat(folder.constData(), &identity) != 0)
+        return -1;
+    const QByteArray name = qgetenv("XDG_RUNTIME_DIR") + "/vexor-folder-lock-" + QByteArray::number(qulonglong(identity.st_dev))
+        + "-" + QByteArray::number(qulonglong(identity.st_ino));
+    const int lock = open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0 && flock(lock, LOCK_EX) != 0) {
+        close(lock);
+        return -1;
+    }
+    return lock;
 }
 
 int shell(const QByteArray &script)
@@ -79,9 +103,16 @@ private slots:
     void usersFilesAreKept();
     void twoFoldersLinkedToOneTarget();
     void unlistableFolderIsLocked();
+    void anotherUsersLockFolder();
     void fatFolder();
     void killedFrontsPartialOnFat_data();
     void killedFrontsPartialOnFat();
+    void forgedRecordsOnFat_data();
+    void forgedRecordsOnFat();
+    void sameFileOnFat_data();
+    void sameFileOnFat();
+    void umaskAndLongNames_data();
+    void umaskAndLongNames();
     void outputChangedAtTheLastMoment_data();
     void outputChangedAtTheLastMoment();
 
@@ -90,6 +121,7 @@ private:
     QByteArrayList conversion(const QByteArray &input, const QByteArray &output, const QByteArrayList &before = {}) const;
     QByteArray freshFolder(const QByteArray &name, const QByteArray &in = {});
     void mountFat();
+    bool remountFat();
 
     QByteArray m_root;       // readable by everyone, for a run as another user
     QByteArray m_shortClip;  // 2 s
@@ -97,6 +129,8 @@ private:
     QByteArray m_tagged;     // 2 s, with tags that read like FFmpeg's own lines
     QByteArray m_fat;        // a FAT file system mounted here; empty when none could be
     QByteArray m_fatKind;
+    QByteArray m_exfat;      // exFAT through exfat-fuse; empty when none could be mounted
+    QByteArray m_exfatLoop;  // the loop device it is on, made here
 };
 
 void TestFrontHostile::initTestCase()
@@ -106,8 +140,11 @@ void TestFrontHostile::initTestCase()
     QVERIFY(mkdtemp(folder));
     m_root = folder;
     chmod(m_root.constData(), 0755);
-    // The records of named partials go here, not into the user's home.
+    // The records of named partials go here, not into the user's home, and
+    // the folders' locks here.
     qputenv("XDG_STATE_HOME", m_root + "/state");
+    QVERIFY(mkdir((m_root + "/runtime").constData(), 0700) == 0);
+    qputenv("XDG_RUNTIME_DIR", m_root + "/runtime");
     mountFat();
     m_shortClip = makeClip("short.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=2", "-f", "lavfi", "-i",
                                          "sine=f=440:d=2", "-c:v", "mpeg4", "-c:a", "aac"});
@@ -122,6 +159,10 @@ void TestFrontHostile::cleanupTestCase()
 {
     if (!m_fat.isEmpty())
         shell("umount " + m_fat);
+    if (!m_exfat.isEmpty())
+        shell("umount " + m_exfat);
+    if (!m_exfatLoop.isEmpty())
+        shell("losetup -d " + m_exfatLoop);
     shell("chmod -R u+rwx '" + m_root + "'; rm -rf '" + m_root + "'");
 }
 
@@ -163,6 +204,35 @@ void TestFrontHostile::mountFat()
         return;
     m_fat = mountPoint;
     qInfo("FAT folders through %s", m_fatKind.constData());
+    // exFAT, as on most sticks: FUSE gives every spelling of a name a number
+    // of its own. exfat-fuse run by root wants a block device: a loop device.
+    const QByteArray exfatImage = m_root + "/exfat.img";
+    const QByteArray exfatPoint = m_root + "/exfat";
+    if (shell("mkdir " + exfatPoint + " && truncate -s 64M " + exfatImage + " && /usr/sbin/mkfs.exfat " + exfatImage
+              + " >/dev/null 2>&1") != 0)
+        return;
+    QByteArray device = exfatImage;
+    if (geteuid() == 0) {
+        QProcess loop;
+        loop.start("losetup", {"-f", "--show", QFile::decodeName(exfatImage)});
+        if (!loop.waitForFinished(10000) || loop.exitCode() != 0)
+            return;
+        device = m_exfatLoop = loop.readAllStandardOutput().trimmed();
+    }
+    if (shell("/usr/sbin/mount.exfat-fuse " + device + " " + exfatPoint + " >/dev/null 2>&1") == 0)
+        m_exfat = exfatPoint;
+}
+
+// Unmounts the FAT file system and mounts it again, as a stick unplugged
+// and plugged in again; whether it is mounted again.
+bool TestFrontHostile::remountFat()
+{
+    const QByteArray image = m_root + "/fat.img";
+    if (shell("umount " + m_fat) != 0)
+        return false;
+    if (m_fatKind == "vfat")
+        return shell("mount -o loop " + image + " " + m_fat) == 0;
+    return shell("fusefat -o rw+ " + image + " " + m_fat + " >/dev/null 2>&1") == 0;
 }
 
 QByteArray TestFrontHostile::freshFolder(const QByteArray &name, const QByteArray &in)
@@ -224,9 +294,11 @@ void TestFrontHostile::usersFilesAreKept_data()
         << QByteArrayList{"output.avi", "output.part-{pid}-0.avi", "output.part-{pid}-1.avi", "output.part-{pid}.avi"};
     // A link that leads nowhere is the user's as much as a file: the front
     // neither asks to replace it nor writes a file of its own beside it.
-    const QByteArray notAFile =
-        "^\\S+/output.avi is not a file a video can replace \\(a folder, or a link to "
-        "nothing\\)\\. It was there before this run and is left in place\\.$";
+    const auto notA = [](const QByteArray &kind) {
+        return "^\\S+/output.avi is not a file a video can replace \\(" + kind
+            + "\\)\\. It was there before this run and is left in place\\.$";
+    };
+    const QByteArray notAFile = notA("a link to nothing");
     QTest::newRow("output.avi links to nothing")
         << QByteArray("ln -s {x}/gone.avi {w}/output.avi") << QByteArray("{short}") << QByteArray()
         << QByteArray() << QByteArray() << QByteArrayList{"{w}/output.avi", "{x}/gone.avi"}
@@ -236,6 +308,23 @@ void TestFrontHostile::usersFilesAreKept_data()
         << QByteArray("-y") << QByteArray() << QByteArray()
         << QByteArrayList{"{w}/output.avi", "{x}/gone.avi"} << notAFile << 1 << QByteArray()
         << QByteArrayList{"output.avi"};
+    // The refusal names what is there.
+    QTest::newRow("output.avi is a FIFO")
+        << QByteArray("mkfifo {w}/output.avi") << QByteArray("{short}") << QByteArray("-y") << QByteArray()
+        << QByteArray() << QByteArrayList{"{w}/output.avi"} << notA("a FIFO \\(a named pipe\\)") << 1
+        << QByteArray() << QByteArrayList{"output.avi"};
+    QTest::newRow("output.avi links to /dev/null")
+        << QByteArray("ln -s /dev/null {w}/output.avi") << QByteArray("{short}") << QByteArray("-y")
+        << QByteArray() << QByteArray() << QByteArrayList{"{w}/output.avi"} << notA("a link to a device") << 1
+        << QByteArray() << QByteArrayList{"output.avi"};
+    QTest::newRow("output.avi is a folder")
+        << QByteArray("mkdir {w}/output.avi") << QByteArray("{short}") << QByteArray("-y") << QByteArray()
+        << QByteArray() << QByteArrayList{"{w}/output.avi"} << notA("a folder") << 1 << QByteArray()
+        << QByteArrayList{"output.avi"};
+    QTest::newRow("output.avi links to a folder")
+        << QByteArray("mkdir -p {x} && ln -s {x} {w}/output.avi") << QByteArray("{short}") << QByteArray("-y")
+        << QByteArray() << QByteArray() << QByteArrayList{"{w}/output.avi", "{x}"} << notA("a link to a folder")
+        << 1 << QByteArray() << QByteArrayList{"output.avi"};
     QTest::newRow("output.avi appears during the run")
         << QByteArray() << QByteArray() << QByteArray("-re") << QByteArray("running")
         << QByteArray("printf theirs > {w}/output.avi") << QByteArrayList{}
@@ -269,6 +358,10 @@ void TestFrontHostile::usersFilesAreKept_data()
         << QByteArray("Ctrl+C") << QByteArrayList{"{w}/output.avi"}
         << "^Not converted: stopped by signal 2 before the conversion began\\." + left << 130 << QByteArray()
         << QByteArrayList{"output.avi"};
+    QTest::newRow("anyone's lock on the work folder")
+        << QByteArray("cp {short} {w}/output.avi") << QByteArray("{short}") << QByteArray("-y")
+        << QByteArray("folder held") << QByteArray() << QByteArrayList{} << written << 0
+        << QByteArray("{w}/output.avi") << QByteArrayList{"output.avi"};
     QTest::newRow("the user's output.avi cannot be read, yes")
         << QByteArray("cp {short} {w}/output.avi; chmod 000 {w}/output.avi") << QByteArray("{short}")
         << QByteArray("-y") << QByteArray() << QByteArray() << QByteArrayList{} << written << 0
@@ -341,10 +434,14 @@ void TestFrontHostile::usersFilesAreKept()
     for (const QByteArray &file : kept)
         before[file] = fingerprint(fill(file, 0));
 
-    // Another conversion's lock, held here.
+    // Another conversion's lock, held here; or anyone's lock on the folder
+    // itself, which no conversion waits for.
     int held = -1;
     if (when == "locked") {
-        held = open(work.constData(), O_RDONLY | O_DIRECTORY);
+        held = holdFolderLock(work);
+        QVERIFY(held >= 0);
+    } else if (when == "folder held") {
+        held = open(work.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         QVERIFY(held >= 0 && flock(held, LOCK_EX) == 0);
     }
     const QByteArrayList before_ = options.isEmpty() ? QByteArrayList{} : options.split(' ');
@@ -493,6 +590,39 @@ void TestFrontHostile::unlistableFolderIsLocked()
     QCOMPARE(entriesOf(folder), QByteArrayList{"output.avi"});
 }
 
+// Another user made /tmp/vexor-front-UID before this user's first
+// conversion, writable by all: it is passed by, and conversions into one
+// folder still take turns, into a folder the user cannot list too. Run as a
+// throwaway user with no runtime folder.
+void TestFrontHostile::anotherUsersLockFolder()
+{
+    if (geteuid() != 0)
+        QSKIP("needs root, to run as a throwaway user beside another");
+    const QByteArray user = QByteArray::number(61000 + getpid() % 4000);
+    const QByteArray planted = "/tmp/vexor-front-" + user;
+    const QByteArray folder = freshFolder("lockfolder");
+    const QByteArray state = freshFolder("lockstate");
+    const auto removePlanted = qScopeGuard([&] { shell("rm -rf " + planted); });
+    QCOMPARE(shell("rm -rf " + planted + " && mkdir -m 777 " + planted + " && chown " + user + ":" + user + " "
+                   + folder + " " + state + " && chmod 333 " + folder),
+             0);
+    const QByteArray before = fingerprint(planted);
+    const QStringList runAs{"/usr/bin/setpriv", "--reuid=" + QString(user), "--regid=" + QString(user),
+                            "--clear-groups", "--", "/usr/bin/env", "-u", "XDG_RUNTIME_DIR",
+                            "XDG_STATE_HOME=" + QString(state), "HOME=" + QString(state)};
+    const QByteArray output = folder + "/output.avi";
+    const Overlap run = overlap(conversion(m_longClip, output, {"-y", "-re", "-t", "3"}),
+                                conversion(m_shortClip, output, {"-y"}), folder, runAs);
+    QVERIFY2(run.first == 0, run.firstSaid.constData());
+    QVERIFY2(run.second == 0, run.secondSaid.constData());
+    QVERIFY2(!(run.firstSaid + run.secondSaid).contains("cannot be locked"), run.secondSaid.constData());
+    QVERIFY2(run.secondSaid.contains("waiting for it to finish"), run.secondSaid.constData());
+    QCOMPARE(fingerprint(planted), before);
+    QCOMPARE(entriesOf(planted), QByteArrayList{});
+    chmod(folder.constData(), 0755);
+    QCOMPARE(entriesOf(folder), QByteArrayList{"output.avi"});
+}
+
 // A USB stick or the handheld itself: FAT has no unnamed files and no
 // links, so the partial gets a name, made new; the user's files that look
 // like it stay as they are.
@@ -530,14 +660,33 @@ QByteArray ownStartTicks()
 
 void TestFrontHostile::killedFrontsPartialOnFat_data()
 {
-    QTest::addColumn<QByteArray>("meanwhile");  // shell after the kill; {p}: the partial, {w}: the folder
+    QTest::addColumn<QByteArray>("meanwhile");  // shell after the kill; {p}: the partial, {w}: the folder,
+                                                // {r}: the records folder
+    QTest::addColumn<bool>("remount");          // the stick is unplugged and plugged in again first
     QTest::addColumn<bool>("recordNamesALiveProcess");
     QTest::addColumn<bool>("partialKept");
+    QTest::addColumn<QByteArrayList>("strays");  // what meanwhile put among the records, kept
 
-    QTest::newRow("nothing else: the next run removes it") << QByteArray() << false << false;
+    QTest::newRow("nothing else: the next run removes it") << QByteArray() << false << false << false
+                                                           << QByteArrayList{};
     QTest::newRow("the user's file put under its name")
-        << QByteArray("printf mine > {w}/mine.tmp && mv {w}/mine.tmp {p}") << false << true;
-    QTest::newRow("its record names a live process") << QByteArray() << true << true;
+        << QByteArray("printf mine > {w}/mine.tmp && mv {w}/mine.tmp {p}") << false << false << true
+        << QByteArrayList{};
+    QTest::newRow("its record names a live process") << QByteArray() << false << true << true << QByteArrayList{};
+    // The same numbers are handed out again after a re-mount.
+    // fusefat numbers files in the order it meets them from 2 on: files are
+    // made until the user's gets the very numbers the record has.
+    QTest::newRow("the stick plugged in again, the user's file put under its name")
+        << QByteArray("set -e; set -- $(sed -n 's/^file //p' {r}/*); n=$(stat -c %i {p}); rm {p}; i=0; "
+                      "while [ $((n + 1)) -lt $2 ]; do i=$((i + 1)); printf x > {w}/t$i; n=$(stat -c %i {w}/t$i); done; "
+                      "printf mine > {p}; rm -f {w}/t*; [ \"$(stat -c '%d %i' {p})\" = \"$1 $2\" ]")
+        << true << false << true << QByteArrayList{};
+    QTest::newRow("the stick plugged in again, nothing else") << QByteArray() << true << false << true
+                                                              << QByteArrayList{};
+    // Neither is opened: a FIFO would hang the run.
+    QTest::newRow("a FIFO and a folder among the records")
+        << QByteArray("mkfifo {r}/fifo && mkdir {r}/folder") << false << false << false
+        << QByteArrayList{"fifo", "folder"};
 }
 
 // A front killed outright cannot remove its named partial; the next run in
@@ -545,14 +694,22 @@ void TestFrontHostile::killedFrontsPartialOnFat_data()
 void TestFrontHostile::killedFrontsPartialOnFat()
 {
     QFETCH(QByteArray, meanwhile);
+    QFETCH(bool, remount);
     QFETCH(bool, recordNamesALiveProcess);
     QFETCH(bool, partialKept);
+    QFETCH(QByteArrayList, strays);
     if (m_fat.isEmpty())
         QSKIP("no FAT file system could be mounted here (a loop device, or fusefat and /dev/fuse)");
-    const QByteArray work = freshFolder("killed", m_fat);
+    // A stick plugged in again: its root keeps its numbers, where a folder
+    // in it may get others.
+    QByteArray work = m_fat;
+    if (remount)
+        QCOMPARE(shell("rm -rf " + m_fat + "/*"), 0);
+    else
+        work = freshFolder("killed", m_fat);
     const QByteArray records = freshFolder("state") + "/vexor-video-converter/partials";
     QCOMPARE(shell("printf mine > " + work + "/output.part-1.avi"), 0);
-    const QByteArray mine = fingerprint(work + "/output.part-1.avi");
+    QByteArray mine = fingerprint(work + "/output.part-1.avi");
 
     pid_t killed = -1;
     {
@@ -572,12 +729,28 @@ void TestFrontHostile::killedFrontsPartialOnFat()
         QCOMPARE(shell("sed -i 's/^pid .*/pid " + QByteArray::number(getpid()) + "/; s/^start .*/start "
                        + ownStartTicks() + "/' " + records + "/" + noted.first()), 0);
     }
-    if (!meanwhile.isEmpty())
-        QCOMPARE(shell(meanwhile.replace("{p}", partial).replace("{w}", work)), 0);
+    meanwhile.replace("{p}", partial).replace("{w}", work).replace("{r}", records);
+    if (remount) {
+        // The numbers come in the order files are looked at, which another
+        // look at the stick can upset: plugged in again, up to three times.
+        bool made = false;
+        for (int attempt = 0; attempt < 3 && !made; ++attempt) {
+            QVERIFY2(remountFat(), "the FAT file system could not be mounted again");
+            made = meanwhile.isEmpty() || shell(meanwhile) == 0;
+        }
+        if (!made)
+            QSKIP("fusefat did not hand out the recorded numbers again in three tries");
+    } else if (!meanwhile.isEmpty()) {
+        QCOMPARE(shell(meanwhile), 0);
+    }
+    // The numbers are handed out anew, in the order files are looked at:
+    // the user's file is proven from here.
+    if (remount)
+        mine = fingerprint(work + "/output.part-1.avi");
     const QByteArray before = fingerprint(partial);
 
     PtyRun next(conversion(m_shortClip, work + "/output.avi", {"-y"}), work);
-    QVERIFY2(next.finish() == 0, next.said().constData());
+    QVERIFY2(next.finish(30000) == 0, next.said().constData());
     QVERIFY2(lastLine(next.said()).startsWith("Written " + work + "/output.avi: "), next.said().constData());
     QCOMPARE(fingerprint(work + "/output.part-1.avi"), mine);
     if (partialKept) {
@@ -588,7 +761,247 @@ void TestFrontHostile::killedFrontsPartialOnFat()
         QCOMPARE(entriesOf(work), (QByteArrayList{"output.avi", "output.part-1.avi"}));
     }
     // A record is dropped once it proves nothing, and kept while its front may run.
-    QCOMPARE(entriesOf(records), recordNamesALiveProcess ? noted : QByteArrayList{});
+    QByteArrayList left = (recordNamesALiveProcess ? noted : QByteArrayList{}) + strays;
+    std::sort(left.begin(), left.end());
+    QCOMPARE(entriesOf(records), left);
+}
+
+namespace {
+
+// A record as a front would write it for name in folder, made by a front
+// that is gone: no process ever has a number above 4194304.
+QByteArray forgedRecord(const QByteArray &folder, const QByteArray &name)
+{
+    struct stat folderInfo {};
+    struct stat fileInfo {};
+    struct statx mount {};
+    QFile boot("/proc/sys/kernel/random/boot_id");
+    if (stat(folder.constData(), &folderInfo) != 0 || stat((folder + "/" + name).constData(), &fileInfo) != 0
+        || statx(AT_FDCWD, folder.constData(), 0, 0x4000 /* STATX_MNT_ID_UNIQUE */, &mount) != 0
+        || !boot.open(QIODevice::ReadOnly))
+        return {};
+    const auto number = [](unsigned long long value) { return QByteArray::number(value); };
+    return "boot " + boot.readAll().trimmed() + "\npid 4194305\nstart 1\nfolder " + number(folderInfo.st_dev) + " "
+        + number(folderInfo.st_ino) + "\nfile " + number(fileInfo.st_dev) + " " + number(fileInfo.st_ino)
+        + "\nmount " + number((mount.stx_mask & 0x4000) ? mount.stx_mnt_id : 0) + "\nname " + name + "\n";
+}
+
+} // namespace
+
+void TestFrontHostile::forgedRecordsOnFat_data()
+{
+    QTest::addColumn<QByteArray>("named");     // the user's file the record names
+    QTest::addColumn<QByteArray>("records");   // real, link, read-only, shared, or no home
+    QTest::addColumn<bool>("removed");         // whether the file goes
+    QTest::addColumn<bool>("cannotClean");     // whether the run says clean-up cannot be done
+
+    const QByteArray partialForm = "output.part-4194305.avi";
+    // What a record may prove: a partial of a gone front, and nothing else.
+    QTest::newRow("a record names a partial of a gone front") << partialForm << QByteArray("real") << true << false;
+    QTest::newRow("a record names the user's thesis.avi") << QByteArray("thesis.avi") << QByteArray("real") << false
+                                                          << false;
+    QTest::newRow("a record names the user's output.part-1.avi")
+        << QByteArray("output.part-1.avi") << QByteArray("real") << false << false;
+    // Records only from the user's own folder, reached without links.
+    QTest::newRow("the records folder is a link to forged records") << partialForm << QByteArray("link") << false
+                                                                    << true;
+    QTest::newRow("the records folder is read-only") << partialForm << QByteArray("read-only") << false << true;
+    QTest::newRow("others may write into the program's state folder") << partialForm << QByteArray("shared") << false
+                                                                      << true;
+    QTest::newRow("neither XDG_STATE_HOME nor HOME") << partialForm << QByteArray("no home") << false << true;
+}
+
+// Records put there by hand: a run removes only what a record can prove a
+// gone front's own, from the user's own records folder, and says when it
+// cannot keep records.
+void TestFrontHostile::forgedRecordsOnFat()
+{
+    QFETCH(QByteArray, named);
+    QFETCH(QByteArray, records);
+    QFETCH(bool, removed);
+    QFETCH(bool, cannotClean);
+    if (m_fat.isEmpty())
+        QSKIP("no FAT file system could be mounted here (a loop device, or fusefat and /dev/fuse)");
+    const QByteArray work = freshFolder("forged", m_fat);
+    const QByteArray state = freshFolder("state");
+    const QByteArray program = state + "/vexor-video-converter";
+    const QByteArray forged = freshFolder("forged-records");
+    const auto restore = qScopeGuard([&] { shell("chmod -R u+rwx,go-w '" + state + "'"); });
+    QCOMPARE(shell("printf mine > " + work + "/" + named + " && printf theirs > " + work + "/other.avi"), 0);
+    const QByteArray mine = fingerprint(work + "/" + named);
+    const QByteArray theirs = fingerprint(work + "/other.avi");
+    const QByteArray text = forgedRecord(work, named);
+    QVERIFY(!text.isEmpty());
+    const QByteArray into = records == "link" ? forged : program + "/partials";
+    QCOMPARE(shell("mkdir -p -m 700 " + program + "/partials && chmod 700 " + program), 0);
+    QFile record(QFile::decodeName(into + "/partial-4194305-0"));
+    QVERIFY(record.open(QIODevice::WriteOnly) && record.write(text) == text.size());
+    record.close();
+    if (records == "link")
+        QCOMPARE(shell("rm -rf " + program + "/partials && ln -s " + forged + " " + program + "/partials"), 0);
+    else if (records == "read-only")
+        QCOMPARE(shell("chmod 500 " + program + "/partials"), 0);
+    else if (records == "shared")
+        QCOMPARE(shell("chmod 777 " + program), 0);
+    const QByteArrayList settings
+        = records == "no home" ? QByteArrayList{"XDG_STATE_HOME", "HOME"} : QByteArrayList{};
+
+    PtyRun console(conversion(m_shortClip, work + "/output.avi", {"-y"}), work, PtyRun::Errors::ToTerminal,
+                   settings);
+    QVERIFY2(console.finish(30000) == 0, console.said().constData());
+    QVERIFY2(lastLine(console.said()).startsWith("Written " + work + "/output.avi: "), console.said().constData());
+    QVERIFY2(console.said().contains("cannot be cleaned up by a later one: ") == cannotClean,
+             console.said().constData());
+    QCOMPARE(fingerprint(work + "/other.avi"), theirs);
+    QCOMPARE(fingerprint(work + "/" + named), removed ? QByteArray("absent") : mine);
+    QByteArrayList expected{"other.avi", "output.avi"};
+    if (!removed)
+        expected << named;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(entriesOf(work), expected);
+}
+
+void TestFrontHostile::sameFileOnFat_data()
+{
+    QTest::addColumn<QByteArray>("chosen");  // the video chosen, in the folder of output.avi
+    QTest::addColumn<bool>("outputThere");   // an output.avi of its own beside it, where the folder can have one
+
+    QTest::newRow("FAT: OUTPUT.AVI") << QByteArray("OUTPUT.AVI") << false;
+    QTest::newRow("FAT: Output.Avi") << QByteArray("Output.Avi") << false;
+    QTest::newRow("exFAT: OUTPUT.AVI") << QByteArray("OUTPUT.AVI") << false;
+    QTest::newRow("exFAT: Output.Avi") << QByteArray("Output.Avi") << false;
+    // A folder that tells case apart has two files: the new video goes to
+    // output.avi after the yes, and OUTPUT.AVI is read.
+    QTest::newRow("a folder that tells case apart") << QByteArray("OUTPUT.AVI") << true;
+}
+
+// On a FAT or exFAT stick, OUTPUT.AVI and output.avi are one file: choosing
+// it as the video to convert is refused before anything starts.
+void TestFrontHostile::sameFileOnFat()
+{
+    QFETCH(QByteArray, chosen);
+    QFETCH(bool, outputThere);
+    const QByteArray tag = QTest::currentDataTag();
+    const QByteArray place = tag.startsWith("FAT: ") ? m_fat : tag.startsWith("exFAT: ") ? m_exfat : m_root;
+    if (place.isEmpty())
+        QSKIP("no such file system could be mounted here (a loop device, or fusefat, exfat-fuse and /dev/fuse)");
+    const QByteArray work = freshFolder("cased", place);
+    QCOMPARE(shell("cp " + m_shortClip + " " + work + "/" + chosen), 0);
+    if (outputThere)
+        QCOMPARE(shell("printf mine > " + work + "/output.avi"), 0);
+    const QByteArray source = fingerprint(work + "/" + chosen);
+    const QByteArray output = fingerprint(work + "/output.avi");
+
+    PtyRun console(conversion(work + "/" + chosen, work + "/output.avi"), work);
+    if (outputThere) {
+        QVERIFY2(console.waitFor("Overwrite? [y/N] "), console.said().constData());
+        QVERIFY(console.type("y\n"));
+    }
+    const int ended = console.finish(30000);
+    const QByteArray last = lastLine(console.said());
+    if (outputThere) {
+        QVERIFY2(ended == 0 && last.startsWith("Written " + work + "/output.avi: "), console.said().constData());
+        QCOMPARE(fingerprint(work + "/" + chosen), source);
+        QCOMPARE(entriesOf(work), (QByteArrayList{chosen, "output.avi"}));
+        return;
+    }
+    QCOMPARE(ended, 1);
+    QVERIFY2(last == "The video to convert is " + work + "/output.avi itself (" + work + "/" + chosen
+                 + " is another name for it): converting it would write over it while it is being read. Nothing "
+                   "was written. Copy or rename it first, and convert the copy.",
+             console.said().constData());
+    QVERIFY2(!console.said().contains("Overwrite?"), console.said().constData());
+    QCOMPARE(fingerprint(work + "/" + chosen), source);
+    QCOMPARE(fingerprint(work + "/output.avi"), output);
+    QCOMPARE(entriesOf(work), QByteArrayList{chosen});
+}
+
+void TestFrontHostile::umaskAndLongNames_data()
+{
+    QTest::addColumn<QByteArray>("place");   // "": a plain folder; "FAT": on FAT
+    QTest::addColumn<QByteArray>("umask");
+    QTest::addColumn<QByteArray>("setUp");   // shell; {w}: the work folder, {x}: a folder beside it
+    QTest::addColumn<QByteArray>("output");  // the output's name in {w}
+    QTest::addColumn<QByteArray>("mode");    // the new video's, as stat -c %a says; empty: none is made
+    QTest::addColumn<QByteArrayList>("kept");  // the user's files, proven unchanged
+
+    const QByteArray longName = QByteArray(240, 'v') + ".avi";
+    QTest::newRow("umask 0277") << QByteArray() << QByteArray("0277") << QByteArray() << QByteArray("output.avi")
+                                << QByteArray("400") << QByteArrayList{};
+    QTest::newRow("umask 0022") << QByteArray() << QByteArray("0022") << QByteArray() << QByteArray("output.avi")
+                                << QByteArray("644") << QByteArrayList{};
+    QTest::newRow("FAT: umask 0277") << QByteArray("FAT") << QByteArray("0277") << QByteArray()
+                                     << QByteArray("output.avi") << QByteArray("*") << QByteArrayList{};
+    // The partial's names are longer than the output's: refused before
+    // FFmpeg starts, not after the whole conversion.
+    QTest::newRow("a name too long for the partial") << QByteArray() << QByteArray("0022") << QByteArray() << longName
+                                                     << QByteArray() << QByteArrayList{};
+    QTest::newRow("output.avi links to a name too long for the partial")
+        << QByteArray() << QByteArray("0022") << QByteArray("mkdir -p {x} && cp {short} {x}/" + longName
+                                                            + " && ln -s {x}/" + longName + " {w}/output.avi")
+        << QByteArray("output.avi") << QByteArray() << QByteArrayList{"{w}/output.avi", "{x}/" + longName};
+}
+
+// A umask that takes the user's own writing away, and names too long for
+// the names the front gives its file beside them.
+void TestFrontHostile::umaskAndLongNames()
+{
+    QFETCH(QByteArray, place);
+    QFETCH(QByteArray, umask);
+    QFETCH(QByteArray, setUp);
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, mode);
+    QFETCH(QByteArrayList, kept);
+    if (place == "FAT" && m_fat.isEmpty())
+        QSKIP("no FAT file system could be mounted here (a loop device, or fusefat and /dev/fuse)");
+    const QByteArray work = freshFolder("masked", place == "FAT" ? m_fat : QByteArray());
+    const QByteArray other = freshFolder("masked-other");
+    const auto fill = [&](QByteArray text) {
+        return text.replace("{w}", work).replace("{x}", other).replace("{short}", m_shortClip);
+    };
+    if (!setUp.isEmpty())
+        QCOMPARE(shell(fill(setUp)), 0);
+    QMap<QByteArray, QByteArray> before;
+    for (const QByteArray &file : kept)
+        before[file] = fingerprint(fill(file));
+    // Root may write any file whatever its mode: the run is a throwaway
+    // user's then, in a folder of its own (FUSE's FAT is root's alone).
+    QByteArrayList runAs;
+    const QByteArray user = QByteArray::number(61000 + getpid() % 4000);
+    const auto removeLocks = qScopeGuard([&] { shell("rm -rf /tmp/vexor-front-" + user); });
+    if (geteuid() == 0 && place != "FAT") {
+        runAs = {"/usr/bin/setpriv", "--reuid=" + user, "--regid=" + user, "--clear-groups", "--"};
+        QCOMPARE(shell("chown -R " + user + ":" + user + " " + work), 0);
+    }
+    const QByteArrayList command = runAs
+        + QByteArrayList{"/bin/sh", "-c", "umask " + umask + " && exec \"$0\" \"$@\""}
+        + conversion(m_shortClip, work + "/" + output, {"-y"});
+    PtyRun console(command, work);
+    const int ended = console.finish(30000);
+    const QByteArray last = lastLine(console.said());
+    // The folder is locked and records kept whatever the umask.
+    QVERIFY2(!console.said().contains("cannot be locked"), console.said().constData());
+    QVERIFY2(!console.said().contains("cannot be cleaned up"), console.said().constData());
+    for (const QByteArray &file : kept)
+        QCOMPARE(fingerprint(fill(file)), before[file]);
+    if (mode.isEmpty()) {
+        QCOMPARE(ended, 1);
+        QVERIFY2(QRegularExpression("^Failed: no new file can be made beside \\S+: the name v+\\.avi is too long for "
+                                    "the names the new video takes beside it \\(\\d+ bytes, where this folder allows "
+                                    "255\\); choose a shorter name\\.")
+                     .match(QString::fromUtf8(last))
+                     .hasMatch(),
+                 console.said().constData());
+        QVERIFY2(!console.said().contains("Running: "), console.said().constData());
+        QCOMPARE(entriesOf(work), kept.isEmpty() ? QByteArrayList{} : QByteArrayList{"output.avi"});
+        return;
+    }
+    QVERIFY2(ended == 0 && last.startsWith("Written " + work + "/output.avi: "), console.said().constData());
+    struct stat info {};
+    QCOMPARE(stat((work + "/output.avi").constData(), &info), 0);
+    if (mode != "*")
+        QCOMPARE(QByteArray::number(info.st_mode & 07777, 8), mode);
+    QCOMPARE(entriesOf(work), QByteArrayList{"output.avi"});
 }
 
 void TestFrontHostile::outputChangedAtTheLastMoment_data()
@@ -598,19 +1011,29 @@ void TestFrontHostile::outputChangedAtTheLastMoment_data()
     QTest::addColumn<QByteArray>("change");       // shell, as the video is about to take the name
     QTest::addColumn<QByteArray>("inodeOf");      // output.avi's inode afterwards is this file's now
     QTest::addColumn<QByteArray>("content");      // what output.avi holds afterwards
-    QTest::addColumn<QByteArrayList>("entries");  // all of {w} afterwards
+    QTest::addColumn<QByteArrayList>("entries");  // all of {w} afterwards; {pid}: the front's number
+    QTest::addColumn<QByteArray>("note");         // the end of the last line, a pattern
 
+    const QByteArray changed = "\\S+/output.avi appeared or changed during the conversion and is left as it is\\.";
     QTest::newRow("replaced by another file")
         << QByteArray("mv {w}/theirs {w}/output.avi") << QByteArray("theirs")
-        << QByteArray("theirs") << QByteArrayList{"output-new.avi", "output.avi"};
+        << QByteArray("theirs") << QByteArrayList{"output-new.avi", "output.avi"} << changed;
+    // The front's own file is renamed onto output.avi from a name it gave
+    // it a moment before; another file put there is not, and output.avi
+    // stays the user's.
+    QTest::newRow("a file renamed onto the temporary name")
+        << QByteArray("for f in {w}/output.part-*-0.avi; do mv {w}/theirs \"$f\"; done") << QByteArray("output.avi")
+        << QByteArray("mine") << QByteArrayList{"output-new.avi", "output.avi", "output.part-{pid}-0.avi"}
+        << QByteArray("A name it needed beside \\S+/output.avi was taken by another file during the conversion; "
+                      "\\S+/output.avi is left as it is\\.");
     // The same file, its inode kept: only its size and time tell.
     QTest::newRow("edited in place, longer")
         << QByteArray("printf ', edited' >> {w}/output.avi") << QByteArray("output.avi")
-        << QByteArray("mine, edited") << QByteArrayList{"output-new.avi", "output.avi", "theirs"};
+        << QByteArray("mine, edited") << QByteArrayList{"output-new.avi", "output.avi", "theirs"} << changed;
     QTest::newRow("edited in place, the same size")
         << QByteArray("printf MINE | dd of={w}/output.avi conv=notrunc status=none")
         << QByteArray("output.avi") << QByteArray("MINE")
-        << QByteArrayList{"output-new.avi", "output.avi", "theirs"};
+        << QByteArrayList{"output-new.avi", "output.avi", "theirs"} << changed;
 }
 
 // After the yes, output.avi changes between the front's look at it and the
@@ -623,6 +1046,7 @@ void TestFrontHostile::outputChangedAtTheLastMoment()
     QFETCH(QByteArray, inodeOf);
     QFETCH(QByteArray, content);
     QFETCH(QByteArrayList, entries);
+    QFETCH(QByteArray, note);
 
     const QByteArray work = freshFolder("work");
     const QByteArray other = freshFolder("other");
@@ -641,17 +1065,19 @@ void TestFrontHostile::outputChangedAtTheLastMoment()
         // A front built with AddressSanitizer finds the library loaded before it.
         "ASAN_OPTIONS=" + qgetenv("ASAN_OPTIONS") + ":verify_asan_link_order=0"};
     PtyRun console(conversion(m_shortClip, work + "/output.avi"), work, PtyRun::Errors::ToTerminal, environment);
+    const pid_t front = console.pid();
     QVERIFY2(console.waitFor("Overwrite? [y/N] "), console.said().constData());
     QVERIFY(console.type("y\n"));
     const int ended = console.finish();
     QVERIFY2(ended == 0, console.said().constData());
-    QVERIFY2(QRegularExpression("^Written \\S+/output-new.avi: \\d+(\\.\\d)? (bytes|kB|MB), 2\\.[01] s\\. \\S+/output.avi appeared "
-                                "or changed during the conversion and is left as it is\\.$")
+    QVERIFY2(QRegularExpression("^Written \\S+/output-new.avi: \\d+(\\.\\d)? (bytes|kB|MB), 2\\.[01] s\\. " + note + "$")
                  .match(QString::fromUtf8(lastLine(console.said()))).hasMatch(),
              console.said().constData());
+    for (QByteArray &entry : entries)
+        entry.replace("{pid}", QByteArray::number(front));
     QCOMPARE(entriesOf(work), entries);
     QCOMPARE(fingerprint(other + "/theirs"), theirs);
-    QCOMPARE(fingerprint(work + "/output.avi"), expected);
+    QVERIFY2(fingerprint(work + "/output.avi").startsWith(expected + " mode "), fingerprint(work + "/output.avi"));
     QProcess probe;
     probe.start("ffprobe",
                 {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=codec_name",

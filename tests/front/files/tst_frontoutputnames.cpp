@@ -11,6 +11,8 @@ class TestFrontOutputNames : public QObject
 private slots:
     void names_data();
     void names();
+    void kinds_data();
+    void kinds();
 };
 
 void TestFrontOutputNames::names_data()
@@ -39,6 +41,32 @@ void TestFrontOutputNames::names()
     const std::string given = name.toStdString();
     QCOMPARE(QString::fromStdString(OutputFile::partialName(given, 42, number)), partial);
     QCOMPARE(QString::fromStdString(OutputFile::besideName(given, number)), beside);
+}
+
+void TestFrontOutputNames::kinds_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<QChar>("type");
+    QTest::addColumn<QString>("words");  // what a refusal calls it
+
+    QTest::newRow("folder") << false << QChar('d') << "a folder";
+    QTest::newRow("FIFO") << false << QChar('p') << "a FIFO (a named pipe)";
+    QTest::newRow("character device") << false << QChar('c') << "a device";
+    QTest::newRow("block device") << false << QChar('b') << "a device";
+    QTest::newRow("socket") << false << QChar('s') << "a socket";
+    QTest::newRow("link to nothing") << true << QChar('n') << "a link to nothing";
+    QTest::newRow("link to /dev/null") << true << QChar('c') << "a link to a device";
+    QTest::newRow("link to a folder") << true << QChar('d') << "a link to a folder";
+    QTest::newRow("link to a FIFO") << true << QChar('p') << "a link to a FIFO (a named pipe)";
+    QTest::newRow("something else") << false << QChar('o') << "something that is not a file";
+}
+
+void TestFrontOutputNames::kinds()
+{
+    QFETCH(bool, link);
+    QFETCH(QChar, type);
+    QFETCH(QString, words);
+    QCOMPARE(QString::fromStdString(OutputFile::kindText(link, type.toLatin1())), words);
 }
 
 QTEST_APPLESS_MAIN(TestFrontOutputNames)

@@ -57,10 +57,11 @@ void TestFrontRefusal::refusal_data()
     QTest::newRow("empty input before the same file")
         << QStringList{"-i", "", "-i", "/w/link.avi", "/w/out.avi"} << "/w/out.avi" << false << "/w/link.avi"
         << false << true << none;
-    QTest::newRow("a folder") << QStringList{"-i", "in.mov", "/w/out.avi"} << "/w/out.avi" << true << ""
-                              << false << false
-                              << "/w/out.avi is not a file a video can replace (a folder, or a link to "
-                                 "nothing). It was there before this run and is left in place.";
+    QTest::newRow("not a file, what unknown") << QStringList{"-i", "in.mov", "/w/out.avi"} << "/w/out.avi" << true
+                                              << "" << false << false
+                                              << "/w/out.avi is not a file a video can replace (a folder, or a "
+                                                 "link to nothing). It was there before this run and is left "
+                                                 "in place.";
     QTest::newRow("format unknown") << QStringList{"-i", "in.mov", "/w/out"} << "/w/out" << false << ""
                                     << false << false
                                     << "Not converted: the format of /w/out cannot be told from its name; "
