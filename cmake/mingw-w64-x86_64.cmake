@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-compiles for 64-bit Windows with Debian's MinGW-w64 (package
 # g++-mingw-w64-x86-64). Only core/ and front/ build this way, with their
 # Windows tests (tests/windows), which ctest runs under Wine:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TerminalStart.h"
 
 #include <cerrno>
@@ -39,7 +40,8 @@ public:
         }
         m_folder = pattern;
         path = m_folder + "/started";
-        if (mkfifo(path.c_str(), 0600) != 0 || (fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) < 0)
+        if (mkfifo(path.c_str(), 0600) != 0
+            || (fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) < 0)
             error = errno;
     }
     ~StartSign()
@@ -240,7 +242,7 @@ void concludeFailure(const TerminalWatch &watch, TerminalAttempt &failure)
     failure.said = visibleFirstLine(failure.said);
 }
 
-} // namespace
+}  // namespace
 
 bool startConsoleIn(const Terminal &terminal, const std::vector<std::string> &encoderArguments,
                     std::chrono::milliseconds allowed, TerminalAttempt &failure)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "VisibleText.h"
 
 #include <cstdio>
@@ -97,7 +98,8 @@ std::string visible(const std::string &text, bool keepLines)
         }
         const std::size_t length = first < 0x80 ? 0 : sequenceLength(text, at);
         // U+0080 to U+009F are the C1 controls, CSI among them.
-        const bool c1Control = length == 2 && first == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
+        const bool c1Control =
+            length == 2 && first == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
         if (length == 0 || c1Control) {
             shown += escaped(first);
             ++at;
@@ -115,7 +117,7 @@ std::string visible(const std::string &text, bool keepLines)
     return shown;
 }
 
-} // namespace
+}  // namespace
 
 std::size_t invisibleFormatLength(const std::string &text, std::size_t at)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "encoder/EncoderProcess.h"
 
 #include <cerrno>
@@ -77,7 +78,8 @@ int pollTimeout(const std::optional<std::chrono::steady_clock::time_point> &dead
 // has not finished in StopGrace is ended (endedByFront). The stop signals
 // are let in only while poll() waits, so none comes between the look at
 // the stop and the wait.
-EncoderReport relay(int messages, int progress, const EncoderSinks &sinks, pid_t child, bool &endedByFront)
+EncoderReport relay(int messages, int progress, const EncoderSinks &sinks, pid_t child,
+                    bool &endedByFront)
 {
     EncoderReport report;
     pollfd watched[2] = {{messages, POLLIN, 0}, {progress, POLLIN, 0}};
@@ -168,7 +170,8 @@ RunResult startAndRelay(const std::vector<std::string> &command, const Pipes &pi
         passStopSignalsTo(child);
         sigprocmask(SIG_SETMASK, &previousMask, nullptr);
         bool endedByFront = false;
-        const EncoderReport report = relay(pipes.messages[0], pipes.progress[0], sinks, child, endedByFront);
+        const EncoderReport report =
+            relay(pipes.messages[0], pipes.progress[0], sinks, child, endedByFront);
         result = resultOf(waitForProcess(child));
         result.report = report;
         result.endedByFront = endedByFront;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "encoder/EncoderReport.h"
 
 #include <cstdio>
@@ -49,7 +50,7 @@ bool saysWriteFailed(const std::string &line)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 void EncoderReport::read(const std::string &line)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FolderLock.h"
 
 #include <cerrno>
@@ -47,7 +48,8 @@ int lockFolder()
     }
     const std::string shared = "/tmp/vexor-front-" + std::to_string(getuid());
     const bool made = mkdir(shared.c_str(), 0700) == 0;
-    int folder = ownFolder(open(shared.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), made);
+    int folder =
+        ownFolder(open(shared.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), made);
     if (folder >= 0)
         return folder;
     const char *state = std::getenv("XDG_STATE_HOME");
@@ -62,8 +64,8 @@ int lockFolder()
         if (folder < 0)
             return -1;
         const bool madeStep = mkdirat(folder, step, 0700) == 0;
-        const int next =
-            ownFolder(openat(folder, step, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), madeStep);
+        const int next = ownFolder(
+            openat(folder, step, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), madeStep);
         close(folder);
         folder = next;
     }

@@ -20,8 +20,12 @@ std::string untrustedLinkIn(const std::string &path)
         const std::string::size_type end = slash == std::string::npos ? path.size() : slash;
         if (end > at) {
             const std::string prefix = path.substr(0, end);
-            struct stat name {};
-            struct stat place {};
+            struct stat name
+            {
+            };
+            struct stat place
+            {
+            };
             if (lstat(prefix.c_str(), &name) == 0 && S_ISLNK(name.st_mode)
                 && stat(folder.c_str(), &place) == 0) {
                 const LinkPlace seen{name.st_uid, place.st_uid, place.st_mode & 07777u};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef OUTPUTFILE_H
 #define OUTPUTFILE_H
 
@@ -118,7 +119,7 @@ private:
     // The partial's volume serial and file index, as the front made it.
     unsigned long long m_partialIdentity[2] = {};
     unsigned long long m_partialMadeAt = 0;  // its last write time then
-    std::string m_record;  // the partial's record, see PartialRecordStore.h
+    std::string m_record;                    // the partial's record, see PartialRecordStore.h
     unsigned m_permissions = 0;
     // What the user agreed to replace: volume serial, file index, size,
     // last write time; known is false when it could not be looked at.
@@ -135,11 +136,11 @@ private:
     int placeBeside(std::string &placedAs) const;
     std::string folderNow() const;
 
-    int m_folder = -1;          // the target's folder, looked up once
-    std::string m_name;         // the target's name in it
-    mutable int m_partial = -1; // the partial, open
+    int m_folder = -1;                  // the target's folder, looked up once
+    std::string m_name;                 // the target's name in it
+    mutable int m_partial = -1;         // the partial, open
     mutable std::string m_partialName;  // empty for an unnamed partial
-    std::string m_record;       // a named partial's record, see PartialRecordStore.h
+    std::string m_record;               // a named partial's record, see PartialRecordStore.h
     mutable std::string m_swapRecord;  // the record of the name an unnamed partial gets at the swap
     // What the user agreed to replace: device, inode, size, change time.
     unsigned long long m_agreed[5] = {};

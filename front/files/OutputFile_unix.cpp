@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/OutputFile.h"
 
 #include <cerrno>
@@ -89,14 +90,18 @@ std::string pathAsListed(const std::string &path)
     return listed;
 }
 
-} // namespace
+}  // namespace
 
 std::string OutputFile::targetOf(const std::string &path)
 {
-    struct stat link {};
-    struct stat file {};
-    if (path.empty() || !untrustedLinkIn(path).empty() || lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || stat(path.c_str(), &file) != 0
-        || !S_ISREG(file.st_mode))
+    struct stat link
+    {
+    };
+    struct stat file
+    {
+    };
+    if (path.empty() || !untrustedLinkIn(path).empty() || lstat(path.c_str(), &link) != 0
+        || !S_ISLNK(link.st_mode) || stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode))
         return path;
     // The new video replaces the file a link leads to, and the link stays.
     char resolved[PATH_MAX];
@@ -112,7 +117,9 @@ OutputFile::OutputFile(std::string path)
     umask(m_umask);
     if (m_path.empty())
         return;
-    struct stat seen {};
+    struct stat seen
+    {
+    };
     // A link counts as there even when it leads nowhere: it is not ours.
     m_existedBefore = lstat(m_path.c_str(), &seen) == 0;
     const bool link = m_existedBefore && S_ISLNK(seen.st_mode);
@@ -120,16 +127,19 @@ OutputFile::OutputFile(std::string path)
     m_isFile = m_untrustedLink.empty() && stat(m_path.c_str(), &seen) == 0 && S_ISREG(seen.st_mode);
     // What is there, in words; a planted link is not followed even for that.
     if (m_existedBefore && !m_isFile && m_untrustedLink.empty()) {
-        struct stat thing {};
-        const bool there = link ? stat(m_path.c_str(), &thing) == 0 : lstat(m_path.c_str(), &thing) == 0;
+        struct stat thing
+        {
+        };
+        const bool there =
+            link ? stat(m_path.c_str(), &thing) == 0 : lstat(m_path.c_str(), &thing) == 0;
         const mode_t type = thing.st_mode & S_IFMT;
-        m_kind = kindText(link, !there          ? 'n'
-                               : type == S_IFDIR  ? 'd'
-                               : type == S_IFIFO  ? 'p'
-                               : type == S_IFCHR  ? 'c'
-                               : type == S_IFBLK  ? 'b'
-                               : type == S_IFSOCK ? 's'
-                                                  : 'o');
+        m_kind = kindText(link, !there             ? 'n'
+                                : type == S_IFDIR  ? 'd'
+                                : type == S_IFIFO  ? 'p'
+                                : type == S_IFCHR  ? 'c'
+                                : type == S_IFBLK  ? 'b'
+                                : type == S_IFSOCK ? 's'
+                                                   : 'o');
     }
     m_target = targetOf(m_path);
     m_name = namePart(m_target);
@@ -137,8 +147,11 @@ OutputFile::OutputFile(std::string path)
     // folder renamed during the run still gets the video, and a folder put
     // in its place does not.
     m_folder = open(folderPart(m_target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    struct stat agreed {};
-    if (m_existedBefore && m_folder >= 0 && fstatat(m_folder, m_name.c_str(), &agreed, AT_SYMLINK_NOFOLLOW) == 0) {
+    struct stat agreed
+    {
+    };
+    if (m_existedBefore && m_folder >= 0
+        && fstatat(m_folder, m_name.c_str(), &agreed, AT_SYMLINK_NOFOLLOW) == 0) {
         m_agreed[0] = agreed.st_dev;
         m_agreed[1] = agreed.st_ino;
         m_agreed[2] = static_cast<unsigned long long>(agreed.st_size);
@@ -179,9 +192,10 @@ std::string OutputFile::createPartial()
     const long longest = fpathconf(m_folder, _PC_NAME_MAX);
     const std::string longestName = partialName(m_name, getpid(), PartialNames + 1);
     if (longest > 0 && longestName.size() > std::size_t(longest))
-        return "the name " + visibleText(m_name) + " is too long for the names the new video takes beside it ("
-            + std::to_string(longestName.size()) + " bytes, where this folder allows " + std::to_string(longest)
-            + "); choose a shorter name";
+        return "the name " + visibleText(m_name)
+               + " is too long for the names the new video takes beside it ("
+               + std::to_string(longestName.size()) + " bytes, where this folder allows "
+               + std::to_string(longest) + "); choose a shorter name";
     // Not close-on-exec: FFmpeg inherits it, under the same number, and
     // opens the file itself through /proc/self/fd/N.
     m_partial = openat(m_folder, ".", O_TMPFILE | O_WRONLY, 0666);
@@ -196,7 +210,8 @@ std::string OutputFile::createPartial()
     if (m_partial < 0) {
         tryNumbers(0, PartialNames, [this](int attempt) {
             m_partialName = partialName(m_name, getpid(), attempt);
-            m_partial = openat(m_folder, m_partialName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW, 0666);
+            m_partial = openat(m_folder, m_partialName.c_str(),
+                               O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW, 0666);
             return m_partial < 0 && errno == EEXIST;
         });
     }
@@ -213,7 +228,9 @@ std::string OutputFile::createPartial()
     // user's own writing away (0277) must not stop it. The new video gets
     // what the umask allows when it is put in place.
     fchmod(m_partial, 0600);
-    struct stat made {};
+    struct stat made
+    {
+    };
     fstat(m_partial, &made);
     m_partialMadeAt[0] = made.st_mtim.tv_sec;
     m_partialMadeAt[1] = made.st_mtim.tv_nsec;
@@ -222,7 +239,9 @@ std::string OutputFile::createPartial()
 
 std::optional<std::uintmax_t> OutputFile::partialSize() const
 {
-    struct stat seen {};
+    struct stat seen
+    {
+    };
     if (m_partial < 0 || fstat(m_partial, &seen) != 0)
         return std::nullopt;
     return static_cast<std::uintmax_t>(seen.st_size);
@@ -232,10 +251,13 @@ std::optional<std::uintmax_t> OutputFile::partialSize() const
 // empty file.
 bool OutputFile::partialWasOpened() const
 {
-    struct stat now {};
+    struct stat now
+    {
+    };
     if (m_partial < 0 || fstat(m_partial, &now) != 0)
         return false;
-    return now.st_size > 0 || now.st_mtim.tv_sec != m_partialMadeAt[0] || now.st_mtim.tv_nsec != m_partialMadeAt[1];
+    return now.st_size > 0 || now.st_mtim.tv_sec != m_partialMadeAt[0]
+           || now.st_mtim.tv_nsec != m_partialMadeAt[1];
 }
 
 // The partial's name still leads to the partial, not to something put there
@@ -249,10 +271,14 @@ bool OutputFile::partialNameIsOurs() const
 // put there in its place.
 bool OutputFile::holdsOurs(const std::string &name) const
 {
-    struct stat named {};
-    struct stat ours {};
-    return fstatat(m_folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(m_partial, &ours) == 0
-        && sameInode(named, ours);
+    struct stat named
+    {
+    };
+    struct stat ours
+    {
+    };
+    return fstatat(m_folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+           && fstat(m_partial, &ours) == 0 && sameInode(named, ours);
 }
 
 // A copy of the front's file, made new under name, for a file whose own
@@ -262,9 +288,12 @@ int OutputFile::copyTo(const std::string &name) const
     const int reading = open(descriptorPath(m_partial).c_str(), O_RDONLY | O_CLOEXEC);
     if (reading < 0)
         return errno;
-    struct stat ours {};
+    struct stat ours
+    {
+    };
     fstat(m_partial, &ours);
-    const int copy = openat(m_folder, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int copy =
+        openat(m_folder, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (copy < 0) {
         const int error = errno;
         close(reading);
@@ -324,11 +353,14 @@ bool OutputFile::removePartial() const
 // What name holds now is the very file the user agreed to replace.
 bool OutputFile::sameAsAgreed(const std::string &name) const
 {
-    struct stat now {};
-    return fstatat(m_folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == m_agreed[0]
-        && now.st_ino == m_agreed[1] && static_cast<unsigned long long>(now.st_size) == m_agreed[2]
-        && static_cast<unsigned long long>(now.st_mtim.tv_sec) == m_agreed[3]
-        && static_cast<unsigned long long>(now.st_mtim.tv_nsec) == m_agreed[4];
+    struct stat now
+    {
+    };
+    return fstatat(m_folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0
+           && now.st_dev == m_agreed[0] && now.st_ino == m_agreed[1]
+           && static_cast<unsigned long long>(now.st_size) == m_agreed[2]
+           && static_cast<unsigned long long>(now.st_mtim.tv_sec) == m_agreed[3]
+           && static_cast<unsigned long long>(now.st_mtim.tv_nsec) == m_agreed[4];
 }
 
 // Gives the partial the name, only if nothing has it; 0, or the error
@@ -336,7 +368,9 @@ bool OutputFile::sameAsAgreed(const std::string &name) const
 int OutputFile::placeWithoutReplacing(const std::string &name) const
 {
     if (m_partialName.empty()) {
-        if (linkat(AT_FDCWD, descriptorPath(m_partial).c_str(), m_folder, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        if (linkat(AT_FDCWD, descriptorPath(m_partial).c_str(), m_folder, name.c_str(),
+                   AT_SYMLINK_FOLLOW)
+            != 0)
             return errno;
         // Once named, the file cannot be linked from its descriptor again.
         m_partialName = name;
@@ -350,7 +384,9 @@ int OutputFile::placeWithoutReplacing(const std::string &name) const
         return errno;
     // A file system without the atomic no-replace rename: looked at just
     // before, which leaves a moment's gap.
-    struct stat there {};
+    struct stat there
+    {
+    };
     if (fstatat(m_folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
     return renameat(m_folder, m_partialName.c_str(), m_folder, name.c_str()) == 0 ? 0 : errno;
@@ -368,10 +404,12 @@ int OutputFile::replaceAgreed() const
         // leaves nothing a later run cannot prove its own.
         int error = 0;
         tryNumbers(0, PartialNames + 2, [&](int attempt) {
-            from = withBeforeEnding(m_name, ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt));
+            from = withBeforeEnding(m_name, ".part-" + std::to_string(getpid()) + "-"
+                                                + std::to_string(attempt));
             m_swapRecord = PartialRecordStore::note(m_folder, m_partial, from);
             const std::string partial = descriptorPath(m_partial);
-            const bool linked = linkat(AT_FDCWD, partial.c_str(), m_folder, from.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            const bool linked =
+                linkat(AT_FDCWD, partial.c_str(), m_folder, from.c_str(), AT_SYMLINK_FOLLOW) == 0;
             error = linked ? 0 : errno;
             if (!linked) {
                 PartialRecordStore::drop(m_swapRecord);
@@ -442,7 +480,8 @@ Placement OutputFile::commit(bool replacing) const
     // a new one gets what the umask allows.
     fchmod(m_partial, m_existedBefore ? m_permissions : 0666 & ~m_umask);
     std::string placedAs = m_name;
-    int error = m_existedBefore ? (replacing ? replaceAgreed() : EEXIST) : placeWithoutReplacing(m_name);
+    int error =
+        m_existedBefore ? (replacing ? replaceAgreed() : EEXIST) : placeWithoutReplacing(m_name);
     if (error == EEXIST || error == NameTaken) {
         // Something else took the name, or the user's file changed after
         // the yes, or a name the front took for its file was taken: the new
@@ -460,14 +499,19 @@ Placement OutputFile::commit(bool replacing) const
         removePartial();
         return placement;
     }
-    struct stat ours {};
-    struct stat atTarget {};
+    struct stat ours
+    {
+    };
+    struct stat atTarget
+    {
+    };
     fstat(m_partial, &ours);
     if (placement.outcome != Placement::KeptBeside && placement.outcome != Placement::NamesTaken) {
         // The name the user gave leads to the new video, unless the folder
         // was moved away from under it.
-        placement.outcome = stat(m_target.c_str(), &atTarget) == 0 && sameInode(atTarget, ours) ? Placement::Placed
-                                                                                                 : Placement::Moved;
+        placement.outcome = stat(m_target.c_str(), &atTarget) == 0 && sameInode(atTarget, ours)
+                                ? Placement::Placed
+                                : Placement::Moved;
     }
     placement.where = visibleText(folderNow() + "/" + placedAs);
     close(m_partial);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef PARTIALRECORDSTORE_H
 #define PARTIALRECORDSTORE_H
 
@@ -79,6 +80,6 @@ std::string writeRecord(long long pid,
 std::optional<PartialRecord> recordForFolder(const std::string &text, const std::string &bootId,
                                              Numbers folderNumbers);
 
-} // namespace PartialRecordStore
+}  // namespace PartialRecordStore
 
 #endif

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef PARTIALRECORDTEXT_H
 #define PARTIALRECORDTEXT_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "options/ClassicOptions.h"
 
 #include <algorithm>
@@ -19,13 +20,12 @@ using Arguments = std::vector<std::string>;
 bool takesValue(const std::string &option)
 {
     static const std::set<std::string> options = {
-        "-i", "-vcodec", "-acodec", "-b", "-ab", "-r", "-s", "-ar", "-ac", "-f",
-        "-t", "-ss", "-vf", "-af", "-vtag", "-aspect", "-metadata", "-fps_mode", "-vsync",
-        "-g", "-me_quality", "-mbd", "-trellis", "-flags", "-cmp", "-subcmp", "-maxrate", "-bufsize",
-        "-avoid_negative_ts", "-threads", "-threads:v",
+        "-i", "-vcodec", "-acodec", "-b", "-ab", "-r", "-s", "-ar", "-ac", "-f", "-t", "-ss", "-vf",
+        "-af", "-vtag", "-aspect", "-metadata", "-fps_mode", "-vsync", "-g", "-me_quality", "-mbd",
+        "-trellis", "-flags", "-cmp", "-subcmp", "-maxrate", "-bufsize", "-avoid_negative_ts",
+        "-threads", "-threads:v",
         // The translated command's own names.
-        "-c:v", "-codec:v", "-c:a", "-codec:a", "-b:v", "-b:a"
-    };
+        "-c:v", "-codec:v", "-c:a", "-codec:a", "-b:v", "-b:a"};
     return options.count(option) > 0;
 }
 
@@ -58,7 +58,8 @@ public:
     // Whether option is given as an option, not merely as some option's value.
     bool has(const std::string &option) const
     {
-        return std::any_of(items.begin(), items.end(), [&](const Item &item) { return item.option == option; });
+        return std::any_of(items.begin(), items.end(),
+                           [&](const Item &item) { return item.option == option; });
     }
 
     // The value of the last option given, or empty when it is not given.
@@ -127,8 +128,9 @@ std::string kilobitsPerSecond(const std::string &value)
 
 bool isWholeNumber(const std::string &text)
 {
-    return !text.empty()
-        && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
 }
 
 // What each encoder that can stand in for "xvid" is told on top of the rate.
@@ -157,10 +159,12 @@ Arguments xvidQualityOptions(const std::string &encoder, const std::string &vide
         Arguments options;
     };
     static const std::vector<EncoderOptions> table = {
-        {"libxvid", {"-g", "300", "-trellis", "1", "-flags", "+mv4+aic", "-me_quality", "6", "-mbd",
-                     "bits", "-threads:v", "2"}},
-        {"mpeg4", {"-g", "300", "-mbd", "rd", "-trellis", "1", "-flags", "+mv4+aic", "-cmp", "2",
-                   "-subcmp", "2", "-threads:v", "2"}},
+        {"libxvid",
+         {"-g", "300", "-trellis", "1", "-flags", "+mv4+aic", "-me_quality", "6", "-mbd", "bits",
+          "-threads:v", "2"}},
+        {"mpeg4",
+         {"-g", "300", "-mbd", "rd", "-trellis", "1", "-flags", "+mv4+aic", "-cmp", "2", "-subcmp",
+          "2", "-threads:v", "2"}},
     };
     Arguments options = {"-g", "300", "-threads:v", "2"};
     for (const EncoderOptions &row : table) {
@@ -197,8 +201,8 @@ std::optional<Arguments> inKilobits(const Command &command, const Item &item, co
 std::string pictureDelayRate(const Command &command)
 {
     const std::string sampleRate = command.valueOf("-ar");
-    if (command.valueOf("-vcodec") != "xvid" || command.valueOf("-acodec") != "mp3" || !isWholeNumber(sampleRate)
-        || command.has("-avoid_negative_ts"))
+    if (command.valueOf("-vcodec") != "xvid" || command.valueOf("-acodec") != "mp3"
+        || !isWholeNumber(sampleRate) || command.has("-avoid_negative_ts"))
         return {};
     return sampleRate;
 }
@@ -210,8 +214,8 @@ bool fitsSource(const Command &command, const TranslationSettings &settings)
     const std::string size = command.valueOf("-s");
     const auto times = size.find('x');
     return settings.source && !command.has("-vf") && times != std::string::npos
-        && isWholeNumber(size.substr(0, times)) && isWholeNumber(size.substr(times + 1)) && times <= 5
-        && size.size() - times <= 6;
+           && isWholeNumber(size.substr(0, times)) && isWholeNumber(size.substr(times + 1))
+           && times <= 5 && size.size() - times <= 6;
 }
 
 // The threads FFmpeg's scaler gets for the source's picture. It runs in
@@ -237,12 +241,14 @@ std::vector<std::string> sourceSteps(const Command &command, const TranslationSe
     const std::string size = command.valueOf("-s");
     const auto times = size.find('x');
     std::vector<std::string> steps =
-        sourceFilters(*settings.source, std::stoi(size.substr(0, times)), std::stoi(size.substr(times + 1)))
+        sourceFilters(*settings.source, std::stoi(size.substr(0, times)),
+                      std::stoi(size.substr(times + 1)))
             .video;
     // The first scale step brings the source's picture down; any later one
     // only converts colours at the small size.
-    const auto first = std::find_if(steps.begin(), steps.end(),
-                                    [](const std::string &step) { return step.rfind("scale=", 0) == 0; });
+    const auto first = std::find_if(steps.begin(), steps.end(), [](const std::string &step) {
+        return step.rfind("scale=", 0) == 0;
+    });
     if (first != steps.end())
         *first = withScalerThreads(*first);
     return steps;
@@ -259,7 +265,7 @@ enum class Place { First, BeforeOutput, InPlace };
 struct Rewrite
 {
     Place place;
-    const char *option; // InPlace only
+    const char *option;  // InPlace only
     std::optional<Arguments> (*rewrite)(const Command &command, const Item &item,
                                         const TranslationSettings &settings);
 };
@@ -271,15 +277,18 @@ const std::vector<Rewrite> &rewrites()
         // Without a terminal, FFmpeg would take whatever stdin holds as the
         // answer to its overwrite question; -n makes that answer a plain no.
         {Place::First, nullptr,
-         [](const Command &command, const Item &, const TranslationSettings &settings) -> std::optional<Arguments> {
-             if (!command.isConversion() || settings.canAskBeforeOverwrite || command.has("-y") || command.has("-n"))
+         [](const Command &command, const Item &,
+            const TranslationSettings &settings) -> std::optional<Arguments> {
+             if (!command.isConversion() || settings.canAskBeforeOverwrite || command.has("-y")
+                 || command.has("-n"))
                  return std::nullopt;
              return Arguments{"-n"};
          }},
         // The Xvid encoder's quality options, a pair at a time; one the
         // command gives itself stays its own.
         {Place::BeforeOutput, nullptr,
-         [](const Command &command, const Item &, const TranslationSettings &settings) -> std::optional<Arguments> {
+         [](const Command &command, const Item &,
+            const TranslationSettings &settings) -> std::optional<Arguments> {
              if (command.valueOf("-vcodec") != "xvid")
                  return std::nullopt;
              const Arguments quality =
@@ -294,7 +303,8 @@ const std::vector<Rewrite> &rewrites()
         // Today's AVI muxer keeps -r 30 as a variable rate with empty index
         // entries for dropped frames; players then show fewer.
         {Place::BeforeOutput, nullptr,
-         [](const Command &command, const Item &, const TranslationSettings &) -> std::optional<Arguments> {
+         [](const Command &command, const Item &,
+            const TranslationSettings &) -> std::optional<Arguments> {
              if (command.has("-fps_mode") || command.has("-vsync"))
                  return std::nullopt;
              return Arguments{"-fps_mode", "cfr"};
@@ -302,7 +312,8 @@ const std::vector<Rewrite> &rewrites()
         // The source's own needs first, then the picture's delay, in one
         // chain; never over a filter of the user's.
         {Place::BeforeOutput, nullptr,
-         [](const Command &command, const Item &, const TranslationSettings &settings) -> std::optional<Arguments> {
+         [](const Command &command, const Item &,
+            const TranslationSettings &settings) -> std::optional<Arguments> {
              if (command.has("-vf"))
                  return std::nullopt;
              std::vector<std::string> steps = sourceSteps(command, settings);
@@ -321,7 +332,8 @@ const std::vector<Rewrite> &rewrites()
          }},
         // A handheld plays two channels at most.
         {Place::BeforeOutput, nullptr,
-         [](const Command &command, const Item &, const TranslationSettings &settings) -> std::optional<Arguments> {
+         [](const Command &command, const Item &,
+            const TranslationSettings &settings) -> std::optional<Arguments> {
              if (!settings.source || command.has("-ac") || command.has("-af") || command.has("-an"))
                  return std::nullopt;
              const int channels = mixdownChannels(*settings.source);
@@ -330,13 +342,15 @@ const std::vector<Rewrite> &rewrites()
              return Arguments{"-ac", std::to_string(channels)};
          }},
         {Place::InPlace, "-vcodec",
-         [](const Command &, const Item &item, const TranslationSettings &settings) -> std::optional<Arguments> {
+         [](const Command &, const Item &item,
+            const TranslationSettings &settings) -> std::optional<Arguments> {
              if (*item.value != "xvid")
                  return std::nullopt;
              return Arguments{"-vcodec", settings.xvidEncoder, "-vtag", "XVID"};
          }},
         {Place::InPlace, "-acodec",
-         [](const Command &, const Item &item, const TranslationSettings &) -> std::optional<Arguments> {
+         [](const Command &, const Item &item,
+            const TranslationSettings &) -> std::optional<Arguments> {
              if (*item.value != "mp3")
                  return std::nullopt;
              return Arguments{"-acodec", "libmp3lame"};
@@ -360,7 +374,8 @@ std::optional<Arguments> rewritten(Place place, const Command &command, const It
 {
     std::optional<Arguments> result;
     for (const Rewrite &rule : rewrites()) {
-        if (rule.place != place || (place == Place::InPlace && (item.option != rule.option || !item.value)))
+        if (rule.place != place
+            || (place == Place::InPlace && (item.option != rule.option || !item.value)))
             continue;
         if (const std::optional<Arguments> given = rule.rewrite(command, item, settings)) {
             if (!result)
@@ -371,7 +386,7 @@ std::optional<Arguments> rewritten(Place place, const Command &command, const It
     return result;
 }
 
-} // namespace
+}  // namespace
 
 TranslatedCommand translateClassicCommand(const std::vector<std::string> &arguments,
                                           const TranslationSettings &settings)
@@ -390,7 +405,8 @@ TranslatedCommand translateClassicCommand(const std::vector<std::string> &argume
         const Item &item = command.items[index];
         if (index == command.output)
             append(rewritten(Place::BeforeOutput, command, noItem, settings));
-        if (const std::optional<Arguments> replaced = rewritten(Place::InPlace, command, item, settings)) {
+        if (const std::optional<Arguments> replaced =
+                rewritten(Place::InPlace, command, item, settings)) {
             append(replaced);
             continue;
         }
@@ -398,9 +414,10 @@ TranslatedCommand translateClassicCommand(const std::vector<std::string> &argume
         if (item.value)
             out.push_back(*item.value);
     }
-    translated.xvidRequested = std::any_of(command.items.begin(), command.items.end(), [](const Item &item) {
-        return item.option == "-vcodec" && item.value == "xvid";
-    });
+    translated.xvidRequested =
+        std::any_of(command.items.begin(), command.items.end(), [](const Item &item) {
+            return item.option == "-vcodec" && item.value == "xvid";
+        });
     if (command.valueOf("-vcodec") == "xvid" && fitsSource(command, settings))
         translated.colourTags = colourTagsFor(*settings.source);
     return translated;
@@ -441,7 +458,8 @@ bool hasOption(const std::vector<std::string> &arguments, const std::string &opt
     return Command(arguments).has(option);
 }
 
-std::vector<std::string> withoutOption(const std::vector<std::string> &arguments, const std::string &option)
+std::vector<std::string> withoutOption(const std::vector<std::string> &arguments,
+                                       const std::string &option)
 {
     Arguments kept;
     for (const Item &item : Command(arguments).items) {
@@ -482,10 +500,11 @@ std::string outputFormatOf(const std::vector<std::string> &arguments)
 std::string formatForName(const std::string &name)
 {
     static const std::vector<std::pair<const char *, const char *>> formats = {
-        {".avi", "avi"}, {".mp4", "mp4"}, {".m4v", "mp4"}, {".mkv", "matroska"}, {".mov", "mov"},
-        {".webm", "webm"}, {".mp3", "mp3"}, {".wav", "wav"}, {".ogg", "ogg"}, {".flv", "flv"},
-        {".mpg", "mpeg"}, {".mpeg", "mpeg"}, {".ts", "mpegts"}, {".m4a", "ipod"}, {".3gp", "3gp"},
-        {".gif", "gif"}, {".asf", "asf"}, {".wmv", "asf"}, {".flac", "flac"}, {".nut", "nut"},
+        {".avi", "avi"},   {".mp4", "mp4"},   {".m4v", "mp4"},   {".mkv", "matroska"},
+        {".mov", "mov"},   {".webm", "webm"}, {".mp3", "mp3"},   {".wav", "wav"},
+        {".ogg", "ogg"},   {".flv", "flv"},   {".mpg", "mpeg"},  {".mpeg", "mpeg"},
+        {".ts", "mpegts"}, {".m4a", "ipod"},  {".3gp", "3gp"},   {".gif", "gif"},
+        {".asf", "asf"},   {".wmv", "asf"},   {".flac", "flac"}, {".nut", "nut"},
     };
     const std::string::size_type dot = name.find_last_of("./\\");
     if (dot == std::string::npos || name[dot] != '.')

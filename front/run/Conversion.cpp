@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/Conversion.h"
 
 #include <csignal>
@@ -59,7 +60,8 @@ bool encoderWorks(const std::string &program, const std::string &encoder)
 OutputLook lookOf(const OutputFile &output)
 {
     return {output.path(), output.isNotAFile(),
-            [&output](const std::string &input) { return output.isSameFileAs(input); }, output.notAFileKind()};
+            [&output](const std::string &input) { return output.isSameFileAs(input); },
+            output.notAFileKind()};
 }
 
 // A refusal that speaks of the output.
@@ -81,7 +83,7 @@ EncoderSinks sinksFor(ConsoleView &view, const OutputFile &output, const std::st
     EncoderSinks sinks;
     sinks.options = [&view](const std::string &target) { return view.encoderOptions(target); };
     sinks.messages = [&view, readPath, source](const std::string &line, const MessageLine &message,
-                                                char end) {
+                                               char end) {
         MessageLine named = message;
         named.text = withSourceNamed(message.text, readPath, source);
         view.takeMessage(withSourceNamed(line, readPath, source), named, end);
@@ -93,13 +95,12 @@ EncoderSinks sinksFor(ConsoleView &view, const OutputFile &output, const std::st
     return sinks;
 }
 
-} // namespace
+}  // namespace
 
 Conversion::Conversion(int argc, char **argv)
     : m_arguments(programArguments(argc, argv))
     , m_program(argc > 0 ? argv[0] : nullptr)
-{
-}
+{}
 
 int Conversion::run()
 {
@@ -193,7 +194,8 @@ std::optional<Ending> Conversion::refuseNoVideoSource() const
 {
     if (m_outputPath.empty())
         return std::nullopt;
-    if (const std::optional<Refusal> refusal = noVideoRefusalOf(m_arguments, m_sourceProbed, m_source))
+    if (const std::optional<Refusal> refusal =
+            noVideoRefusalOf(m_arguments, m_sourceProbed, m_source))
         return endingOf(*refusal);
     return std::nullopt;
 }
@@ -263,7 +265,8 @@ bool Conversion::replaceAgreed() const
         return true;
     if (!consoleCanAnswer())
         return false;
-    writeToConsole(overwriteQuestion(visibleText(m_output->path()), visibleText(m_output->target())));
+    writeToConsole(
+        overwriteQuestion(visibleText(m_output->path()), visibleText(m_output->target())));
     std::string answer;
     return readAnswer(answer) && (answer[0] == 'y' || answer[0] == 'Y');
 }
@@ -292,8 +295,8 @@ RunResult Conversion::runEncoder(const std::vector<std::string> &arguments)
     const std::string &readPath = m_sourceFile->readPath();
     const std::vector<std::string> run = withInputRead(
         argumentsForFfmpeg(arguments, output.path(), output.partialPath()), source, readPath);
-    const RunResult result = runInConsole(m_encoder, run, sinksFor(*m_view, output, readPath, source),
-                                          m_lock->descriptor());
+    const RunResult result = runInConsole(
+        m_encoder, run, sinksFor(*m_view, output, readPath, source), m_lock->descriptor());
     m_view->runEnded(result.succeeded() && !result.interrupted && !result.report.stoppedByKey
                      && !result.report.writeFailed);
     return result;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/ConversionRefusal.h"
 
 #include "VisibleText.h"
@@ -46,9 +47,9 @@ std::optional<Refusal> refusalOf(const std::vector<std::string> &arguments,
 
 std::string overwriteQuestion(const std::string &output, const std::string &target)
 {
-    const std::string leadsTo = target == output
-        ? std::string()
-        : " It is a link to '" + target + "': that file would be replaced.";
+    const std::string leadsTo =
+        target == output ? std::string()
+                         : " It is a link to '" + target + "': that file would be replaced.";
     return "File '" + output + "' already exists." + leadsTo + " Overwrite? [y/N] ";
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/RunEnding.h"
 
 #include <algorithm>
@@ -20,7 +21,8 @@ bool shortOf(double seconds, double expected)
 // The file's stated length falls short of what FFmpeg converted.
 bool shortOfConverted(const RunFacts &facts)
 {
-    return facts.writtenSeconds && facts.convertedSeconds && shortOf(*facts.writtenSeconds, *facts.convertedSeconds);
+    return facts.writtenSeconds && facts.convertedSeconds
+           && shortOf(*facts.writtenSeconds, *facts.convertedSeconds);
 }
 
 std::string secondsText(const RunFacts &facts, double seconds)
@@ -47,11 +49,13 @@ std::string keptText(const RunFacts &facts, const Placement &placement = {})
 // Why the new video is not in place, when it could not be put there.
 std::string notPlacedText(const RunFacts &facts, const Placement &placement)
 {
-    const std::string why = placement.outcome == Placement::Lost
-        ? "the file FFmpeg wrote, " + placement.where
-            + ", was renamed or replaced during the conversion; what has that name now is left as it is"
-        : placement.problem;
-    return " could not be put in place as " + facts.output + ": " + why + "." + keptText(facts, placement);
+    const std::string why =
+        placement.outcome == Placement::Lost
+            ? "the file FFmpeg wrote, " + placement.where
+                  + ", was renamed or replaced during the conversion; what has that name now is left as it is"
+            : placement.problem;
+    return " could not be put in place as " + facts.output + ": " + why + "."
+           + keptText(facts, placement);
 }
 
 bool notPlaced(const Placement &placement)
@@ -66,8 +70,9 @@ std::string placementNote(const Placement &placement, const std::string &output)
     case Placement::KeptBeside:
         return " " + output + " appeared or changed during the conversion and is left as it is.";
     case Placement::NamesTaken:
-        return " A name it needed beside " + output + " was taken by another file during the conversion; "
-            + output + " is left as it is.";
+        return " A name it needed beside " + output
+               + " was taken by another file during the conversion; " + output
+               + " is left as it is.";
     case Placement::Moved:
         return " The folder was renamed during the conversion.";
     default:
@@ -77,8 +82,8 @@ std::string placementNote(const Placement &placement, const std::string &output)
 
 std::string writtenLine(const RunFacts &facts, const Placement &placement)
 {
-    std::string line = "Written "
-        + (placement.outcome == Placement::Placed ? facts.output : placement.where);
+    std::string line =
+        "Written " + (placement.outcome == Placement::Placed ? facts.output : placement.where);
     if (facts.writtenBytes)
         line += ": " + bytesText(facts, *facts.writtenBytes);
     const auto &duration = facts.writtenSeconds;
@@ -86,20 +91,23 @@ std::string writtenLine(const RunFacts &facts, const Placement &placement)
     if (duration) {
         line += ", " + secondsText(facts, *duration);
         if (source && shortOf(*duration, *source))
-            line += ", but the source is " + secondsText(facts, *source)
+            line +=
+                ", but the source is " + secondsText(facts, *source)
                 + " long: the source is damaged or cut short, and only part of it was converted";
     } else if (facts.aviEnding) {
         // The source is blamed only when FFprobe saw it had no picture.
-        line += facts.sourceHasVideo == false ? ", but it holds no video: the source has no picture, only sound"
-                                              : ", but it holds no video";
+        line += facts.sourceHasVideo == false
+                    ? ", but it holds no video: the source has no picture, only sound"
+                    : ", but it holds no video";
     }
     return line + "." + rateNote({facts.askedVideoKilobits, facts.videoBytes, duration})
-        + placementNote(placement, facts.output);
+           + placementNote(placement, facts.output);
 }
 
 std::string stoppedLine(const RunFacts &facts, const Placement &placement)
 {
-    const std::string after = "Stopped after " + secondsText(facts, facts.writtenSeconds.value_or(0));
+    const std::string after =
+        "Stopped after " + secondsText(facts, facts.writtenSeconds.value_or(0));
     if (placement.outcome == Placement::Placed)
         return after + "; " + facts.output + " holds the part converted so far.";
     if (notPlaced(placement))
@@ -107,15 +115,18 @@ std::string stoppedLine(const RunFacts &facts, const Placement &placement)
     // A stop after the yes: the user agreed to a conversion in place of
     // their file, not to a part of one.
     if (placement.outcome == Placement::KeptBeside && facts.existedBefore)
-        return after + "; " + placement.where + " holds the part converted so far." + keptText(facts);
-    return after + "; " + placement.where + " holds the part converted so far." + placementNote(placement, facts.output);
+        return after + "; " + placement.where + " holds the part converted so far."
+               + keptText(facts);
+    return after + "; " + placement.where + " holds the part converted so far."
+           + placementNote(placement, facts.output);
 }
 
 // A write that failed on a full disk, and what to do about it.
 std::string diskFullLine(const RunFacts &facts)
 {
-    return "Failed: the disk is full, and the new video could not be written whole." + keptText(facts)
-        + " Free some space on the disk, or choose a folder on another disk, and convert again.";
+    return "Failed: the disk is full, and the new video could not be written whole."
+           + keptText(facts)
+           + " Free some space on the disk, or choose a folder on another disk, and convert again.";
 }
 
 // FFmpeg ended with 0, but the new video is not what a finished one is.
@@ -128,7 +139,7 @@ std::string unfinishedLine(const RunFacts &facts)
     return "Failed: FFmpeg ended, but the new video was not finished (its index or its length is missing).";
 }
 
-} // namespace
+}  // namespace
 
 bool keepsWhatWasWritten(const RunFacts &facts)
 {
@@ -138,7 +149,8 @@ bool keepsWhatWasWritten(const RunFacts &facts)
         return false;
     if (facts.stop == RunStop::Finished)
         return true;
-    return facts.stop == RunStop::StoppedByUser && facts.writtenSeconds && *facts.writtenSeconds > 0;
+    return facts.stop == RunStop::StoppedByUser && facts.writtenSeconds
+           && *facts.writtenSeconds > 0;
 }
 
 Ending endingOf(const RunFacts &facts, const Placement &placement)
@@ -152,10 +164,12 @@ Ending endingOf(const RunFacts &facts, const Placement &placement)
                 finished ? 0 : userStatus};
     }
 
-    const bool stoppedOnPurpose = facts.stop == RunStop::StoppedByUser || facts.stop == RunStop::StoppedFromOutside
-        || facts.stop == RunStop::StoppedBeforeStart;
+    const bool stoppedOnPurpose = facts.stop == RunStop::StoppedByUser
+                                  || facts.stop == RunStop::StoppedFromOutside
+                                  || facts.stop == RunStop::StoppedBeforeStart;
     if (facts.diskFull && !facts.output.empty() && !stoppedOnPurpose)
-        return {diskFullLine(facts), facts.stop == RunStop::Failed && facts.status != 0 ? facts.status : 1};
+        return {diskFullLine(facts),
+                facts.stop == RunStop::Failed && facts.status != 0 ? facts.status : 1};
 
     std::string line;
     int exitStatus = 1;
@@ -166,9 +180,10 @@ Ending endingOf(const RunFacts &facts, const Placement &placement)
         line = unfinishedLine(facts);
         break;
     case RunStop::StoppedByUser:
-        line = facts.partialWritten && (!facts.partialWhole || facts.writeFailed || shortOfConverted(facts))
-            ? "Stopped; FFmpeg did not finish its file, so nothing it wrote is kept."
-            : "Stopped before anything was converted.";
+        line = facts.partialWritten
+                       && (!facts.partialWhole || facts.writeFailed || shortOfConverted(facts))
+                   ? "Stopped; FFmpeg did not finish its file, so nothing it wrote is kept."
+                   : "Stopped before anything was converted.";
         exitStatus = userStatus;
         break;
     case RunStop::Failed:
@@ -181,18 +196,19 @@ Ending endingOf(const RunFacts &facts, const Placement &placement)
         break;
     case RunStop::Killed:
         line = facts.endedByFront
-            ? "Stopped, but FFmpeg did not finish within " + std::to_string(StopGraceSeconds)
-                + " seconds of the stop, so the front ended it; nothing it wrote is kept."
-            : "Failed: FFmpeg was ended by signal " + std::to_string(facts.status) + ".";
+                   ? "Stopped, but FFmpeg did not finish within " + std::to_string(StopGraceSeconds)
+                         + " seconds of the stop, so the front ended it; nothing it wrote is kept."
+                   : "Failed: FFmpeg was ended by signal " + std::to_string(facts.status) + ".";
         exitStatus = 128 + facts.status;
         break;
     case RunStop::StoppedFromOutside:
         line = "Failed: the conversion was stopped by signal " + std::to_string(facts.status)
-            + " before it was finished.";
+               + " before it was finished.";
         exitStatus = 128 + facts.status;
         break;
     case RunStop::StoppedBeforeStart:
-        line = "Not converted: stopped by signal " + std::to_string(facts.status) + " before the conversion began.";
+        line = "Not converted: stopped by signal " + std::to_string(facts.status)
+               + " before the conversion began.";
         exitStatus = 128 + facts.status;
         break;
     case RunStop::NotStarted:
@@ -219,10 +235,11 @@ Ending endingOf(const Refusal &refusal)
                 "Convert Video again.",
                 1};
     case Refusal::NotAVideo:
-        return {"Not converted: " + refusal.other
-                    + " is not a video: FFprobe finds no picture or sound in it. Nothing was written. "
-                      "Choose a video file, then convert again.",
-                1};
+        return {
+            "Not converted: " + refusal.other
+                + " is not a video: FFprobe finds no picture or sound in it. Nothing was written. "
+                  "Choose a video file, then convert again.",
+            1};
     case Refusal::OutputIsInput:
         return {"The video to convert is " + output + " itself (" + refusal.other
                     + " is another name for it): converting it would write over it while it is "
@@ -231,8 +248,9 @@ Ending endingOf(const Refusal &refusal)
                 1};
     case Refusal::NotAFile:
         return {output + " is not a file a video can replace ("
-                    + (refusal.other.empty() ? std::string("a folder, or a link to nothing") : refusal.other) + ")."
-                    + " It was there before this run and is left in place.",
+                    + (refusal.other.empty() ? std::string("a folder, or a link to nothing")
+                                             : refusal.other)
+                    + ")." + " It was there before this run and is left in place.",
                 1};
     case Refusal::FormatUnknown:
         return {"Not converted: the format of " + output

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef RUNENDING_H
 #define RUNENDING_H
 
@@ -69,15 +70,15 @@ struct Placement
 {
     enum Outcome {
         NotTried,
-        Placed,       // under the output's name
-        KeptBeside,   // under `where`: something else took the output's name meanwhile
-        NamesTaken,   // under `where`: a name the front took for the new video was taken
-                      // by another file meanwhile, or every one it could take; the output
-                      // is left as it is
-        Moved,        // under `where`: the folder was renamed meanwhile
-        Failed,       // `problem` says why; the new video is gone, the user's file untouched
-        Lost,         // the new video, `where`, was renamed or replaced by someone else
-                      // meanwhile: the front neither placed nor removed anything
+        Placed,      // under the output's name
+        KeptBeside,  // under `where`: something else took the output's name meanwhile
+        NamesTaken,  // under `where`: a name the front took for the new video was taken
+                     // by another file meanwhile, or every one it could take; the output
+                     // is left as it is
+        Moved,       // under `where`: the folder was renamed meanwhile
+        Failed,      // `problem` says why; the new video is gone, the user's file untouched
+        Lost,        // the new video, `where`, was renamed or replaced by someone else
+                     // meanwhile: the front neither placed nor removed anything
     };
     Outcome outcome = NotTried;
     std::string where;  // already made visible

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/RunOutcome.h"
 
 namespace {
@@ -26,8 +27,9 @@ RunStop stopOf(const RunResult &result)
     // finished conversion.
     // FFmpeg 5.1 exits with 0 after a trailer it could not write; that too
     // is no finished conversion.
-    return result.status == 0 && !result.interrupted && !result.report.writeFailed ? RunStop::Finished
-                                                                                    : RunStop::Failed;
+    return result.status == 0 && !result.interrupted && !result.report.writeFailed
+               ? RunStop::Finished
+               : RunStop::Failed;
 }
 
 RunFacts factsOfRun(const RunResult &result)
@@ -45,7 +47,8 @@ RunFacts factsOfRun(const RunResult &result)
     facts.problem = result.problem;
     facts.diskFull = result.report.diskFull;
     facts.writeFailed = result.report.writeFailed;
-    facts.endedByFront = facts.stop == RunStop::Killed && result.endedByFront && result.stopSignal != 0;
+    facts.endedByFront =
+        facts.stop == RunStop::Killed && result.endedByFront && result.stopSignal != 0;
     return facts;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "source/SourceFacts.h"
 
 #include <cstdlib>
@@ -55,14 +56,16 @@ std::string firstStream(const Entries &entries, const std::string &type)
 
 // The first of the stream's side data entries named key (".rotation"),
 // with its value; null when there is none.
-const std::string *sideDataEntry(const Entries &entries, const std::string &stream, const std::string &key)
+const std::string *sideDataEntry(const Entries &entries, const std::string &stream,
+                                 const std::string &key)
 {
     const std::string list = stream + "side_data_list.side_data.";
     for (auto entry = entries.lower_bound(list); entry != entries.end(); ++entry) {
         if (entry->first.compare(0, list.size(), list) != 0)
             break;
         const std::string &name = entry->first;
-        if (name.size() > key.size() && name.compare(name.size() - key.size(), key.size(), key) == 0)
+        if (name.size() > key.size()
+            && name.compare(name.size() - key.size(), key.size(), key) == 0)
             return &entry->second;
     }
     return nullptr;
@@ -95,17 +98,22 @@ int rotationOf(const Entries &entries, const std::string &stream)
     return turned % 90 == 0 ? turned : 0;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> sourceProbeArguments(const std::string &input)
 {
-    return {"-v", "error", "-show_entries",
+    return {"-v",
+            "error",
+            "-show_entries",
             "format=duration"
             ":stream=codec_type,codec_name,width,height,sample_aspect_ratio,pix_fmt,field_order,"
             "color_transfer,color_primaries,color_space,color_range,avg_frame_rate,"
             "channels,channel_layout,sample_rate"
             ":stream_side_data=rotation,max_luminance,max_content",
-            "-of", "flat", "-i", input};
+            "-of",
+            "flat",
+            "-i",
+            input};
 }
 
 SourceFacts readSourceFacts(const std::string &probeOutput)

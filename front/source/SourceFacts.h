@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef SOURCEFACTS_H
 #define SOURCEFACTS_H
 
@@ -43,7 +44,7 @@ struct SourceFacts
     bool hasAudio = false;
     std::string audioCodec;
     int audioChannels = 0;
-    std::string channelLayout;   // "stereo", "5.1(side)", ...
+    std::string channelLayout;  // "stereo", "5.1(side)", ...
     int sampleRate = 0;
 };
 

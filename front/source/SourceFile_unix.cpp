@@ -42,7 +42,9 @@ SourceFile::SourceFile(const std::string &name)
     // Only a file is opened here: opening a FIFO would let a program that
     // waits to write into it go ahead and find no reader when this closes,
     // and opening a device may start it.
-    struct stat seen {};
+    struct stat seen
+    {
+    };
     if (stat(name.c_str(), &seen) == 0 && !S_ISREG(seen.st_mode)) {
         m_untrustedLink = untrustedLinkIn(name);
         return;

@@ -4,6 +4,6 @@
 
 SourceFile::SourceFile(const std::string &name)
     : m_readPath(name)
-{ }
+{}
 
 SourceFile::~SourceFile() = default;

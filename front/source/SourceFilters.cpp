@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "source/SourceFilters.h"
 
 #include <algorithm>
@@ -57,10 +58,10 @@ Fit fitInto(const DisplaySize &shown, int width, int height)
 bool hasSquarePixels(const SourceFacts &facts)
 {
     return facts.sampleAspectNum <= 0 || facts.sampleAspectDen <= 0
-        || facts.sampleAspectNum == facts.sampleAspectDen;
+           || facts.sampleAspectNum == facts.sampleAspectDen;
 }
 
-} // namespace
+}  // namespace
 
 bool isFullRange(const SourceFacts &facts)
 {
@@ -76,7 +77,7 @@ bool endsInBt601Matrix(const SourceFacts &facts)
 {
     const std::string &matrix = facts.colorSpace;
     return isHdr(facts) || !wideMatrixOf(facts).empty() || matrix.empty() || matrix == "smpte170m"
-        || matrix == "bt470bg";
+           || matrix == "bt470bg";
 }
 
 DisplaySize displaySizeOf(const SourceFacts &facts)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a terminal is sent of a name from outside.
 
 #include <QtTest>
@@ -15,6 +16,7 @@ private slots:
 
 void TestVisibleText::shown_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("expected");
 
@@ -55,6 +57,7 @@ void TestVisibleText::shown_data()
                                            << QByteArray("a\\xF3\\xA0\\x81\\x81");
     QTest::newRow("their neighbours stay: U+2027, U+202F, U+2070")
         << QByteArray("\u2027\u202F\u2070") << QByteArray("\u2027\u202F\u2070");
+    // clang-format on
 }
 
 void TestVisibleText::shown()

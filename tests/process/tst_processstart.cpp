@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // process/: the PATH search, and what a started child is given. The
 // posix_spawn path is the one the launcher and the front's quiet runs take;
 // the fork path (endWithParent) is what the front's safety tests run.
@@ -25,6 +26,7 @@ private slots:
 
 void TestProcessStart::searchPath_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("searchPath");  // {bin}: a folder holding "tool"
     QTest::addColumn<QString>("expected");
 
@@ -33,6 +35,7 @@ void TestProcessStart::searchPath_data()
     QTest::newRow("empty entries are no folder") << "::" << "";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("not executable") << "{plain}" << "";
+    // clang-format on
 }
 
 void TestProcessStart::searchPath()
@@ -55,11 +58,13 @@ void TestProcessStart::searchPath()
     const auto fill = [&](QString text) {
         return text.replace("{bin}", bin.path()).replace("{plain}", plain.path());
     };
-    QCOMPARE(QString::fromStdString(findInSearchPath("tool", fill(searchPath).toStdString())), fill(expected));
+    QCOMPARE(QString::fromStdString(findInSearchPath("tool", fill(searchPath).toStdString())),
+             fill(expected));
 }
 
 void TestProcessStart::childGetsWhatItIsGiven_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("endWithParent");
     QTest::addColumn<bool>("newSession");
     // As the launcher starts a terminal or the encoder: a Ctrl+C in the
@@ -68,6 +73,7 @@ void TestProcessStart::childGetsWhatItIsGiven_data()
     // As the front starts FFmpeg: in the front's session, so that a Ctrl+C
     // in the console window reaches both.
     QTest::newRow("fork, in our session") << true << false;
+    // clang-format on
 }
 
 // A kept descriptor, standard error to a pipe, a signal mask, a signal set
@@ -103,9 +109,10 @@ void TestProcessStart::childGetsWhatItIsGiven()
     const int output = dup(STDOUT_FILENO);
     dup2(messages[1], STDOUT_FILENO);
     int error = 0;
-    const pid_t child = startProcess({"/bin/grep", "-E", "^(Sig(Blk|Ign)|NSsid):", "/proc/self/status", keptPath,
-                                      "/nonexistent-file"},
-                                     options, error);
+    const pid_t child =
+        startProcess({"/bin/grep", "-E", "^(Sig(Blk|Ign)|NSsid):", "/proc/self/status", keptPath,
+                      "/nonexistent-file"},
+                     options, error);
     dup2(output, STDOUT_FILENO);
     close(output);
     signal(SIGUSR2, previous);

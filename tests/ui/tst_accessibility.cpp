@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as accessibility tools see it, read back through Qt's
 // accessibility interface, which AT-SPI and UI Automation are served from:
 // the three icons and the close cross are buttons, named by what they do
@@ -72,7 +73,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_videos;
     std::unique_ptr<QTemporaryDir> m_record;
     std::unique_ptr<FakeEncoder> m_encoder;
-    QString m_video;  // holiday.mp4, for Open Video to choose
+    QString m_video;     // holiday.mp4, for Open Video to choose
     ModalGuard m_guard;  // fails and closes a dialog nobody answers
 };
 
@@ -94,6 +95,7 @@ void TestAccessibility::cleanup()
 
 void TestAccessibility::buttons_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("name");  // also its tooltip
 
@@ -102,6 +104,7 @@ void TestAccessibility::buttons_data()
     QTest::newRow("Convert Video")
         << "Image4" << "Convert Video: choose a video first; it will write <work>/output.avi";
     QTest::newRow("close cross") << "Image5" << "Close";
+    // clang-format on
 }
 
 // At the start, before anything is chosen.
@@ -144,6 +147,7 @@ void TestAccessibility::picturesThatOnlyShow()
 
 void TestAccessibility::press_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("read");  // the buttons as read once the press is dealt with
 
@@ -162,6 +166,7 @@ void TestAccessibility::press_data()
                                    close};
     QTest::newRow("Convert Video starts the encoder") << "Image4" << chosen;
     QTest::newRow("the close cross ends the program") << "Image5" << QStringList{};
+    // clang-format on
 }
 
 // Press, as a screen reader does it: answered at once, and the click's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include <QFileDialog>
@@ -24,8 +25,7 @@
 namespace {
 
 // Runs once the next modal dialog is up, so a test can answer it.
-template<typename Dialog, typename Answer>
-void whenShown(Answer answer)
+template<typename Dialog, typename Answer> void whenShown(Answer answer)
 {
     QTimer::singleShot(0, [answer] {
         auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
@@ -37,7 +37,8 @@ void whenShown(Answer answer)
 void sendMouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button, const QPoint &global)
 {
     const QPoint local = widget->mapFromGlobal(global);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent event(type, local, global, type == QEvent::MouseMove ? Qt::NoButton : button, held,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
@@ -46,7 +47,7 @@ void sendMouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button, const
 const QString Preset1Options =
     "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 300kb -r 30 -s 320x240 -ab 192 -ar 48000";
 
-} // namespace
+}  // namespace
 
 class TestForm1 : public QObject
 {
@@ -78,11 +79,13 @@ private slots:
     void dropRefused();
 
 private:
-    template<typename T = QWidget>
-    T *control(const char *name) { return m_window.form()->findChild<T *>(QLatin1String(name)); }
+    template<typename T = QWidget> T *control(const char *name)
+    {
+        return m_window.form()->findChild<T *>(QLatin1String(name));
+    }
 
     MainWindowFixture m_window;  // a fresh start-up folder for each test
-    ModalGuard m_guard;  // fails and closes a dialog nobody answers
+    ModalGuard m_guard;          // fails and closes a dialog nobody answers
 };
 
 void TestForm1::init()
@@ -113,6 +116,7 @@ void TestForm1::window()
 
 void TestForm1::controls_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QSize>("picture");  // empty for captions
@@ -127,6 +131,7 @@ void TestForm1::controls_data()
     QTest::newRow("Label3") << "Label3" << QRect(280, 136, 67, 13) << QSize() << "Convert Video";
     QTest::newRow("Label4 banner") << "Label4" << QRect(120, 200, 228, 13) << QSize() << "Vexor Video Converter 1.0";
     QTest::newRow("Image5 close") << "Image5" << QRect(448, 0, 17, 17) << QSize(10, 11) << "";
+    // clang-format on
 }
 
 void TestForm1::controls()
@@ -153,8 +158,9 @@ void TestForm1::captionsFit()
     for (const char *name : {"Label1", "Label2", "Label3", "Label4"}) {
         QLabel *label = control<QLabel>(name);
         const QFontMetrics metrics(label->font());
-        QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(),
-                 qPrintable(QFontInfo(label->font()).family() + " is too wide for " + label->text()));
+        QVERIFY2(
+            metrics.horizontalAdvance(label->text()) <= label->width(),
+            qPrintable(QFontInfo(label->font()).family() + " is too wide for " + label->text()));
         QVERIFY(metrics.height() <= label->height());
     }
 }
@@ -163,6 +169,7 @@ void TestForm1::captionsFit()
 // nothing at all when the point is see-through white.
 void TestForm1::whatIsHit_data()
 {
+    // clang-format off
     QTest::addColumn<QPoint>("point");
     QTest::addColumn<QString>("hit");
 
@@ -176,6 +183,7 @@ void TestForm1::whatIsHit_data()
     QTest::newRow("caption over the folder's last rows") << QPoint(150, 140) << "Label1";
     QTest::newRow("caption over the camera's last rows") << QPoint(300, 141) << "Label3";
     QTest::newRow("banner") << QPoint(200, 205) << "Label4";
+    // clang-format on
 }
 
 void TestForm1::whatIsHit()
@@ -191,6 +199,7 @@ void TestForm1::whatIsHit()
 
 void TestForm1::drag_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("pressed");
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<QPoint>("travel");
@@ -200,6 +209,7 @@ void TestForm1::drag_data()
     QTest::newRow("right on the body") << "Image1" << Qt::RightButton << QPoint(-15, 40) << QPoint(-15, 40);
     QTest::newRow("on an icon, released off it") << "Image2" << Qt::LeftButton << QPoint(70, 60) << QPoint(0, 0);
     QTest::newRow("on a caption") << "Label1" << Qt::LeftButton << QPoint(30, 30) << QPoint(0, 0);
+    // clang-format on
 }
 
 void TestForm1::drag()
@@ -254,7 +264,8 @@ void TestForm1::openVideo()
     QCOMPARE(offered, first);
 
     whenShown<QFileDialog>([&](QFileDialog *dialog) {
-        QVERIFY(dialog->nameFilters().join("").isEmpty() || dialog->nameFilters() == QStringList{"All Files (*)"});
+        QVERIFY(dialog->nameFilters().join("").isEmpty()
+                || dialog->nameFilters() == QStringList{"All Files (*)"});
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
         dialog->selectFile(second);
         static_cast<QDialog *>(dialog)->accept();
@@ -292,6 +303,7 @@ void TestForm1::convertHandsTheJobToTheLauncher()
 // first press and release are a click.
 void TestForm1::iconActsOncePerClick_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("icon");
     QTest::addColumn<bool>("doubleClick");
 
@@ -299,6 +311,7 @@ void TestForm1::iconActsOncePerClick_data()
         QTest::addRow("%s, click", icon) << QString(icon).section(' ', 0, 0) << false;
         QTest::addRow("%s, double-click", icon) << QString(icon).section(' ', 0, 0) << true;
     }
+    // clang-format on
 }
 
 void TestForm1::iconActsOncePerClick()
@@ -354,6 +367,7 @@ void TestForm1::iconActsOncePerClick()
 
 void TestForm1::encoderProblemsAreReported_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("phrase");
 
@@ -361,6 +375,7 @@ void TestForm1::encoderProblemsAreReported_data()
     QTest::newRow("dangling link") << "dangling" << "not found";
     QTest::newRow("a folder") << "folder" << "not a program";
     QTest::newRow("not executable") << "plain" << "not executable";
+    // clang-format on
 }
 
 void TestForm1::encoderProblemsAreReported()
@@ -388,7 +403,9 @@ void TestForm1::encoderProblemsAreReported()
 
 void TestForm1::closeGlyphQuits()
 {
-    QTimer::singleShot(0, this, [this] { QTest::mouseClick(control("Image5"), Qt::LeftButton, {}, QPoint(8, 8)); });
+    QTimer::singleShot(0, this, [this] {
+        QTest::mouseClick(control("Image5"), Qt::LeftButton, {}, QPoint(8, 8));
+    });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
     QCOMPARE(QCoreApplication::exec(), 0);
 }
@@ -471,15 +488,17 @@ std::unique_ptr<QMimeData> dragOf(const QList<QUrl> &urls)
 bool dragAndDrop(QWidget *window, const QMimeData *data)
 {
     const QPoint at(230, 180);
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data,
+                          Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &enter);
     // Dropped all the same, as a careless sender might: still refused.
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data,
+                    Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &drop);
     return enter.isAccepted();
 }
 
-} // namespace
+}  // namespace
 
 void TestForm1::dropOneFile()
 {
@@ -514,6 +533,7 @@ void TestForm1::dropOneFile()
 
 void TestForm1::dropRefused_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("items");  // local names in a fresh folder, or URLs
 
     QTest::newRow("two files") << QStringList{"a.avi", "b.avi"};
@@ -522,6 +542,7 @@ void TestForm1::dropRefused_data()
     QTest::newRow("a file on another machine") << QStringList{"sftp://host/clip.avi"};
     QTest::newRow("a file that is not there") << QStringList{"gone.avi!"};
     QTest::newRow("no file at all") << QStringList{};
+    // clang-format on
 }
 
 void TestForm1::dropRefused()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for FFmpeg on Windows. It notes how it was started, the raw
 // command line and its current folder, in the file STANDIN_RECORD names,
 // and then does what the test asks of it through its environment:
@@ -46,8 +47,8 @@ void append(const std::wstring &file, const std::string &text)
     if (file.empty())
         return;
     const HANDLE handle = CreateFileW(file.c_str(), FILE_APPEND_DATA,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return;
     DWORD written = 0;
@@ -65,7 +66,7 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -102,17 +103,20 @@ int main()
     for (int index = 1; index < count; ++index)
         noOverwrite = noOverwrite || std::wstring(arguments[index]) == L"-n";
     // As FFmpeg: with -n, an output that is there ends the run.
-    if (noOverwrite && count > 1 && GetFileAttributesW(arguments[count - 1]) != INVALID_FILE_ATTRIBUTES)
+    if (noOverwrite && count > 1
+        && GetFileAttributesW(arguments[count - 1]) != INVALID_FILE_ATTRIBUTES)
         refused = true;
 
     const std::wstring write = variable(L"STANDIN_WRITE");
     if ((write == L"1" || write == L"avi") && count > 1 && !refused) {
         // As FFmpeg opens its output on Windows: anew, sharing reading and
         // writing with whoever else has the file open.
-        const int output = _wsopen(arguments[count - 1], _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYNO,
-                                   _S_IREAD | _S_IWRITE);
+        const int output =
+            _wsopen(arguments[count - 1], _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYNO,
+                    _S_IREAD | _S_IWRITE);
         if (output >= 0) {
-            const std::string content = write == L"avi" ? StandIn::videoOfStatedLength() : StandIn::video();
+            const std::string content =
+                write == L"avi" ? StandIn::videoOfStatedLength() : StandIn::video();
             _write(output, content.data(), unsigned(content.size()));
             _close(output);
         }

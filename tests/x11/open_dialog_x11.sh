@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Open Video dialog on a screen it would not fit at its own size: at
 # 200 % on a 1280x800 screen (640x400 of the program's units, where the
 # dialog likes 624x412), with and without a window manager (openbox), and at

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The windows inside the screen under a window manager (openbox): at 200 %
 # on a 1280x800 screen, where the designed places would run off the screen,
 # and at 100 % on an 800x600 screen, where they fit and stay. Both the main

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A whole conversion as a user makes it, on an X server of the test's own:
 # the program started from a folder that holds the encoder front, a real
 # video chosen in the file dialog, a preset chosen in the settings dialog,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the program under a window manager (openbox) and reads from the X
 # server what it asks of it: every window's exact title, the icon, and the
 # settings dialog's caption: a title and a border, no function but move.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the X tests: an X server of the test's own, a desktop backdrop,
 # and small helpers to find windows and move the real pointer.
 # Sets $work, a temporary folder removed at exit with everything started

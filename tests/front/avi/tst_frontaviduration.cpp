@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include "avi/AviDuration.h"
@@ -29,18 +30,20 @@ QByteArray list(const QByteArray &type, const QByteArray &body)
 QByteArray streamHeader(const QByteArray &type, quint32 scale, quint32 rate, quint32 length)
 {
     QByteArray body = type + "FMP4" + littleEndian32(0) + littleEndian32(0) + littleEndian32(0)
-        + littleEndian32(scale) + littleEndian32(rate) + littleEndian32(0) + littleEndian32(length);
+                      + littleEndian32(scale) + littleEndian32(rate) + littleEndian32(0)
+                      + littleEndian32(length);
     body += QByteArray(56 - body.size(), '\0');
     return chunk("strh", body);
 }
 
 QByteArray aviFile(const QByteArray &headerLists)
 {
-    const QByteArray body = "AVI " + list("hdrl", chunk("avih", QByteArray(56, '\0')) + headerLists);
+    const QByteArray body =
+        "AVI " + list("hdrl", chunk("avih", QByteArray(56, '\0')) + headerLists);
     return chunk("RIFF", body);
 }
 
-} // namespace
+}  // namespace
 
 class TestFrontAviDuration : public QObject
 {
@@ -53,6 +56,7 @@ private slots:
 
 void TestFrontAviDuration::aviDuration_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<double>("expected");  // negative: none
 
@@ -69,6 +73,7 @@ void TestFrontAviDuration::aviDuration_data()
     QTest::newRow("cut short") << aviFile(video).left(100) << -1.0;
     QTest::newRow("not an avi") << QByteArray("not a video at all") << -1.0;
     QTest::newRow("empty") << QByteArray() << -1.0;
+    // clang-format on
 }
 
 void TestFrontAviDuration::aviDuration()

@@ -55,6 +55,7 @@ private slots:
 
 void TestFrontAviWhole::whole_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("whole");
 
@@ -87,6 +88,7 @@ void TestFrontAviWhole::whole_data()
         << false;
     QTest::newRow("large file, a second AVI")
         << riff("AVI ", Header + Pictures) + riff("AVI ", Header + Pictures) << false;
+    // clang-format on
 }
 
 void TestFrontAviWhole::whole()

@@ -26,26 +26,32 @@ ColourTags tagsOf(int primaries, int transfer)
 
 // The header groups of key frames as FFmpeg 5.1's libxvid wrote them: visual
 // object sequence, visual object, video object, layer, user data.
-const char *const Xvid320x240 = "00 00 01 b0 03 00 00 01 b5 09 00 00 01 00 00 00 01 20 00 bc 04 06 c4 00 7b 0c 28 10 "
-                                "78 51 8f 00 00 01 b2 58 76 69 44 30 30 36 39";
+const char *const Xvid320x240 =
+    "00 00 01 b0 03 00 00 01 b5 09 00 00 01 00 00 00 01 20 00 bc 04 06 c4 00 7b 0c 28 10 "
+    "78 51 8f 00 00 01 b2 58 76 69 44 30 30 36 39";
 // -bf 2 -flags +qpel: Advanced Simple, a layer of version 2, and Xvid's
 // packed-frames user data before its own.
-const char *const XvidQpel = "00 00 01 b0 f5 00 00 01 b5 09 00 00 01 00 00 00 01 20 08 ca 78 08 0d 08 00 f6 18 50 20 "
-                             "f0 a1 c1 00 00 01 b2 44 69 76 58 35 30 33 62 31 33 39 33 70 00 00 01 b2 58 76 69 44 30 "
-                             "30 36 39";
-const char *const Xvid720x576 = "00 00 01 b0 03 00 00 01 b5 09 00 00 01 00 00 00 01 20 00 bc 04 06 c4 00 67 0c 5a 11 "
-                                "20 51 8f 00 00 01 b2 58 76 69 44 30 30 36 39";
+const char *const XvidQpel =
+    "00 00 01 b0 f5 00 00 01 b5 09 00 00 01 00 00 00 01 20 08 ca 78 08 0d 08 00 f6 18 50 20 "
+    "f0 a1 c1 00 00 01 b2 44 69 76 58 35 30 33 62 31 33 39 33 70 00 00 01 b2 58 76 69 44 30 "
+    "30 36 39";
+const char *const Xvid720x576 =
+    "00 00 01 b0 03 00 00 01 b5 09 00 00 01 00 00 00 01 20 00 bc 04 06 c4 00 67 0c 5a 11 "
+    "20 51 8f 00 00 01 b2 58 76 69 44 30 30 36 39";
 // -aspect 16:9: pixels 16:11 wide.
-const char *const XvidWidePixels = "00 00 01 b0 03 00 00 01 b5 09 00 00 01 00 00 00 01 20 00 bc 10 0e c4 00 7b 0c 28 "
-                                   "10 78 51 8f 00 00 01 b2 58 76 69 44 30 30 36 39";
+const char *const XvidWidePixels =
+    "00 00 01 b0 03 00 00 01 b5 09 00 00 01 00 00 00 01 20 00 bc 10 0e c4 00 7b 0c 28 "
+    "10 78 51 8f 00 00 01 b2 58 76 69 44 30 30 36 39";
 // FFmpeg's own mpeg4 encoder: square pixels in the short form already.
-const char *const Mpeg4Encoder = "00 00 01 b0 01 00 00 01 b5 89 13 00 00 01 00 00 00 01 20 00 c4 8d 88 00 f5 0a 04 1e "
-                                 "14 43 00 00 01 b2 4c 61 76 63 35 39 2e 33 37 2e 31 30 30 00 00 01 b3 00 10 07";
+const char *const Mpeg4Encoder =
+    "00 00 01 b0 01 00 00 01 b5 89 13 00 00 01 00 00 00 01 20 00 c4 8d 88 00 f5 0a 04 1e "
+    "14 43 00 00 01 b2 4c 61 76 63 35 39 2e 33 37 2e 31 30 30 00 00 01 b3 00 10 07";
 
 // The same groups tagged: the visual object header 0 0001 1 101 0 1, the
 // three numbers, then 0 1111; the layer 16 bits shorter; "XviD69".
-const char *const Tagged320x240 = "00 00 01 b0 03 00 00 01 b5 0e a0 40 40 cf 00 00 01 00 00 00 01 20 00 86 c4 00 7b "
-                                  "0c 28 10 78 51 8f 00 00 01 b2 58 76 69 44 36 39";
+const char *const Tagged320x240 =
+    "00 00 01 b0 03 00 00 01 b5 0e a0 40 40 cf 00 00 01 00 00 00 01 20 00 86 c4 00 7b "
+    "0c 28 10 78 51 8f 00 00 01 b2 58 76 69 44 36 39";
 
 QByteArray littleEndian32(quint32 value)
 {
@@ -88,7 +94,7 @@ QByteArray keyFrame(const char *group)
     return hex(group) + hex("00 00 01 b6 10 60 51 82 3d b4 a1 05");
 }
 
-} // namespace
+}  // namespace
 
 class TestFrontColourTags : public QObject
 {
@@ -103,6 +109,7 @@ private slots:
 
 void TestFrontColourTags::headerGroup_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("group");
     QTest::addColumn<ColourTags>("tags");
     QTest::addColumn<QByteArray>("expected");  // empty: refused
@@ -148,6 +155,7 @@ void TestFrontColourTags::headerGroup_data()
                "30 30 36 39")
         << tagsOf(2, 2) << QByteArray();
     QTest::newRow("refused: nothing") << QByteArray() << tagsOf(2, 2) << QByteArray();
+    // clang-format on
 }
 
 void TestFrontColourTags::headerGroup()
@@ -164,6 +172,7 @@ void TestFrontColourTags::headerGroup()
 
 void TestFrontColourTags::aviFile_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("taggedGroups");
     QTest::addColumn<QByteArray>("expected");  // the whole file afterwards
@@ -198,6 +207,7 @@ void TestFrontColourTags::aviFile_data()
                  chunk("01dc", keyFrame(Xvid320x240)) + chunk("10dc", keyFrame(Tagged320x240)));
     const QByteArray untouched = aviOf({"auds"}, chunk("00dc", keyFrame(Xvid320x240)));
     QTest::newRow("no video stream: nothing") << untouched << 0 << untouched;
+    // clang-format on
 }
 
 // The tags written into an AVI in place, found by the video's stream number.

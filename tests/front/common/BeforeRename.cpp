@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into the encoder front by a test: runs the shell command in
 // VEXOR_TEST_BEFORE_RENAME once, just before the first rename onto a name
 // output.avi, so a test can change what is there at that very moment.
@@ -25,7 +26,7 @@ void beforeRenameOnto(const char *to)
         std::fprintf(stderr, "before-rename command failed\n");
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int renameat(int fromFolder, const char *from, int toFolder, const char *to)
 {
@@ -35,7 +36,8 @@ extern "C" int renameat(int fromFolder, const char *from, int toFolder, const ch
     return real(fromFolder, from, toFolder, to);
 }
 
-extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
+extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
+                         unsigned int flags)
 {
     beforeRenameOnto(to);
     using Real = int (*)(int, const char *, int, const char *, unsigned int);

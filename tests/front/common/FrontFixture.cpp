@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FrontFixture.h"
 
 #include <QCryptographicHash>
@@ -29,25 +30,28 @@ QString installed(const QString &program)
     return QStandardPaths::findExecutable(program, folders);
 }
 
-QStringList conversion(int preset, const QString &input, const QString &output, const QStringList &inputOptions)
+QStringList conversion(int preset, const QString &input, const QString &output,
+                       const QStringList &inputOptions)
 {
     return inputOptions + QStringList{"-i", input}
-        + QString::fromStdString(qualityPreset(preset).options).split(' ', Qt::SkipEmptyParts)
-        + QStringList{output};
+           + QString::fromStdString(qualityPreset(preset).options).split(' ', Qt::SkipEmptyParts)
+           + QStringList{output};
 }
 
 bool makeClip(const QString &path, const QStringList &arguments, QByteArray *said)
 {
     QProcess make;
-    make.start(installed("ffmpeg"), QStringList{"-nostdin", "-v", "error", "-y"} + arguments + QStringList{path});
+    make.start(installed("ffmpeg"),
+               QStringList{"-nostdin", "-v", "error", "-y"} + arguments + QStringList{path});
     const bool made = make.waitForFinished(60000) && make.exitStatus() == QProcess::NormalExit
-        && make.exitCode() == 0;
+                      && make.exitCode() == 0;
     if (said)
         *said = make.readAllStandardError();
     return made;
 }
 
-Run runQuietly(const QStringList &arguments, const QString &folder, const QProcessEnvironment &environment)
+Run runQuietly(const QStringList &arguments, const QString &folder,
+               const QProcessEnvironment &environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -79,8 +83,8 @@ QByteArray checksum(const QString &path)
 
 QStringList entries(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 QString probe(const QByteArray &file, const QString &stream, const QString &showEntries)
@@ -92,8 +96,9 @@ QString probe(const QByteArray &file, const QString &stream, const QString &show
         return {};
     QProcess probe;
     probe.setChildProcessModifier([descriptor] { fcntl(descriptor, F_SETFD, 0); });
-    probe.start(installed("ffprobe"), {"-v", "error", "-select_streams", stream, "-show_entries", showEntries,
-                                       "-of", "csv=p=0", QString("/proc/self/fd/%1").arg(descriptor)});
+    probe.start(installed("ffprobe"),
+                {"-v", "error", "-select_streams", stream, "-show_entries", showEntries, "-of",
+                 "csv=p=0", QString("/proc/self/fd/%1").arg(descriptor)});
     probe.waitForFinished(30000);
     close(descriptor);
     return QString::fromLatin1(probe.readAllStandardOutput().trimmed());
@@ -107,7 +112,7 @@ QString probe(const QString &file, const QString &stream, const QString &showEnt
 QString handheldStreams(const QByteArray &file)
 {
     return probe(file, "v:0", "stream=codec_name,codec_tag_string,width,height") + ' '
-        + probe(file, "a:0", "stream=codec_name,sample_rate");
+           + probe(file, "a:0", "stream=codec_name,sample_rate");
 }
 
 QString handheldStreams(const QString &file)
@@ -115,4 +120,4 @@ QString handheldStreams(const QString &file)
     return handheldStreams(QFile::encodeName(file));
 }
 
-} // namespace FrontFixture
+}  // namespace FrontFixture

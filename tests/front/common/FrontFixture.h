@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef FRONTFIXTURE_H
 #define FRONTFIXTURE_H
 
@@ -60,6 +61,6 @@ QString probe(const QString &file, const QString &stream, const QString &showEnt
 QString handheldStreams(const QByteArray &file);
 QString handheldStreams(const QString &file);
 
-} // namespace FrontFixture
+}  // namespace FrontFixture
 
 #endif

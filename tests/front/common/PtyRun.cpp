@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PtyRun.h"
 
 #include <QDeadlineTimer>
@@ -27,7 +28,7 @@ QByteArrayList encoded(const QStringList &strings)
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 PtyRun::PtyRun(const QByteArrayList &command, const QByteArray &folder, Errors errors,
                const QByteArrayList &settings)
@@ -118,7 +119,8 @@ bool PtyRun::type(const QByteArray &keys)
 bool PtyRun::waitFor(const QByteArray &text, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
-    while (!m_said.contains(text) && !deadline.hasExpired() && readSome(int(deadline.remainingTime()))) {
+    while (!m_said.contains(text) && !deadline.hasExpired()
+           && readSome(int(deadline.remainingTime()))) {
     }
     return m_said.contains(text);
 }
@@ -139,7 +141,8 @@ int PtyRun::finish(int timeoutMs)
     }
     m_said.replace("\r\n", "\n");
     int status = 0;
-    if (m_pid <= 0 || !Watched(m_pid).ends(int(deadline.remainingTime())) || waitpid(m_pid, &status, 0) != m_pid)
+    if (m_pid <= 0 || !Watched(m_pid).ends(int(deadline.remainingTime()))
+        || waitpid(m_pid, &status, 0) != m_pid)
         return -1;
     m_pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

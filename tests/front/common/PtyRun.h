@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef PTYRUN_H
 #define PTYRUN_H
 
@@ -22,8 +23,8 @@ public:
     // command: the program's path and its arguments, as bytes; settings:
     // "NAME=value" added to the environment it inherits, or a bare "NAME"
     // taken out of it.
-    PtyRun(const QByteArrayList &command, const QByteArray &folder, Errors errors = Errors::ToTerminal,
-           const QByteArrayList &settings = {});
+    PtyRun(const QByteArrayList &command, const QByteArray &folder,
+           Errors errors = Errors::ToTerminal, const QByteArrayList &settings = {});
     PtyRun(const QStringList &command, const QString &folder, Errors errors = Errors::ToTerminal);
     ~PtyRun();
     PtyRun(const PtyRun &) = delete;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Watched.h"
 
 #include <csignal>
@@ -6,7 +7,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-Watched::Watched(pid_t pid) : m_descriptor(int(syscall(SYS_pidfd_open, pid, 0))) {}
+Watched::Watched(pid_t pid)
+    : m_descriptor(int(syscall(SYS_pidfd_open, pid, 0)))
+{}
 
 Watched::~Watched()
 {

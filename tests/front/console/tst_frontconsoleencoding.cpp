@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the console takes UTF-8, from what the locale or the Windows
 // console says, and the text it gets when it does not: plain ASCII, the
 // front's punctuation as its look-alikes, other bytes past 0x7F as \xNN.
@@ -28,6 +29,7 @@ private slots:
 
 void TestConsoleEncoding::codeset_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("codeset");  // as nl_langinfo(CODESET) gives it
     QTest::addColumn<bool>("utf8");
 
@@ -42,6 +44,7 @@ void TestConsoleEncoding::codeset_data()
     QTest::newRow("KOI8-R") << QByteArray("KOI8-R") << false;
     QTest::newRow("UTF-16 is no UTF-8") << QByteArray("UTF-16") << false;
     QTest::newRow("nothing said") << QByteArray("") << false;
+    // clang-format on
 }
 
 void TestConsoleEncoding::codeset()
@@ -53,6 +56,7 @@ void TestConsoleEncoding::codeset()
 
 void TestConsoleEncoding::codePage_data()
 {
+    // clang-format off
     QTest::addColumn<unsigned>("codePage");  // GetConsoleOutputCP()
     QTest::addColumn<bool>("utf8");
 
@@ -62,6 +66,7 @@ void TestConsoleEncoding::codePage_data()
     QTest::newRow("1252, Western ANSI") << 1252u << false;
     QTest::newRow("65000, UTF-7") << 65000u << false;
     QTest::newRow("0, no console") << 0u << false;
+    // clang-format on
 }
 
 void TestConsoleEncoding::codePage()
@@ -73,6 +78,7 @@ void TestConsoleEncoding::codePage()
 
 void TestConsoleEncoding::writes_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("terminal");
     QTest::addColumn<bool>("takesUtf8");
     QTest::addColumn<bool>("utf8");
@@ -81,6 +87,7 @@ void TestConsoleEncoding::writes_data()
     QTest::newRow("terminal, no UTF-8 locale") << true << false << false;
     QTest::newRow("pipe or file, UTF-8 locale") << false << true << true;
     QTest::newRow("pipe or file, no UTF-8 locale") << false << false << true;
+    // clang-format on
 }
 
 void TestConsoleEncoding::writes()
@@ -93,6 +100,7 @@ void TestConsoleEncoding::writes()
 
 void TestConsoleEncoding::text_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("ascii");  // for a console without UTF-8
 
@@ -125,6 +133,7 @@ void TestConsoleEncoding::text_data()
     QTest::newRow("controls pass") << QByteArray("\r[###---]  42 %\x1b]0;x\x07\n")
                                    << QByteArray("\r[###---]  42 %\x1b]0;x\x07\n");
     QTest::newRow("empty") << QByteArray() << QByteArray();
+    // clang-format on
 }
 
 void TestConsoleEncoding::text()
@@ -143,6 +152,7 @@ void TestConsoleEncoding::text()
 // is shown as its bytes on every console, UTF-8 or not.
 void TestConsoleEncoding::invisible_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("utf8");  // for a console that takes UTF-8
     QTest::addColumn<QByteArray>("ascii");
@@ -159,6 +169,7 @@ void TestConsoleEncoding::invisible_data()
         << QByteArray("\\xD8\\xB3\\xD8\\x9C\\xEF\\xBB\\xBF");
     QTest::newRow("the front's narrow no-break space is no format character")
         << QByteArray("42\u202F%") << QByteArray("42\u202F%") << QByteArray("42 %");
+    // clang-format on
 }
 
 void TestConsoleEncoding::invisible()

@@ -35,6 +35,7 @@ private slots:
 
 void TestConsoleHeader::header_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("facts");        // "none" for no answer from FFprobe
     QTest::addColumn<QStringList>("command");  // as translated, the output last
@@ -99,6 +100,7 @@ void TestConsoleHeader::header_data()
         << "none"
         << QStringList{"-i", "/v/clip.mp4", "-c:v", "h264", "-vcodec", "libxvid", "/w/output.avi"}
         << QStringList{"Source: /v/clip.mp4", target, "        Xvid video"};
+    // clang-format on
 }
 
 void TestConsoleHeader::header()
@@ -136,6 +138,7 @@ void TestConsoleHeader::header()
 
 void TestConsoleHeader::headerTarget_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("options");  // between the input and the output
     QTest::addColumn<QStringList>("lines");
@@ -169,6 +172,7 @@ void TestConsoleHeader::headerTarget_data()
     QTest::newRow("sound only") << "/w/o.avi"
                                 << "-acodec libmp3lame -b:a 192k"
                                 << QStringList{"Target: /w/o.avi", "        MP3 sound at 192 kb/s"};
+    // clang-format on
 }
 
 void TestConsoleHeader::headerTarget()

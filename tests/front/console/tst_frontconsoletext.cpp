@@ -37,6 +37,7 @@ private slots:
 
 void TestConsoleText::progressLine_data()
 {
+    // clang-format off
     QTest::addColumn<double>("position");
     QTest::addColumn<double>("duration");
     QTest::addColumn<double>("speed");
@@ -67,6 +68,7 @@ void TestConsoleText::progressLine_data()
     QTest::newRow("length unknown: position and speed")
         << 41.0 << -1.0 << 9.6 << false << 80 << "0:41 converted  9.6x";
     QTest::newRow("length unknown, ended") << 41.0 << -1.0 << 9.6 << true << 80 << "0:41 converted";
+    // clang-format on
 }
 
 void TestConsoleText::progressLine()
@@ -86,6 +88,7 @@ void TestConsoleText::progressLine()
 
 void TestConsoleText::plainLines_data()
 {
+    // clang-format off
     QTest::addColumn<double>("duration");
     QTest::addColumn<QList<double>>("positions");  // then the good end at the last one
     QTest::addColumn<QStringList>("lines");
@@ -101,6 +104,7 @@ void TestConsoleText::plainLines_data()
         << -1.0 << QList<double>{30, 61, 65, 130, 140}
         << QStringList{"Converted 1:01 of video, 2.0x.", "Converted 2:10 of video, 2.0x.",
                        "Converted 2:20 of video."};
+    // clang-format on
 }
 
 void TestConsoleText::plainLines()

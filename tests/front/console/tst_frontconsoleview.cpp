@@ -89,6 +89,7 @@ private slots:
 
 void TestConsoleView::viewOfARun_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("terminal");        // standard error is a terminal
     QTest::addColumn<bool>("conversion");      // the command writes a file
     QTest::addColumn<double>("duration");      // the source's; -1: not known
@@ -147,6 +148,7 @@ void TestConsoleView::viewOfARun_data()
         << QByteArray("[warning] Past duration too large\n") << "failed" << ownOptions
         << QStringList{note, "Past duration too large",
                        bar(2) + "  7 %  0:02 of 0:20  0.7x  0:26 left", ""};
+    // clang-format on
 }
 
 // The view as the front runs it: the run starts, FFmpeg writes its progress

@@ -20,6 +20,7 @@ private slots:
 
 void TestTerminalTitle::title_data()
 {
+    // clang-format off
     QTest::addColumn<RunState>("state");
     QTest::addColumn<QString>("howFar");
     QTest::addColumn<QByteArray>("sequence");
@@ -38,6 +39,7 @@ void TestTerminalTitle::title_data()
     QTest::newRow("nothing in the title can end it")
         << RunState::Converting << "a\x07\x1b\\b"
         << QByteArray("\x1b]0;a\\x07\\x1B\\b \xe2\x80\x93 Vexor Video Converter\x07");
+    // clang-format on
 }
 
 void TestTerminalTitle::title()
@@ -51,6 +53,7 @@ void TestTerminalTitle::title()
 
 void TestTerminalTitle::titleTakenBy_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("term");
     QTest::addColumn<bool>("takes");
 
@@ -71,6 +74,7 @@ void TestTerminalTitle::titleTakenBy_data()
     QTest::newRow("vt100") << "vt100" << false;
     QTest::newRow("no TERM") << "" << false;
     QTest::newRow("a name that only starts like one") << "stupid" << false;
+    // clang-format on
 }
 
 void TestTerminalTitle::titleTakenBy()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include <QJsonArray>
@@ -55,7 +56,7 @@ double number(const QJsonObject &object, const QString &key)
     return object.value(key).toString().toDouble();
 }
 
-} // namespace
+}  // namespace
 
 class TestEncoderFront : public QObject
 {
@@ -117,16 +118,19 @@ void TestEncoderFront::initTestCase()
     // user's videos come: H.264 and AAC in MP4, 640x480 at 25 fps.
     m_clip = m_dir.filePath("clip.mp4");
     QProcess generate;
-    generate.start(m_realFfmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin",
-                                  "-f", "lavfi", "-i", "testsrc2=s=640x480:r=25:d=3",
-                                  "-f", "lavfi", "-i", "sine=f=440:r=44100:d=3",
-                                  "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast",
-                                  "-c:a", "aac", m_clip});
+    generate.start(m_realFfmpeg,
+                   {"-hide_banner", "-loglevel", "error", "-nostdin",
+                    "-f",           "lavfi",     "-i",    "testsrc2=s=640x480:r=25:d=3",
+                    "-f",           "lavfi",     "-i",    "sine=f=440:r=44100:d=3",
+                    "-pix_fmt",     "yuv420p",   "-c:v",  "libx264",
+                    "-preset",      "ultrafast", "-c:a",  "aac",
+                    m_clip});
     QVERIFY(generate.waitForFinished(60000));
     QVERIFY2(generate.exitCode() == 0, generate.readAllStandardError().constData());
 }
 
-QProcessEnvironment TestEncoderFront::environment(const QString &path, const QString &namedEncoder) const
+QProcessEnvironment TestEncoderFront::environment(const QString &path,
+                                                  const QString &namedEncoder) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("VEXOR_FFMPEG");
@@ -137,8 +141,9 @@ QProcessEnvironment TestEncoderFront::environment(const QString &path, const QSt
     return environment;
 }
 
-FrontRun TestEncoderFront::runFront(const QStringList &arguments, const QProcessEnvironment &environment,
-                                    const QByteArray &input, Input mode) const
+FrontRun TestEncoderFront::runFront(const QStringList &arguments,
+                                    const QProcessEnvironment &environment, const QByteArray &input,
+                                    Input mode) const
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -171,11 +176,12 @@ QString TestEncoderFront::fillIn(QString text) const
 }
 
 // The command the converter gives its encoder, for one preset.
-QStringList TestEncoderFront::conversion(int preset, const QString &input, const QString &output) const
+QStringList TestEncoderFront::conversion(int preset, const QString &input,
+                                         const QString &output) const
 {
     return QStringList{"-i", input}
-        + QString::fromStdString(qualityPreset(preset).options).split(' ', Qt::SkipEmptyParts)
-        + QStringList{output};
+           + QString::fromStdString(qualityPreset(preset).options).split(' ', Qt::SkipEmptyParts)
+           + QStringList{output};
 }
 
 QString TestEncoderFront::freshFolder(const QString &name) const
@@ -188,6 +194,7 @@ QString TestEncoderFront::freshFolder(const QString &name) const
 
 void TestEncoderFront::findsRealFfmpegPastItself_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("namedEncoder");
 
@@ -195,6 +202,7 @@ void TestEncoderFront::findsRealFfmpegPastItself_data()
     QTest::newRow("link to the front first") << "{link}:{real}" << "";
     QTest::newRow("front, link, front, then FFmpeg") << "{front}:{link}:{front}:{real}" << "";
     QTest::newRow("named, PATH only the front") << "{front}" << "{real}/ffmpeg";
+    // clang-format on
 }
 
 void TestEncoderFront::findsRealFfmpegPastItself()
@@ -205,12 +213,14 @@ void TestEncoderFront::findsRealFfmpegPastItself()
     const FrontRun run = runFront({"-version"}, environment(path, namedEncoder));
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.startsWith("ffmpeg version"), run.out.constData());
-    QVERIFY2(run.err.contains("Running: " + QDir(m_realFolder).filePath("ffmpeg").toLocal8Bit() + " -version"),
+    QVERIFY2(run.err.contains("Running: " + QDir(m_realFolder).filePath("ffmpeg").toLocal8Bit()
+                              + " -version"),
              run.err.constData());
 }
 
 void TestEncoderFront::saysWhenFfmpegIsMissing_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("namedEncoder");
     QTest::addColumn<QStringList>("message");
@@ -225,6 +235,7 @@ void TestEncoderFront::saysWhenFfmpegIsMissing_data()
                                                << QStringList{"VEXOR_FFMPEG names this encoder front itself"};
     QTest::newRow("named nothing there") << "{real}" << "{dir}/nowhere/ffmpeg"
                                          << QStringList{"which is not a program that can be run"};
+    // clang-format on
 }
 
 void TestEncoderFront::saysWhenFfmpegIsMissing()
@@ -257,6 +268,7 @@ void TestEncoderFront::neverRunsItself()
 
 void TestEncoderFront::convertsEveryPreset_data()
 {
+    // clang-format off
     QTest::addColumn<int>("preset");
     QTest::addColumn<int>("videoKbps");
     QTest::addColumn<int>("audioKbps");
@@ -268,6 +280,7 @@ void TestEncoderFront::convertsEveryPreset_data()
     QTest::newRow("3 average") << 3 << 150 << 128 << false;
     QTest::newRow("4 good video") << 4 << 200 << 128 << false;
     QTest::newRow("5 good sound") << 5 << 150 << 160 << true;
+    // clang-format on
 }
 
 void TestEncoderFront::convertsEveryPreset()
@@ -285,16 +298,18 @@ void TestEncoderFront::convertsEveryPreset()
         asked.remove("VEXOR_FULL_REPORT");
     const FrontRun run = runFront(conversion(preset, m_clip, output), asked);
     QVERIFY2(run.exitCode == 0, run.err.constData());
-    QVERIFY2(run.err.contains(" -vcodec libxvid -vtag XVID -acodec libmp3lame "), run.err.constData());
+    QVERIFY2(run.err.contains(" -vcodec libxvid -vtag XVID -acodec libmp3lame "),
+             run.err.constData());
 
     QProcess probe;
-    probe.start(m_ffprobe, {"-v", "error", "-count_frames", "-of", "json", "-show_entries",
-                            "stream=codec_type,codec_name,codec_tag_string,width,height,r_frame_rate,"
-                            "avg_frame_rate,nb_read_frames,duration,sample_rate,bit_rate",
-                            output});
+    probe.start(m_ffprobe,
+                {"-v", "error", "-count_frames", "-of", "json", "-show_entries",
+                 "stream=codec_type,codec_name,codec_tag_string,width,height,r_frame_rate,"
+                 "avg_frame_rate,nb_read_frames,duration,sample_rate,bit_rate",
+                 output});
     QVERIFY(probe.waitForFinished(30000));
-    const QJsonArray streams = QJsonDocument::fromJson(probe.readAllStandardOutput()).object()
-                                   .value("streams").toArray();
+    const QJsonArray streams =
+        QJsonDocument::fromJson(probe.readAllStandardOutput()).object().value("streams").toArray();
     const QJsonObject video = streamOfType(streams, "video");
     const QJsonObject audio = streamOfType(streams, "audio");
     qInfo("video %s", QJsonDocument(video).toJson(QJsonDocument::Compact).constData());
@@ -330,8 +345,10 @@ void TestEncoderFront::convertsEveryPreset()
         // A three-second clip of these rates is some 100 kB: in kB, in units
         // of 1000, without decimals from 100 on; its length in tenths.
         QVERIFY2(size > 10000 && size < 999500, qPrintable(QString::number(size)));
-        const QString kB = size < 99950 ? QString::number(size / 1000.0, 'f', 1) : QString::number(qRound(size / 1000.0));
-        QCOMPARE(last, "Written " + output + ": " + kB + " kB, " + QString::number(duration, 'f', 1) + " s.");
+        const QString kB = size < 99950 ? QString::number(size / 1000.0, 'f', 1)
+                                        : QString::number(qRound(size / 1000.0));
+        QCOMPARE(last, "Written " + output + ": " + kB + " kB, " + QString::number(duration, 'f', 1)
+                           + " s.");
     }
 }
 
@@ -345,7 +362,8 @@ void TestEncoderFront::fallsBackToMpeg4WithoutLibxvid()
     const QString output = QDir(folder).filePath("output.avi");
     const FrontRun run = runFront(conversion(3, m_clip, output), environment("{front}", encoder));
     QVERIFY2(run.exitCode == 0, run.err.constData());
-    QVERIFY2(run.err.contains("no working libxvid encoder; running again with mpeg4"), run.err.constData());
+    QVERIFY2(run.err.contains("no working libxvid encoder; running again with mpeg4"),
+             run.err.constData());
     QCOMPARE(run.err.count("Running:"), 2);
     QVERIFY(run.err.contains(" -vcodec mpeg4 -vtag XVID "));
     QVERIFY(lastLine(run.err).startsWith("Written " + output));
@@ -353,6 +371,7 @@ void TestEncoderFront::fallsBackToMpeg4WithoutLibxvid()
 
 void TestEncoderFront::keepsExistingOutputWithoutTerminal_data()
 {
+    // clang-format off
     QTest::addColumn<int>("mode");
     QTest::addColumn<QByteArray>("input");
 
@@ -360,6 +379,7 @@ void TestEncoderFront::keepsExistingOutputWithoutTerminal_data()
     // FFmpeg would take this for the user's yes without the front's -n.
     QTest::newRow("input says yes") << int(Input::ClosedPipe) << QByteArray("y\ny\n");
     QTest::newRow("null device") << int(Input::NullDevice) << QByteArray();
+    // clang-format on
 }
 
 void TestEncoderFront::keepsExistingOutputWithoutTerminal()
@@ -371,24 +391,28 @@ void TestEncoderFront::keepsExistingOutputWithoutTerminal()
     const QByteArray before = "an earlier conversion\n" + QByteArray(1000, '\x7f');
     writeFile(output, before);
 
-    const FrontRun run = runFront(conversion(3, m_clip, output), environment("{front}:{real}"), input,
-                                  Input(mode));
+    const FrontRun run =
+        runFront(conversion(3, m_clip, output), environment("{front}:{real}"), input, Input(mode));
     QCOMPARE(run.exitCode, 1);
     // The front answers no itself: FFmpeg is not even started.
     QVERIFY2(!run.err.contains("Running:"), run.err.constData());
-    QCOMPARE(lastLine(run.err), "Not converted: " + output + " was there before this run and is left in place.");
+    QCOMPARE(lastLine(run.err),
+             "Not converted: " + output + " was there before this run and is left in place.");
     QCOMPARE(readFile(output), before);
-    QCOMPARE(QDir(QFileInfo(output).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+    QCOMPARE(QDir(QFileInfo(output).path())
+                 .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
              QStringList{"output.avi"});
 }
 
 void TestEncoderFront::failedRunLeavesNoOutput_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("replaceOption");
 
     // FFmpeg opens output.avi before the audio encoder turns the rate down.
     // (An input that is no video: tst_frontfaults.)
     QTest::newRow("encoder refuses") << "12345";
+    // clang-format on
 }
 
 void TestEncoderFront::failedRunLeavesNoOutput()

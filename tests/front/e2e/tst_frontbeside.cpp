@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The new video's name beside output.avi through the real front and the
 // real FFmpeg: when output.avi is replaced by the user at the last moment
 // and output-new.avi is taken too, the video goes under the next free name,
@@ -39,7 +40,7 @@ void write(const QString &path, const QByteArray &content)
     QCOMPARE(file.write(content), content.size());
 }
 
-} // namespace
+}  // namespace
 
 void TestFrontBeside::initTestCase()
 {
@@ -49,9 +50,10 @@ void TestFrontBeside::initTestCase()
     qputenv("XDG_STATE_HOME", QFile::encodeName(m_root.filePath("state")));
     m_clip = m_root.filePath("short.mp4");
     QByteArray said;
-    QVERIFY2(FrontFixture::makeClip(m_clip, {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=2", "-c:v", "mpeg4"},
-                                    &said),
-             said.constData());
+    QVERIFY2(
+        FrontFixture::makeClip(
+            m_clip, {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=2", "-c:v", "mpeg4"}, &said),
+        said.constData());
 }
 
 void TestFrontBeside::cleanupTestCase()
@@ -61,6 +63,7 @@ void TestFrontBeside::cleanupTestCase()
 
 void TestFrontBeside::nextFreeName_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("taken");  // names beside output.avi the user has already; {pid}: the front's
     QTest::addColumn<bool>("atQuestion");    // the names are taken while the question waits, not before
     QTest::addColumn<bool>("outputChanges"); // output.avi is replaced just before the new video takes it
@@ -87,6 +90,7 @@ void TestFrontBeside::nextFreeName_data()
         << swapNames << true << false << "output-new\\.avi"
         << "A name it needed beside \\S+/output.avi was taken by another file during the conversion; "
            "\\S+/output.avi is left as it is\\.";
+    // clang-format on
 }
 
 void TestFrontBeside::nextFreeName()
@@ -119,10 +123,10 @@ void TestFrontBeside::nextFreeName()
     if (outputChanges)
         environment << "LD_PRELOAD=" BEFORE_RENAME_LIBRARY
                     << "VEXOR_TEST_BEFORE_RENAME=mv '" + QFile::encodeName(work) + "/theirs' '"
-                + QFile::encodeName(work) + "/output.avi'";
+                           + QFile::encodeName(work) + "/output.avi'";
     QByteArrayList command;
-    for (const QString &word :
-         QStringList{FrontFixture::front()} + FrontFixture::conversion(3, m_clip, work + "/output.avi"))
+    for (const QString &word : QStringList{FrontFixture::front()}
+                                   + FrontFixture::conversion(3, m_clip, work + "/output.avi"))
         command << QFile::encodeName(word);
     PtyRun console(command, QFile::encodeName(work), PtyRun::Errors::ToTerminal, environment);
     const qint64 front = console.pid();
@@ -133,9 +137,10 @@ void TestFrontBeside::nextFreeName()
     const int ended = console.finish();
     QVERIFY2(ended == 0, console.said().constData());
     const QString last = QString::fromUtf8(FrontFixture::lastLine(console.said()));
-    const QRegularExpressionMatch match
-        = QRegularExpression("^Written \\S+/(" + placed + "): \\d+(\\.\\d)? (bytes|kB|MB), 2\\.[01] s\\. " + note + "$")
-              .match(last);
+    const QRegularExpressionMatch match =
+        QRegularExpression("^Written \\S+/(" + placed
+                           + "): \\d+(\\.\\d)? (bytes|kB|MB), 2\\.[01] s\\. " + note + "$")
+            .match(last);
     QVERIFY2(match.hasMatch(), console.said().constData());
     QCOMPARE(contentOf(work + "/output.avi"), outputChanges ? QByteArray("theirs") : mine);
     // The user's files are as they were, each holding its own name.
@@ -143,7 +148,8 @@ void TestFrontBeside::nextFreeName()
         name.replace("{pid}", QString::number(atQuestion ? front : 0));
         QCOMPARE(contentOf(work + "/" + name), name.toUtf8());
     }
-    QVERIFY(FrontFixture::probe(work + "/" + match.captured(1), "v:0", "stream=codec_name").startsWith("mpeg4"));
+    QVERIFY(FrontFixture::probe(work + "/" + match.captured(1), "v:0", "stream=codec_name")
+                .startsWith("mpeg4"));
 }
 
 QTEST_GUILESS_MAIN(TestFrontBeside)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user sees in the console during a conversion, through the real
 // front and the real FFmpeg in a pseudo-terminal: the header with the
 // source's facts, the progress line and the window's title on the way, FFmpeg's
@@ -49,7 +50,7 @@ bool risesTo(const QStringList &percents, int highest)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 class TestFrontConsole : public QObject
 {
@@ -77,7 +78,8 @@ void TestFrontConsole::initTestCase()
     makeClip("long.mp4", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=20", "-f", "lavfi", "-i",
                           "sine=f=440:d=20", "-c:v", "mpeg4", "-c:a", "aac"});
     // A bare MPEG-4 stream tells no length.
-    makeClip("bare.m4v", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=3", "-c:v", "mpeg4", "-f", "m4v"});
+    makeClip("bare.m4v",
+             {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=3", "-c:v", "mpeg4", "-f", "m4v"});
     QFile notes(m_dir.filePath("notes.avi"));
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("these are notes, not a video\n");
@@ -99,7 +101,8 @@ QString TestFrontConsole::makeClip(const QString &name, const QStringList &argum
 {
     const QString clip = m_dir.filePath(name);
     QProcess make;
-    make.start("ffmpeg", QStringList{"-nostdin", "-v", "error", "-y"} + arguments + QStringList{clip});
+    make.start("ffmpeg",
+               QStringList{"-nostdin", "-v", "error", "-y"} + arguments + QStringList{clip});
     if (!make.waitForFinished(60000) || make.exitCode() != 0)
         qFatal("cannot make %s: %s", qPrintable(name), make.readAllStandardError().constData());
     return clip;
@@ -107,6 +110,7 @@ QString TestFrontConsole::makeClip(const QString &name, const QStringList &argum
 
 void TestFrontConsole::endings_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("pipe");        // the front's messages to a pipe
     QTest::addColumn<QString>("source");   // in the test's folder
     QTest::addColumn<QString>("action");   // "", "Ctrl+C", "q" or "disk full"
@@ -142,6 +146,7 @@ void TestFrontConsole::endings_data()
             << pipe << "bare.m4v" << "" << "length unknown, 160x120 MPEG-4 video, no sound" << "" << -1 << "Done"
             << "^Written \\S+/output.avi: \\d+(\\.\\d)? (bytes|kB|MB), [34]\\.\\d s\\.$" << 0;
     }
+    // clang-format on
 }
 
 void TestFrontConsole::endings()
@@ -171,27 +176,32 @@ void TestFrontConsole::endings()
     // A file that is no video is refused before FFmpeg starts, unless its
     // format is given: then FFmpeg fails on it, and says why.
     const QStringList format = source == "notes.avi" ? QStringList{"-f", "avi"} : QStringList{};
-    const QStringList arguments = QStringList{"-readrate", ReadRate} + format + QStringList{"-i", input}
+    const QStringList arguments =
+        QStringList{"-readrate", ReadRate} + format + QStringList{"-i", input}
         + QString::fromStdString(qualityPreset(3).options).split(' ', Qt::SkipEmptyParts)
         + QStringList{work + "/output.avi"};
 
-    PtyRun front(QStringList{Front} + arguments, work, pipe ? PtyRun::Errors::ToPipe : PtyRun::Errors::ToTerminal);
+    PtyRun front(QStringList{Front} + arguments, work,
+                 pipe ? PtyRun::Errors::ToPipe : PtyRun::Errors::ToTerminal);
     if (action == "Ctrl+C" || action == "q") {
         // Stopped on the way, past a fifth.
-        QVERIFY2(front.waitFor(QRegularExpression(pipe ? "Converted 20 %" : "\\b2\\d %")), front.said().constData());
+        QVERIFY2(front.waitFor(QRegularExpression(pipe ? "Converted 20 %" : "\\b2\\d %")),
+                 front.said().constData());
         QVERIFY(front.type(action == "q" ? "q" : "\x03"));
     }
     QCOMPARE(front.finish(), status);
     const QByteArray said = front.said();
-    qInfo("%s: status %d; last line: %s", QTest::currentDataTag(), status, lastLine(said).constData());
+    qInfo("%s: status %d; last line: %s", QTest::currentDataTag(), status,
+          lastLine(said).constData());
 
     // The header: the source and its facts, the target and its rates.
     QVERIFY2(said.contains("Source: " + QFile::encodeName(input) + "\n"), said.constData());
     if (!facts.isEmpty())
         QVERIFY2(said.contains("\n        " + facts.toUtf8() + "\n"), said.constData());
-    QVERIFY2(said.contains("Target: " + QFile::encodeName(work) + "/output.avi\n"
-                           "        320x240 at 30 fps, Xvid video at 150 kb/s,\n"
-                           "        MP3 sound at 128 kb/s, 48000 Hz\n"),
+    QVERIFY2(said.contains("Target: " + QFile::encodeName(work)
+                           + "/output.avi\n"
+                             "        320x240 at 30 fps, Xvid video at 150 kb/s,\n"
+                             "        MP3 sound at 128 kb/s, 48000 Hz\n"),
              said.constData());
     QVERIFY2(said.contains("set VEXOR_FULL_REPORT=1 for its full report"), said.constData());
     // FFmpeg's own report is not shown, its errors are.
@@ -200,9 +210,11 @@ void TestFrontConsole::endings()
         QVERIFY2(said.contains(shown.toUtf8()), said.constData());
 
     const QByteArray shownLast = lastLine(said);
-    QVERIFY2(QRegularExpression(last).match(QString::fromUtf8(shownLast)).hasMatch(), said.constData());
+    QVERIFY2(QRegularExpression(last).match(QString::fromUtf8(shownLast)).hasMatch(),
+             said.constData());
 
-    const QStringList percents = pipe ? allOf(said, "\nConverted (\\d+) %: ") : allOf(said, "\\] +(\\d+) %  ");
+    const QStringList percents =
+        pipe ? allOf(said, "\nConverted (\\d+) %: ") : allOf(said, "\\] +(\\d+) %  ");
     qInfo("%s: percents shown: %s", QTest::currentDataTag(), qPrintable(percents.join(' ')));
     const QStringList titles = allOf(said, "\x1b\\]0;([^\x07]*)\x07");
     if (pipe) {
@@ -224,7 +236,8 @@ void TestFrontConsole::endings()
         QVERIFY2(percents.size() >= 2, qPrintable(percents.join(' ')));
     }
     if (source == "bare.m4v")
-        QVERIFY2(said.contains(pipe ? "\nConverted 0:03 of video.\n" : " converted  "), said.constData());
+        QVERIFY2(said.contains(pipe ? "\nConverted 0:03 of video.\n" : " converted  "),
+                 said.constData());
 }
 
 QTEST_GUILESS_MAIN(TestFrontConsole)

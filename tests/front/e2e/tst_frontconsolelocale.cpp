@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console in the terminal's encoding, through the real front and the
 // real FFmpeg in a pseudo-terminal: without a UTF-8 locale (LANG and LC_ALL
 // unset, as some session starters leave them) every byte the front writes
@@ -65,6 +66,7 @@ void TestFrontConsoleLocale::initTestCase()
 
 void TestFrontConsoleLocale::encoding_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArrayList>("locale");  // set, or taken out when bare
     QTest::addColumn<bool>("pipe");              // the front's messages to a pipe
     QTest::addColumn<bool>("ascii");             // everything written is ASCII
@@ -90,6 +92,7 @@ void TestFrontConsoleLocale::encoding_data()
         << QByteArray("-");
     QTest::newRow("LANG unset, through a pipe")
         << unset << true << false << ClipName << QByteArray();
+    // clang-format on
 }
 
 void TestFrontConsoleLocale::encoding()

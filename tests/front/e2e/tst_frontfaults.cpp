@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include <QRegularExpression>
@@ -35,7 +36,8 @@ class Spawned
 public:
     Spawned(const QByteArrayList &arguments, const QByteArray &scratch,
             const QByteArrayList &extraEnvironment = {})
-        : m_out(scratch + ".out"), m_err(scratch + ".err")
+        : m_out(scratch + ".out")
+        , m_err(scratch + ".err")
     {
         std::vector<char *> argv;
         for (const QByteArray &argument : arguments)
@@ -52,8 +54,10 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, m_out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_err.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, m_out.constData(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_err.constData(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -96,7 +100,8 @@ private:
     pid_t m_pid = -1;
 };
 
-Run run(const QByteArrayList &arguments, const QByteArray &scratch, const QByteArrayList &environment = {})
+Run run(const QByteArrayList &arguments, const QByteArray &scratch,
+        const QByteArrayList &environment = {})
 {
     return Spawned(arguments, scratch, environment).wait();
 }
@@ -116,7 +121,9 @@ QByteArray lastLine(const QByteArray &text)
 
 bool exists(const QByteArray &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return lstat(path.constData(), &info) == 0;
 }
 
@@ -139,11 +146,14 @@ QByteArray copyOf(const QByteArray &from, const QByteArray &to, const QByteArray
 // could not be taken.
 int holdFolderLock(const QByteArray &folder)
 {
-    struct stat identity {};
+    struct stat identity
+    {
+    };
     if (stat(folder.constData(), &identity) != 0)
         return -1;
-    const QByteArray name = qgetenv("XDG_RUNTIME_DIR") + "/vexor-folder-lock-" + QByteArray::number(qulonglong(identity.st_dev))
-        + "-" + QByteArray::number(qulonglong(identity.st_ino));
+    const QByteArray name = qgetenv("XDG_RUNTIME_DIR") + "/vexor-folder-lock-"
+                            + QByteArray::number(qulonglong(identity.st_dev)) + "-"
+                            + QByteArray::number(qulonglong(identity.st_ino));
     const int lock = open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock >= 0 && flock(lock, LOCK_EX) != 0) {
         close(lock);
@@ -152,7 +162,7 @@ int holdFolderLock(const QByteArray &folder)
     return lock;
 }
 
-} // namespace
+}  // namespace
 
 class TestFrontFaults : public QObject
 {
@@ -168,14 +178,15 @@ private slots:
     void twoConversionsAtOnce();
 
 private:
-    QByteArray m_root;   // readable by everyone, for the run as another user
-    QByteArray m_clip;   // one second
+    QByteArray m_root;      // readable by everyone, for the run as another user
+    QByteArray m_clip;      // one second
     QByteArray m_longClip;  // long enough for two conversions to overlap
 };
 
 void TestFrontFaults::initTestCase()
 {
-    m_root = QFile::encodeName(QDir::temp().filePath("tst_frontfaults-" + QString::number(getpid())));
+    m_root =
+        QFile::encodeName(QDir::temp().filePath("tst_frontfaults-" + QString::number(getpid())));
     makeFolder(m_root);
     // The folders' locks are kept here.
     QVERIFY(mkdir((m_root + "/runtime").constData(), 0700) == 0);
@@ -203,6 +214,7 @@ void TestFrontFaults::cleanupTestCase()
 
 void TestFrontFaults::namesReachFfmpegUnchanged_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("realFfmpeg");
 
@@ -224,6 +236,7 @@ void TestFrontFaults::namesReachFfmpegUnchanged_data()
         QTest::addRow("%s", label) << name << false;
     for (const auto &[label, name] : names.mid(0, 11))
         QTest::addRow("%s, real FFmpeg", label) << name << true;
+    // clang-format on
 }
 
 // The name is both the work folder's and the video's: the front must hand
@@ -237,7 +250,9 @@ void TestFrontFaults::namesReachFfmpegUnchanged()
 
     QTemporaryDir scratch;
     const QByteArray sandbox = QFile::encodeName(scratch.path());
-    const auto removeAll = qScopeGuard([&] { QProcess::execute("rm", {"-rf", "--", scratch.path()}); });
+    const auto removeAll = qScopeGuard([&] {
+        QProcess::execute("rm", {"-rf", "--", scratch.path()});
+    });
     const QByteArray work = makeFolder(sandbox + '/' + name);
     QVERIFY(!copyOf(m_clip, work + '/' + name, sandbox + "/copy").isEmpty());
     const QByteArray input = name.startsWith('-') ? name + '/' + name : work + '/' + name;
@@ -259,7 +274,8 @@ void TestFrontFaults::namesReachFfmpegUnchanged()
         QVERIFY(recorder->waitForRecord());
         const QByteArrayList given = recorder->recordedArguments();
         // The source is handed over open, as the front opened it once.
-        QVERIFY2(given.at(given.indexOf("-i") + 1).startsWith("/proc/self/fd/"), given.join(' ').constData());
+        QVERIFY2(given.at(given.indexOf("-i") + 1).startsWith("/proc/self/fd/"),
+                 given.join(' ').constData());
         // FFmpeg writes into a file the front made and hands over open,
         // put in place at the end; the format is told, as the name is gone.
         QVERIFY2(given.last().startsWith("/proc/self/fd/"), given.last().constData());
@@ -271,11 +287,13 @@ void TestFrontFaults::namesReachFfmpegUnchanged()
     QByteArray shown = work;
     shown.replace("\n", "\\x0A").replace("\xff", "\\xFF").replace("\xfe", "\\xFE");
     QVERIFY2(front.said.contains("\nWritten " + shown + "/output.avi: "), front.said.constData());
-    QCOMPARE(FrontFixture::handheldStreams(work + "/output.avi"), QString("mpeg4,XVID,320,240 mp3,48000"));
+    QCOMPARE(FrontFixture::handheldStreams(work + "/output.avi"),
+             QString("mpeg4,XVID,320,240 mp3,48000"));
 }
 
 void TestFrontFaults::faultsAreAnsweredAndNothingIsLost_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("answer");     // the front's last line, as a pattern
     QTest::addColumn<QByteArray>("cause");   // in what was said before it
@@ -300,6 +318,7 @@ void TestFrontFaults::faultsAreAnsweredAndNothingIsLost_data()
     QTest::newRow("work folder not writable")
         << "read-only folder" << "^Failed: no new file can be made beside \\S+/output.avi: Permission denied\\.$"
         << QByteArray("Permission denied");
+    // clang-format on
 }
 
 void TestFrontFaults::faultsAreAnsweredAndNothingIsLost()
@@ -309,7 +328,9 @@ void TestFrontFaults::faultsAreAnsweredAndNothingIsLost()
     QFETCH(QByteArray, cause);
 
     const QByteArray work = makeFolder(m_root + "/" + QFile::encodeName(fault).replace(' ', '-'));
-    const auto removeAll = qScopeGuard([&] { QProcess::execute("rm", {"-rf", "--", QFile::decodeName(work)}); });
+    const auto removeAll = qScopeGuard([&] {
+        QProcess::execute("rm", {"-rf", "--", QFile::decodeName(work)});
+    });
     const QByteArray output = work + "/output.avi";
     QByteArray input = m_clip;
     QByteArrayList runAs;
@@ -337,8 +358,9 @@ void TestFrontFaults::faultsAreAnsweredAndNothingIsLost()
         command = command.mid(0, 1) + QByteArrayList{"-f", "avi"} + command.mid(1);
     const Run front = run(runAs + command, m_root + "/front");
     QVERIFY2(front.exitCode != 0, front.said.constData());
-    QVERIFY2(QRegularExpression(answer).match(QString::fromLocal8Bit(lastLine(front.said))).hasMatch(),
-             front.said.constData());
+    QVERIFY2(
+        QRegularExpression(answer).match(QString::fromLocal8Bit(lastLine(front.said))).hasMatch(),
+        front.said.constData());
     QVERIFY2(front.said.contains(cause), front.said.constData());
 
     if (fault == "output folder") {
@@ -368,7 +390,8 @@ void TestFrontFaults::twoConversionsAtOnce()
     Spawned first(conversion(m_longClip, work), m_root + "/first");
     Spawned second(conversion(m_longClip, work), m_root + "/second");
     const QByteArray waiting = "waiting for it to finish";
-    QTRY_VERIFY_WITH_TIMEOUT(first.said().contains(waiting) && second.said().contains(waiting), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(first.said().contains(waiting) && second.said().contains(waiting),
+                             30000);
     close(held);
     held = -1;
     const Run one = first.wait();
@@ -377,11 +400,14 @@ void TestFrontFaults::twoConversionsAtOnce()
     QCOMPARE(QList<int>({one.exitCode, two.exitCode}).count(0), 1);
     const QByteArray loser = one.exitCode == 0 ? two.said : one.said;
     QVERIFY2(loser.contains("waiting for it to finish"), loser.constData());
-    QVERIFY2(lastLine(loser).contains("was there before this run and is left in place."), loser.constData());
-    QCOMPARE(FrontFixture::handheldStreams(work + "/output.avi"), QString("mpeg4,XVID,320,240 mp3,48000"));
-    const Run frames = run({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
-                            "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", work + "/output.avi"},
-                           m_root + "/frames");
+    QVERIFY2(lastLine(loser).contains("was there before this run and is left in place."),
+             loser.constData());
+    QCOMPARE(FrontFixture::handheldStreams(work + "/output.avi"),
+             QString("mpeg4,XVID,320,240 mp3,48000"));
+    const Run frames =
+        run({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+             "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", work + "/output.avi"},
+            m_root + "/frames");
     QCOMPARE(frames.out.trimmed(), QByteArray("180"));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A disk that is full, or fills up mid-run or near the run's end, through
 // the real front and the real FFmpeg: the user's earlier output.avi stays,
 // byte for byte and the same file, and no partial is left. FFmpeg 5.1 exits
@@ -49,17 +50,23 @@ void TestFrontFullDisk::initTestCase()
 
     QByteArray said;
     m_clip = m_dir.filePath("long.mp4");
-    QVERIFY2(makeClip(m_clip, {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=20", "-f", "lavfi", "-i",
-                               "sine=f=440:d=20", "-c:v", "mpeg4", "-c:a", "aac"}, &said),
+    QVERIFY2(makeClip(m_clip,
+                      {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=20", "-f", "lavfi", "-i",
+                       "sine=f=440:d=20", "-c:v", "mpeg4", "-c:a", "aac"},
+                      &said),
              said.constData());
     m_shortClip = m_dir.filePath("short.mp4");
-    QVERIFY2(makeClip(m_shortClip, {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=4", "-f", "lavfi", "-i",
-                                    "sine=f=440:d=4", "-c:v", "mpeg4", "-c:a", "aac"}, &said),
+    QVERIFY2(makeClip(m_shortClip,
+                      {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=4", "-f", "lavfi", "-i",
+                       "sine=f=440:d=4", "-c:v", "mpeg4", "-c:a", "aac"},
+                      &said),
              said.constData());
     const QString earlier = m_dir.filePath("earlier.mp4");
-    QVERIFY2(makeClip(earlier, {"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=1", "-c:v", "mpeg4"}, &said),
+    QVERIFY2(makeClip(earlier, {"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=1", "-c:v", "mpeg4"},
+                      &said),
              said.constData());
-    const Run made = runQuietly(conversion(3, earlier, m_dir.filePath("converted.avi")), m_dir.path());
+    const Run made =
+        runQuietly(conversion(3, earlier, m_dir.filePath("converted.avi")), m_dir.path());
     QVERIFY2(made.status == 0, made.said.constData());
     m_converted = m_dir.filePath("converted.avi");
 }
@@ -76,7 +83,9 @@ namespace {
 // when it was last written.
 QString fileProof(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (stat(QFile::encodeName(path).constData(), &info) != 0)
         return "absent";
     return QString("%1 inode %2 mtime %3.%4")
@@ -100,10 +109,11 @@ bool leaveFree(const QString &folder, qint64 free)
     return QStorageInfo(folder).bytesAvailable() <= free * 1024;
 }
 
-} // namespace
+}  // namespace
 
 void TestFrontFullDisk::fullDisk_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("existing");  // an output.avi from before, replaced with the user's yes (-y)
     QTest::addColumn<bool>("shortClip");  // the 4 s clip, else the 20 s one
     QTest::addColumn<int>("freeKiB");     // what is left free before the run; -1: the whole disk
@@ -123,6 +133,7 @@ void TestFrontFullDisk::fullDisk_data()
     // The last few KiB (the index) do not fit; FFmpeg exits with 0.
     QTest::newRow("new, fills near its end") << false << true << 168 << removed;
     QTest::newRow("existing, yes, fills near its end") << true << true << 168 << kept;
+    // clang-format on
 }
 
 void TestFrontFullDisk::fullDisk()
@@ -147,7 +158,8 @@ void TestFrontFullDisk::fullDisk()
     const Run front = runQuietly((existing ? QStringList{"-y"} : QStringList{})
                                      + conversion(3, shortClip ? m_shortClip : m_clip, output),
                                  m_tmpfs);
-    qInfo("%s: status %d; last line: %s", QTest::currentDataTag(), front.status, lastLine(front.said).constData());
+    qInfo("%s: status %d; last line: %s", QTest::currentDataTag(), front.status,
+          lastLine(front.said).constData());
     QVERIFY2(QRegularExpression(said).match(QString::fromUtf8(lastLine(front.said))).hasMatch(),
              front.said.constData());
     QCOMPARE(front.status, 1);

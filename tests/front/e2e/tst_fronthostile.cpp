@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder front touches only what it made: a user's files that look
 // like the front's, links planted or pointing elsewhere, files that appear or
 // folders that move during a run, names with terminal sequences, and every
@@ -30,7 +31,9 @@ constexpr const char *Front = ENCODER_FRONT;
 // there; "absent" for nothing.
 QByteArray fingerprint(const QByteArray &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (lstat(path.constData(), &info) != 0)
         return "absent";
     const QByteArray inode = QByteArray::number(qulonglong(info.st_ino));
@@ -45,10 +48,13 @@ QByteArray fingerprint(const QByteArray &path)
     if (!S_ISREG(info.st_mode))
         return "mode " + QByteArray::number(info.st_mode, 8) + " " + inode;
     QFile file(QFile::decodeName(path));
-    const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
-    return "file " + inode + " " + QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex().left(16)
-        + " mode " + QByteArray::number(info.st_mode & 07777, 8) + " mtime " + QByteArray::number(qlonglong(info.st_mtim.tv_sec))
-        + "." + QByteArray::number(qlonglong(info.st_mtim.tv_nsec));
+    const QByteArray content =
+        file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+    return "file " + inode + " "
+           + QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex().left(16)
+           + " mode " + QByteArray::number(info.st_mode & 07777, 8) + " mtime "
+           + QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + "."
+           + QByteArray::number(qlonglong(info.st_mtim.tv_nsec));
 }
 
 QByteArray lastLine(const QByteArray &text)
@@ -72,11 +78,14 @@ QByteArrayList entriesOf(const QByteArray &folder)
 // could not be taken.
 int holdFolderLock(const QByteArray &folder)
 {
-    struct stat identity {};
+    struct stat identity
+    {
+    };
     if (stat(folder.constData(), &identity) != 0)
         return -1;
-    const QByteArray name = qgetenv("XDG_RUNTIME_DIR") + "/vexor-folder-lock-" + QByteArray::number(qulonglong(identity.st_dev))
-        + "-" + QByteArray::number(qulonglong(identity.st_ino));
+    const QByteArray name = qgetenv("XDG_RUNTIME_DIR") + "/vexor-folder-lock-"
+                            + QByteArray::number(qulonglong(identity.st_dev)) + "-"
+                            + QByteArray::number(qulonglong(identity.st_ino));
     const int lock = open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock >= 0 && flock(lock, LOCK_EX) != 0) {
         close(lock);
@@ -90,7 +99,7 @@ int shell(const QByteArray &script)
     return QProcess::execute("/bin/sh", {"-c", QString::fromLocal8Bit(script)});
 }
 
-} // namespace
+}  // namespace
 
 class TestFrontHostile : public QObject
 {
@@ -118,7 +127,8 @@ private slots:
 
 private:
     QByteArray makeClip(const QByteArray &name, const QByteArrayList &arguments);
-    QByteArrayList conversion(const QByteArray &input, const QByteArray &output, const QByteArrayList &before = {}) const;
+    QByteArrayList conversion(const QByteArray &input, const QByteArray &output,
+                              const QByteArrayList &before = {}) const;
     QByteArray freshFolder(const QByteArray &name, const QByteArray &in = {});
     void mountFat();
     bool remountFat();
@@ -146,13 +156,17 @@ void TestFrontHostile::initTestCase()
     QVERIFY(mkdir((m_root + "/runtime").constData(), 0700) == 0);
     qputenv("XDG_RUNTIME_DIR", m_root + "/runtime");
     mountFat();
-    m_shortClip = makeClip("short.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=2", "-f", "lavfi", "-i",
-                                         "sine=f=440:d=2", "-c:v", "mpeg4", "-c:a", "aac"});
-    m_longClip = makeClip("long.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=20", "-f", "lavfi", "-i",
-                                       "sine=f=440:d=20", "-c:v", "mpeg4", "-c:a", "aac"});
-    m_tagged = makeClip("tagged.mkv", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=2", "-c:v", "mpeg4",
-                                       "-metadata", "title=x\n  Duration: 10:00:00.00, start: 0.0",
-                                       "-metadata", "comment=\n[q] command received. Exiting.\nExiting normally, received signal 2."});
+    m_shortClip =
+        makeClip("short.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=2", "-f", "lavfi",
+                               "-i", "sine=f=440:d=2", "-c:v", "mpeg4", "-c:a", "aac"});
+    m_longClip =
+        makeClip("long.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=20", "-f", "lavfi",
+                              "-i", "sine=f=440:d=20", "-c:v", "mpeg4", "-c:a", "aac"});
+    m_tagged = makeClip(
+        "tagged.mkv",
+        {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=2", "-c:v", "mpeg4", "-metadata",
+         "title=x\n  Duration: 10:00:00.00, start: 0.0", "-metadata",
+         "comment=\n[q] command received. Exiting.\nExiting normally, received signal 2."});
 }
 
 void TestFrontHostile::cleanupTestCase()
@@ -184,7 +198,8 @@ QByteArrayList TestFrontHostile::conversion(const QByteArray &input, const QByte
                                             const QByteArrayList &before) const
 {
     return QByteArrayList{Front} + before + QByteArrayList{"-i", input}
-        + QByteArray::fromStdString(qualityPreset(3).options).split(' ') + QByteArrayList{output};
+           + QByteArray::fromStdString(qualityPreset(3).options).split(' ')
+           + QByteArrayList{output};
 }
 
 // A FAT file system (a USB stick, the handheld) has no unnamed files: there
@@ -194,7 +209,9 @@ void TestFrontHostile::mountFat()
 {
     const QByteArray image = m_root + "/fat.img";
     const QByteArray mountPoint = m_root + "/fat";
-    if (shell("mkdir " + mountPoint + " && truncate -s 64M " + image + " && /usr/sbin/mkfs.vfat " + image + " >/dev/null") != 0)
+    if (shell("mkdir " + mountPoint + " && truncate -s 64M " + image + " && /usr/sbin/mkfs.vfat "
+              + image + " >/dev/null")
+        != 0)
         return;
     if (geteuid() == 0 && shell("mount -o loop " + image + " " + mountPoint + " 2>/dev/null") == 0)
         m_fatKind = "vfat";
@@ -208,8 +225,9 @@ void TestFrontHostile::mountFat()
     // of its own. exfat-fuse run by root wants a block device: a loop device.
     const QByteArray exfatImage = m_root + "/exfat.img";
     const QByteArray exfatPoint = m_root + "/exfat";
-    if (shell("mkdir " + exfatPoint + " && truncate -s 64M " + exfatImage + " && /usr/sbin/mkfs.exfat " + exfatImage
-              + " >/dev/null 2>&1") != 0)
+    if (shell("mkdir " + exfatPoint + " && truncate -s 64M " + exfatImage
+              + " && /usr/sbin/mkfs.exfat " + exfatImage + " >/dev/null 2>&1")
+        != 0)
         return;
     QByteArray device = exfatImage;
     if (geteuid() == 0) {
@@ -238,12 +256,14 @@ bool TestFrontHostile::remountFat()
 QByteArray TestFrontHostile::freshFolder(const QByteArray &name, const QByteArray &in)
 {
     const QByteArray folder = (in.isEmpty() ? m_root : in) + "/" + name;
-    shell("chmod -R u+rwx '" + folder + "' 2>/dev/null; rm -rf '" + folder + "'; mkdir -p '" + folder + "'");
+    shell("chmod -R u+rwx '" + folder + "' 2>/dev/null; rm -rf '" + folder + "'; mkdir -p '"
+          + folder + "'");
     return folder;
 }
 
 void TestFrontHostile::usersFilesAreKept_data()
 {
+    // clang-format off
     // {w}: the work folder, where output.avi is written; {x}: a folder
     // beside it; {pid}: the front's process number; {short}: a 2 s clip.
     QTest::addColumn<QByteArray>("setUp");     // shell, before the front starts
@@ -404,6 +424,7 @@ void TestFrontHostile::usersFilesAreKept_data()
         << QByteArray("Ctrl+C") << mineKept + QByteArrayList{"{w}/output.avi"}
         << "^Not converted: stopped by signal 2 before the conversion began\\." + left << 130 << QByteArray()
         << mineEntries + QByteArrayList{"output.avi"};
+    // clang-format on
 }
 
 void TestFrontHostile::usersFilesAreKept()
@@ -426,8 +447,11 @@ void TestFrontHostile::usersFilesAreKept()
     const QByteArray other = freshFolder("other");
     shell("rm -rf '" + work + "-moved'");
     const auto fill = [&](QByteArray text, pid_t pid) {
-        return text.replace("{w}", work).replace("{x}", other)
-            .replace("{short}", m_shortClip).replace("{tagged}", m_tagged).replace("{pid}", QByteArray::number(pid));
+        return text.replace("{w}", work)
+            .replace("{x}", other)
+            .replace("{short}", m_shortClip)
+            .replace("{tagged}", m_tagged)
+            .replace("{pid}", QByteArray::number(pid));
     };
     QCOMPARE(shell(fill(setUp, 0)), 0);
     QMap<QByteArray, QByteArray> before;
@@ -445,10 +469,13 @@ void TestFrontHostile::usersFilesAreKept()
         QVERIFY(held >= 0 && flock(held, LOCK_EX) == 0);
     }
     const QByteArrayList before_ = options.isEmpty() ? QByteArrayList{} : options.split(' ');
-    PtyRun console(conversion(input.isEmpty() ? m_longClip : fill(input, 0), work + "/output.avi", before_), work);
+    PtyRun console(
+        conversion(input.isEmpty() ? m_longClip : fill(input, 0), work + "/output.avi", before_),
+        work);
     const pid_t front = console.pid();
-    const QByteArray at = when == "question" ? "Overwrite? [y/N] " : when == "locked" ? "waiting for it to finish"
-                                                                                    : QByteArray();
+    const QByteArray at = when == "question" ? "Overwrite? [y/N] "
+                          : when == "locked" ? "waiting for it to finish"
+                                             : QByteArray();
     if (!at.isEmpty())
         QVERIFY2(console.waitFor(at), console.said().constData());
     if (when == "running") {
@@ -479,9 +506,12 @@ void TestFrontHostile::usersFilesAreKept()
     if (held >= 0)
         close(held);
     const QByteArray &text = console.said();
-    qInfo("%s: status %d; last line: %s", QTest::currentDataTag(), ended, lastLine(text).constData());
+    qInfo("%s: status %d; last line: %s", QTest::currentDataTag(), ended,
+          lastLine(text).constData());
 
-    QVERIFY2(QRegularExpression(QString::fromUtf8(said)).match(QString::fromUtf8(lastLine(text))).hasMatch(),
+    QVERIFY2(QRegularExpression(QString::fromUtf8(said))
+                 .match(QString::fromUtf8(lastLine(text)))
+                 .hasMatch(),
              text.constData());
     QCOMPARE(ended, status);
     // The front's own lines send nothing to the terminal: no escape in them.
@@ -493,8 +523,9 @@ void TestFrontHostile::usersFilesAreKept()
         QCOMPARE(fingerprint(fill(file, 0)), before[file]);
     if (!video.isEmpty()) {
         QProcess probe;
-        probe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=codec_name",
-                                "-of", "csv=p=0", QFile::decodeName(fill(video, 0))});
+        probe.start("ffprobe",
+                    {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=codec_name",
+                     "-of", "csv=p=0", QFile::decodeName(fill(video, 0))});
         QVERIFY(probe.waitForFinished());
         QCOMPARE(probe.readAllStandardOutput().trimmed(), QByteArray("mpeg4"));
     }
@@ -530,7 +561,8 @@ Overlap overlap(const QByteArrayList &first, const QByteArrayList &second, const
     QProcess two;
     start(one, first);
     Overlap result;
-    if (!QTest::qWaitFor([&] { return !encodersWritingInto(QFile::decodeName(folder)).isEmpty(); }, 10000))
+    if (!QTest::qWaitFor([&] { return !encodersWritingInto(QFile::decodeName(folder)).isEmpty(); },
+                         10000))
         return result;
     start(two, second);
     one.waitForFinished(60000);
@@ -548,7 +580,9 @@ void TestFrontHostile::twoFoldersLinkedToOneTarget()
 {
     const QByteArray a = freshFolder("a");
     const QByteArray b = freshFolder("b");
-    QCOMPARE(shell("cp '" + m_shortClip + "' " + b + "/output.avi && ln -s " + b + "/output.avi " + a + "/output.avi"), 0);
+    QCOMPARE(shell("cp '" + m_shortClip + "' " + b + "/output.avi && ln -s " + b + "/output.avi "
+                   + a + "/output.avi"),
+             0);
     const QByteArray link = fingerprint(a + "/output.avi");
 
     const Overlap run = overlap(conversion(m_longClip, b + "/output.avi", {"-y", "-re", "-t", "3"}),
@@ -564,7 +598,8 @@ void TestFrontHostile::twoFoldersLinkedToOneTarget()
     probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
                             QFile::decodeName(b + "/output.avi")});
     QVERIFY(probe.waitForFinished());
-    QVERIFY2(qAbs(probe.readAllStandardOutput().trimmed().toDouble() - 2.0) < 0.2, "not the 2 s conversion");
+    QVERIFY2(qAbs(probe.readAllStandardOutput().trimmed().toDouble() - 2.0) < 0.2,
+             "not the 2 s conversion");
 }
 
 // A folder the user may write into but not list is locked all the same.
@@ -578,13 +613,14 @@ void TestFrontHostile::unlistableFolderIsLocked()
         // clang-format off
         runAs = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--",
                  "/usr/bin/env", "-u", "XDG_RUNTIME_DIR"};
-        // clang-format on
+    // clang-format on
     const QByteArray output = folder + "/output.avi";
     const Overlap run = overlap(conversion(m_longClip, output, {"-y", "-re", "-t", "3"}),
                                 conversion(m_shortClip, output, {"-y"}), folder, runAs);
     QVERIFY2(run.first == 0, run.firstSaid.constData());
     QVERIFY2(run.second == 0, run.secondSaid.constData());
-    QVERIFY2(!(run.firstSaid + run.secondSaid).contains("cannot be locked"), run.secondSaid.constData());
+    QVERIFY2(!(run.firstSaid + run.secondSaid).contains("cannot be locked"),
+             run.secondSaid.constData());
     QVERIFY2(run.secondSaid.contains("waiting for it to finish"), run.secondSaid.constData());
     chmod(folder.constData(), 0755);
     QCOMPARE(entriesOf(folder), QByteArrayList{"output.avi"});
@@ -603,19 +639,22 @@ void TestFrontHostile::anotherUsersLockFolder()
     const QByteArray folder = freshFolder("lockfolder");
     const QByteArray state = freshFolder("lockstate");
     const auto removePlanted = qScopeGuard([&] { shell("rm -rf " + planted); });
-    QCOMPARE(shell("rm -rf " + planted + " && mkdir -m 777 " + planted + " && chown " + user + ":" + user + " "
-                   + folder + " " + state + " && chmod 333 " + folder),
+    QCOMPARE(shell("rm -rf " + planted + " && mkdir -m 777 " + planted + " && chown " + user + ":"
+                   + user + " " + folder + " " + state + " && chmod 333 " + folder),
              0);
     const QByteArray before = fingerprint(planted);
+    // clang-format off
     const QStringList runAs{"/usr/bin/setpriv", "--reuid=" + QString(user), "--regid=" + QString(user),
                             "--clear-groups", "--", "/usr/bin/env", "-u", "XDG_RUNTIME_DIR",
                             "XDG_STATE_HOME=" + QString(state), "HOME=" + QString(state)};
+    // clang-format on
     const QByteArray output = folder + "/output.avi";
     const Overlap run = overlap(conversion(m_longClip, output, {"-y", "-re", "-t", "3"}),
                                 conversion(m_shortClip, output, {"-y"}), folder, runAs);
     QVERIFY2(run.first == 0, run.firstSaid.constData());
     QVERIFY2(run.second == 0, run.secondSaid.constData());
-    QVERIFY2(!(run.firstSaid + run.secondSaid).contains("cannot be locked"), run.secondSaid.constData());
+    QVERIFY2(!(run.firstSaid + run.secondSaid).contains("cannot be locked"),
+             run.secondSaid.constData());
     QVERIFY2(run.secondSaid.contains("waiting for it to finish"), run.secondSaid.constData());
     QCOMPARE(fingerprint(planted), before);
     QCOMPARE(entriesOf(planted), QByteArrayList{});
@@ -638,7 +677,8 @@ void TestFrontHostile::fatFolder()
         PtyRun console(conversion(m_shortClip, fat + "/output.avi", options), fat);
         const int ended = console.finish();
         QVERIFY2(ended == 0, console.said().constData());
-        QVERIFY2(lastLine(console.said()).startsWith("Written " + fat + "/output.avi: "), console.said().constData());
+        QVERIFY2(lastLine(console.said()).startsWith("Written " + fat + "/output.avi: "),
+                 console.said().constData());
         QCOMPARE(entriesOf(fat), (QByteArrayList{"output.avi", "output.part-1.avi"}));
         QCOMPARE(fingerprint(fat + "/output.part-1.avi"), mine);
     }
@@ -656,10 +696,11 @@ QByteArray ownStartTicks()
     return line.mid(line.lastIndexOf(')') + 2).split(' ').value(19);
 }
 
-} // namespace
+}  // namespace
 
 void TestFrontHostile::killedFrontsPartialOnFat_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("meanwhile");  // shell after the kill; {p}: the partial, {w}: the folder,
                                                 // {r}: the records folder
     QTest::addColumn<bool>("remount");          // the stick is unplugged and plugged in again first
@@ -687,6 +728,7 @@ void TestFrontHostile::killedFrontsPartialOnFat_data()
     QTest::newRow("a FIFO and a folder among the records")
         << QByteArray("mkfifo {r}/fifo && mkdir {r}/folder") << false << false << false
         << QByteArrayList{"fifo", "folder"};
+    // clang-format on
 }
 
 // A front killed outright cannot remove its named partial; the next run in
@@ -722,12 +764,16 @@ void TestFrontHostile::killedFrontsPartialOnFat()
     // FFmpeg goes with the front, and with it the folder's lock.
     QTRY_VERIFY_WITH_TIMEOUT(encodersWritingInto(QFile::decodeName(work)).isEmpty(), 10000);
     const QByteArray partial = work + "/output.part-" + QByteArray::number(killed) + ".avi";
-    QCOMPARE(entriesOf(work), (QByteArrayList{"output.part-1.avi", "output.part-" + QByteArray::number(killed) + ".avi"}));
+    QCOMPARE(entriesOf(work),
+             (QByteArrayList{"output.part-1.avi",
+                             "output.part-" + QByteArray::number(killed) + ".avi"}));
     const QByteArrayList noted = entriesOf(records);
     QCOMPARE(noted.size(), 1);
     if (recordNamesALiveProcess) {
-        QCOMPARE(shell("sed -i 's/^pid .*/pid " + QByteArray::number(getpid()) + "/; s/^start .*/start "
-                       + ownStartTicks() + "/' " + records + "/" + noted.first()), 0);
+        QCOMPARE(shell("sed -i 's/^pid .*/pid " + QByteArray::number(getpid())
+                       + "/; s/^start .*/start " + ownStartTicks() + "/' " + records + "/"
+                       + noted.first()),
+                 0);
     }
     meanwhile.replace("{p}", partial).replace("{w}", work).replace("{r}", records);
     if (remount) {
@@ -751,12 +797,14 @@ void TestFrontHostile::killedFrontsPartialOnFat()
 
     PtyRun next(conversion(m_shortClip, work + "/output.avi", {"-y"}), work);
     QVERIFY2(next.finish(30000) == 0, next.said().constData());
-    QVERIFY2(lastLine(next.said()).startsWith("Written " + work + "/output.avi: "), next.said().constData());
+    QVERIFY2(lastLine(next.said()).startsWith("Written " + work + "/output.avi: "),
+             next.said().constData());
     QCOMPARE(fingerprint(work + "/output.part-1.avi"), mine);
     if (partialKept) {
         QCOMPARE(fingerprint(partial), before);
-        QCOMPARE(entriesOf(work), (QByteArrayList{"output.avi", "output.part-1.avi",
-                                                  "output.part-" + QByteArray::number(killed) + ".avi"}));
+        QCOMPARE(entriesOf(work),
+                 (QByteArrayList{"output.avi", "output.part-1.avi",
+                                 "output.part-" + QByteArray::number(killed) + ".avi"}));
     } else {
         QCOMPARE(entriesOf(work), (QByteArrayList{"output.avi", "output.part-1.avi"}));
     }
@@ -772,24 +820,33 @@ namespace {
 // that is gone: no process ever has a number above 4194304.
 QByteArray forgedRecord(const QByteArray &folder, const QByteArray &name)
 {
-    struct stat folderInfo {};
-    struct stat fileInfo {};
-    struct statx mount {};
+    struct stat folderInfo
+    {
+    };
+    struct stat fileInfo
+    {
+    };
+    struct statx mount
+    {
+    };
     QFile boot("/proc/sys/kernel/random/boot_id");
-    if (stat(folder.constData(), &folderInfo) != 0 || stat((folder + "/" + name).constData(), &fileInfo) != 0
+    if (stat(folder.constData(), &folderInfo) != 0
+        || stat((folder + "/" + name).constData(), &fileInfo) != 0
         || statx(AT_FDCWD, folder.constData(), 0, 0x4000 /* STATX_MNT_ID_UNIQUE */, &mount) != 0
         || !boot.open(QIODevice::ReadOnly))
         return {};
     const auto number = [](unsigned long long value) { return QByteArray::number(value); };
-    return "boot " + boot.readAll().trimmed() + "\npid 4194305\nstart 1\nfolder " + number(folderInfo.st_dev) + " "
-        + number(folderInfo.st_ino) + "\nfile " + number(fileInfo.st_dev) + " " + number(fileInfo.st_ino)
-        + "\nmount " + number((mount.stx_mask & 0x4000) ? mount.stx_mnt_id : 0) + "\nname " + name + "\n";
+    return "boot " + boot.readAll().trimmed() + "\npid 4194305\nstart 1\nfolder "
+           + number(folderInfo.st_dev) + " " + number(folderInfo.st_ino) + "\nfile "
+           + number(fileInfo.st_dev) + " " + number(fileInfo.st_ino) + "\nmount "
+           + number((mount.stx_mask & 0x4000) ? mount.stx_mnt_id : 0) + "\nname " + name + "\n";
 }
 
-} // namespace
+}  // namespace
 
 void TestFrontHostile::forgedRecordsOnFat_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("named");     // the user's file the record names
     QTest::addColumn<QByteArray>("records");   // real, link, read-only, shared, or no home
     QTest::addColumn<bool>("removed");         // whether the file goes
@@ -809,6 +866,7 @@ void TestFrontHostile::forgedRecordsOnFat_data()
     QTest::newRow("others may write into the program's state folder") << partialForm << QByteArray("shared") << false
                                                                       << true;
     QTest::newRow("neither XDG_STATE_HOME nor HOME") << partialForm << QByteArray("no home") << false << true;
+    // clang-format on
 }
 
 // Records put there by hand: a run removes only what a record can prove a
@@ -827,7 +885,9 @@ void TestFrontHostile::forgedRecordsOnFat()
     const QByteArray program = state + "/vexor-video-converter";
     const QByteArray forged = freshFolder("forged-records");
     const auto restore = qScopeGuard([&] { shell("chmod -R u+rwx,go-w '" + state + "'"); });
-    QCOMPARE(shell("printf mine > " + work + "/" + named + " && printf theirs > " + work + "/other.avi"), 0);
+    QCOMPARE(
+        shell("printf mine > " + work + "/" + named + " && printf theirs > " + work + "/other.avi"),
+        0);
     const QByteArray mine = fingerprint(work + "/" + named);
     const QByteArray theirs = fingerprint(work + "/other.avi");
     const QByteArray text = forgedRecord(work, named);
@@ -838,18 +898,21 @@ void TestFrontHostile::forgedRecordsOnFat()
     QVERIFY(record.open(QIODevice::WriteOnly) && record.write(text) == text.size());
     record.close();
     if (records == "link")
-        QCOMPARE(shell("rm -rf " + program + "/partials && ln -s " + forged + " " + program + "/partials"), 0);
+        QCOMPARE(shell("rm -rf " + program + "/partials && ln -s " + forged + " " + program
+                       + "/partials"),
+                 0);
     else if (records == "read-only")
         QCOMPARE(shell("chmod 500 " + program + "/partials"), 0);
     else if (records == "shared")
         QCOMPARE(shell("chmod 777 " + program), 0);
-    const QByteArrayList settings
-        = records == "no home" ? QByteArrayList{"XDG_STATE_HOME", "HOME"} : QByteArrayList{};
+    const QByteArrayList settings =
+        records == "no home" ? QByteArrayList{"XDG_STATE_HOME", "HOME"} : QByteArrayList{};
 
-    PtyRun console(conversion(m_shortClip, work + "/output.avi", {"-y"}), work, PtyRun::Errors::ToTerminal,
-                   settings);
+    PtyRun console(conversion(m_shortClip, work + "/output.avi", {"-y"}), work,
+                   PtyRun::Errors::ToTerminal, settings);
     QVERIFY2(console.finish(30000) == 0, console.said().constData());
-    QVERIFY2(lastLine(console.said()).startsWith("Written " + work + "/output.avi: "), console.said().constData());
+    QVERIFY2(lastLine(console.said()).startsWith("Written " + work + "/output.avi: "),
+             console.said().constData());
     QVERIFY2(console.said().contains("cannot be cleaned up by a later one: ") == cannotClean,
              console.said().constData());
     QCOMPARE(fingerprint(work + "/other.avi"), theirs);
@@ -863,6 +926,7 @@ void TestFrontHostile::forgedRecordsOnFat()
 
 void TestFrontHostile::sameFileOnFat_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("chosen");  // the video chosen, in the folder of output.avi
     QTest::addColumn<bool>("outputThere");   // an output.avi of its own beside it, where the folder can have one
 
@@ -873,6 +937,7 @@ void TestFrontHostile::sameFileOnFat_data()
     // A folder that tells case apart has two files: the new video goes to
     // output.avi after the yes, and OUTPUT.AVI is read.
     QTest::newRow("a folder that tells case apart") << QByteArray("OUTPUT.AVI") << true;
+    // clang-format on
 }
 
 // On a FAT or exFAT stick, OUTPUT.AVI and output.avi are one file: choosing
@@ -882,9 +947,12 @@ void TestFrontHostile::sameFileOnFat()
     QFETCH(QByteArray, chosen);
     QFETCH(bool, outputThere);
     const QByteArray tag = QTest::currentDataTag();
-    const QByteArray place = tag.startsWith("FAT: ") ? m_fat : tag.startsWith("exFAT: ") ? m_exfat : m_root;
+    const QByteArray place = tag.startsWith("FAT: ")     ? m_fat
+                             : tag.startsWith("exFAT: ") ? m_exfat
+                                                         : m_root;
     if (place.isEmpty())
-        QSKIP("no such file system could be mounted here (a loop device, or fusefat, exfat-fuse and /dev/fuse)");
+        QSKIP(
+            "no such file system could be mounted here (a loop device, or fusefat, exfat-fuse and /dev/fuse)");
     const QByteArray work = freshFolder("cased", place);
     QCOMPARE(shell("cp " + m_shortClip + " " + work + "/" + chosen), 0);
     if (outputThere)
@@ -900,16 +968,19 @@ void TestFrontHostile::sameFileOnFat()
     const int ended = console.finish(30000);
     const QByteArray last = lastLine(console.said());
     if (outputThere) {
-        QVERIFY2(ended == 0 && last.startsWith("Written " + work + "/output.avi: "), console.said().constData());
+        QVERIFY2(ended == 0 && last.startsWith("Written " + work + "/output.avi: "),
+                 console.said().constData());
         QCOMPARE(fingerprint(work + "/" + chosen), source);
         QCOMPARE(entriesOf(work), (QByteArrayList{chosen, "output.avi"}));
         return;
     }
     QCOMPARE(ended, 1);
-    QVERIFY2(last == "The video to convert is " + work + "/output.avi itself (" + work + "/" + chosen
-                 + " is another name for it): converting it would write over it while it is being read. Nothing "
-                   "was written. Copy or rename it first, and convert the copy.",
-             console.said().constData());
+    QVERIFY2(
+        last
+            == "The video to convert is " + work + "/output.avi itself (" + work + "/" + chosen
+                   + " is another name for it): converting it would write over it while it is being read. Nothing "
+                     "was written. Copy or rename it first, and convert the copy.",
+        console.said().constData());
     QVERIFY2(!console.said().contains("Overwrite?"), console.said().constData());
     QCOMPARE(fingerprint(work + "/" + chosen), source);
     QCOMPARE(fingerprint(work + "/output.avi"), output);
@@ -918,6 +989,7 @@ void TestFrontHostile::sameFileOnFat()
 
 void TestFrontHostile::umaskAndLongNames_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("place");   // "": a plain folder; "FAT": on FAT
     QTest::addColumn<QByteArray>("umask");
     QTest::addColumn<QByteArray>("setUp");   // shell; {w}: the work folder, {x}: a folder beside it
@@ -940,6 +1012,7 @@ void TestFrontHostile::umaskAndLongNames_data()
         << QByteArray() << QByteArray("0022") << QByteArray("mkdir -p {x} && cp {short} {x}/" + longName
                                                             + " && ln -s {x}/" + longName + " {w}/output.avi")
         << QByteArray("output.avi") << QByteArray() << QByteArrayList{"{w}/output.avi", "{x}/" + longName};
+    // clang-format on
 }
 
 // A umask that takes the user's own writing away, and names too long for
@@ -973,8 +1046,8 @@ void TestFrontHostile::umaskAndLongNames()
         runAs = {"/usr/bin/setpriv", "--reuid=" + user, "--regid=" + user, "--clear-groups", "--"};
         QCOMPARE(shell("chown -R " + user + ":" + user + " " + work), 0);
     }
-    const QByteArrayList command = runAs
-        + QByteArrayList{"/bin/sh", "-c", "umask " + umask + " && exec \"$0\" \"$@\""}
+    const QByteArrayList command =
+        runAs + QByteArrayList{"/bin/sh", "-c", "umask " + umask + " && exec \"$0\" \"$@\""}
         + conversion(m_shortClip, work + "/" + output, {"-y"});
     PtyRun console(command, work);
     const int ended = console.finish(30000);
@@ -986,18 +1059,23 @@ void TestFrontHostile::umaskAndLongNames()
         QCOMPARE(fingerprint(fill(file)), before[file]);
     if (mode.isEmpty()) {
         QCOMPARE(ended, 1);
-        QVERIFY2(QRegularExpression("^Failed: no new file can be made beside \\S+: the name v+\\.avi is too long for "
-                                    "the names the new video takes beside it \\(\\d+ bytes, where this folder allows "
-                                    "255\\); choose a shorter name\\.")
-                     .match(QString::fromUtf8(last))
-                     .hasMatch(),
-                 console.said().constData());
+        QVERIFY2(
+            QRegularExpression(
+                "^Failed: no new file can be made beside \\S+: the name v+\\.avi is too long for "
+                "the names the new video takes beside it \\(\\d+ bytes, where this folder allows "
+                "255\\); choose a shorter name\\.")
+                .match(QString::fromUtf8(last))
+                .hasMatch(),
+            console.said().constData());
         QVERIFY2(!console.said().contains("Running: "), console.said().constData());
         QCOMPARE(entriesOf(work), kept.isEmpty() ? QByteArrayList{} : QByteArrayList{"output.avi"});
         return;
     }
-    QVERIFY2(ended == 0 && last.startsWith("Written " + work + "/output.avi: "), console.said().constData());
-    struct stat info {};
+    QVERIFY2(ended == 0 && last.startsWith("Written " + work + "/output.avi: "),
+             console.said().constData());
+    struct stat info
+    {
+    };
     QCOMPARE(stat((work + "/output.avi").constData(), &info), 0);
     if (mode != "*")
         QCOMPARE(QByteArray::number(info.st_mode & 07777, 8), mode);
@@ -1006,6 +1084,7 @@ void TestFrontHostile::umaskAndLongNames()
 
 void TestFrontHostile::outputChangedAtTheLastMoment_data()
 {
+    // clang-format off
     // {w}: the work folder, where output.avi is "mine" and a file "theirs",
     // the same as {x}/theirs by a hard link.
     QTest::addColumn<QByteArray>("change");       // shell, as the video is about to take the name
@@ -1034,6 +1113,7 @@ void TestFrontHostile::outputChangedAtTheLastMoment_data()
         << QByteArray("printf MINE | dd of={w}/output.avi conv=notrunc status=none")
         << QByteArray("output.avi") << QByteArray("MINE")
         << QByteArrayList{"output-new.avi", "output.avi", "theirs"} << changed;
+    // clang-format on
 }
 
 // After the yes, output.avi changes between the front's look at it and the
@@ -1054,7 +1134,9 @@ void TestFrontHostile::outputChangedAtTheLastMoment()
                    + "/theirs && ln " + work + "/theirs " + other + "/theirs"),
              0);
     const QByteArray theirs = fingerprint(other + "/theirs");
-    struct stat before {};
+    struct stat before
+    {
+    };
     QCOMPARE(lstat((work + "/" + inodeOf).constData(), &before), 0);
     const QByteArray expected =
         "file " + QByteArray::number(qulonglong(before.st_ino)) + " "
@@ -1064,20 +1146,25 @@ void TestFrontHostile::outputChangedAtTheLastMoment()
         "VEXOR_TEST_BEFORE_RENAME=" + QByteArray(change).replace("{w}", work),
         // A front built with AddressSanitizer finds the library loaded before it.
         "ASAN_OPTIONS=" + qgetenv("ASAN_OPTIONS") + ":verify_asan_link_order=0"};
-    PtyRun console(conversion(m_shortClip, work + "/output.avi"), work, PtyRun::Errors::ToTerminal, environment);
+    PtyRun console(conversion(m_shortClip, work + "/output.avi"), work, PtyRun::Errors::ToTerminal,
+                   environment);
     const pid_t front = console.pid();
     QVERIFY2(console.waitFor("Overwrite? [y/N] "), console.said().constData());
     QVERIFY(console.type("y\n"));
     const int ended = console.finish();
     QVERIFY2(ended == 0, console.said().constData());
-    QVERIFY2(QRegularExpression("^Written \\S+/output-new.avi: \\d+(\\.\\d)? (bytes|kB|MB), 2\\.[01] s\\. " + note + "$")
-                 .match(QString::fromUtf8(lastLine(console.said()))).hasMatch(),
+    QVERIFY2(QRegularExpression(
+                 "^Written \\S+/output-new.avi: \\d+(\\.\\d)? (bytes|kB|MB), 2\\.[01] s\\. " + note
+                 + "$")
+                 .match(QString::fromUtf8(lastLine(console.said())))
+                 .hasMatch(),
              console.said().constData());
     for (QByteArray &entry : entries)
         entry.replace("{pid}", QByteArray::number(front));
     QCOMPARE(entriesOf(work), entries);
     QCOMPARE(fingerprint(other + "/theirs"), theirs);
-    QVERIFY2(fingerprint(work + "/output.avi").startsWith(expected + " mode "), fingerprint(work + "/output.avi"));
+    QVERIFY2(fingerprint(work + "/output.avi").startsWith(expected + " mode "),
+             fingerprint(work + "/output.avi"));
     QProcess probe;
     probe.start("ffprobe",
                 {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=codec_name",

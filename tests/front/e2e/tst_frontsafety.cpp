@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the encoder front does with the user's files, through the real front
 // and the real FFmpeg: the same file under another name, and every way a
 // conversion can end, each with what output.avi holds afterwards.
@@ -26,7 +27,8 @@ using namespace FrontFixture;
 
 // The program's command for the front, preset 3, with options for the
 // input put before it.
-QStringList conversion(const QString &input, const QString &output, const QStringList &inputOptions = {})
+QStringList conversion(const QString &input, const QString &output,
+                       const QStringList &inputOptions = {})
 {
     return FrontFixture::conversion(3, input, output, inputOptions);
 }
@@ -66,7 +68,7 @@ std::optional<std::pair<double, double>> lastShown(const QByteArray &said)
                           qMin((percent + 1) / 100 * 20, seconds + 0.5));
 }
 
-} // namespace
+}  // namespace
 
 class TestFrontSafety : public QObject
 {
@@ -107,15 +109,17 @@ void TestFrontSafety::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY2(QFileInfo::exists(front()), qPrintable(front()));
-    m_shortClip = makeClip("short.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=2", "-f", "lavfi",
-                                         "-i", "sine=f=440:d=2", "-c:v", "mpeg4", "-c:a", "aac"});
-    m_longClip = makeClip("long.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=20", "-f", "lavfi",
-                                       "-i", "sine=f=440:d=20", "-c:v", "mpeg4", "-c:a", "aac"});
+    m_shortClip =
+        makeClip("short.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=2", "-f", "lavfi",
+                               "-i", "sine=f=440:d=2", "-c:v", "mpeg4", "-c:a", "aac"});
+    m_longClip =
+        makeClip("long.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=20", "-f", "lavfi",
+                              "-i", "sine=f=440:d=20", "-c:v", "mpeg4", "-c:a", "aac"});
     // The earlier output.avi is of another, shorter video, so that what
     // a run leaves can be told from it by its checksum and its length.
     const QString earlier = freshFolder("earlier");
-    const QString oneSecond = makeClip("one second.mp4", {"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=1",
-                                                          "-c:v", "mpeg4"});
+    const QString oneSecond = makeClip(
+        "one second.mp4", {"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=1", "-c:v", "mpeg4"});
     const Run made = runQuietly(conversion(oneSecond, earlier + "/output.avi"), earlier);
     QVERIFY2(made.status == 0, made.said.constData());
     m_converted = m_dir.filePath("converted.avi");
@@ -141,6 +145,7 @@ QString TestFrontSafety::freshFolder(const QString &name)
 
 void TestFrontSafety::sameFileIsRefused_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("input");  // {w}: the work folder; output.avi is there
     QTest::addColumn<QString>("setUp");
 
@@ -151,6 +156,7 @@ void TestFrontSafety::sameFileIsRefused_data()
     QTest::newRow(".. detour") << "{w}/sub/../output.avi" << "mkdir {w}/sub";
     QTest::newRow("trailing ./") << "{w}/./output.avi" << "";
     QTest::newRow("relative name") << "output.avi" << "";
+    // clang-format on
 }
 
 // The user's yes is given up front (-y): without the check, FFmpeg would
@@ -169,10 +175,12 @@ void TestFrontSafety::sameFileIsRefused()
         QCOMPARE(QProcess::execute("/bin/sh", {"-c", QString(setUp).replace("{w}", work)}), 0);
     const QByteArray before = checksum(work + "/output.avi");
 
-    const Run front = runQuietly(QStringList{"-y"} + conversion(input.replace("{w}", work), work + "/output.avi"),
-                                 work);
+    const Run front = runQuietly(
+        QStringList{"-y"} + conversion(input.replace("{w}", work), work + "/output.avi"), work);
     QCOMPARE(front.status, 1);
-    QVERIFY2(lastLine(front.said).startsWith("The video to convert is " + QFile::encodeName(work) + "/output.avi itself"),
+    QVERIFY2(lastLine(front.said)
+                 .startsWith("The video to convert is " + QFile::encodeName(work)
+                             + "/output.avi itself"),
              front.said.constData());
     QVERIFY2(!front.said.contains("Running:"), front.said.constData());
     QCOMPARE(checksum(work + "/output.avi"), before);
@@ -181,6 +189,7 @@ void TestFrontSafety::sameFileIsRefused()
 
 void TestFrontSafety::endings_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("existing");  // an output.avi from before
     QTest::addColumn<QString>("ending");
     QTest::addColumn<QString>("holds");  // old, new, partial, beside (old, the part in output-new.avi) or none
@@ -236,6 +245,7 @@ void TestFrontSafety::endings_data()
     QTest::newRow("existing, yes, Ctrl+C three times") << true << "Ctrl+C x3" << "beside" << beside << 130;
     QTest::newRow("new, q") << false << "q" << "partial" << stopped << 0;
     QTest::newRow("existing, yes, q") << true << "q" << "beside" << beside << 0;
+    // clang-format on
 }
 
 void TestFrontSafety::endings()
@@ -255,7 +265,8 @@ void TestFrontSafety::endings()
     const QByteArray before = checksum(output);
 
     const bool stopsMidway =
-        QStringList{"SIGTERM", "SIGHUP", "SIGUSR1", "SIGALRM", "SIGKILL", "Ctrl+C", "Ctrl+C x3", "Ctrl+C window", "q"}
+        QStringList{"SIGTERM", "SIGHUP",    "SIGUSR1",       "SIGALRM", "SIGKILL",
+                    "Ctrl+C",  "Ctrl+C x3", "Ctrl+C window", "q"}
             .contains(ending);
     QString input = stopsMidway ? m_longClip : m_shortClip;
     if (ending == "bad input") {
@@ -264,7 +275,8 @@ void TestFrontSafety::endings()
         QVERIFY(notes.open(QIODevice::WriteOnly));
         notes.write("these are notes, not a video\n");
     }
-    const QStringList arguments = conversion(input, output, stopsMidway ? QStringList{"-re"} : QStringList{});
+    const QStringList arguments =
+        conversion(input, output, stopsMidway ? QStringList{"-re"} : QStringList{});
 
     Run front;
     QStringList command = QStringList{FrontFixture::front()} + arguments;
@@ -305,8 +317,11 @@ void TestFrontSafety::endings()
         else if (ending == "q")
             QVERIFY(console.type("q"));
         else {
-            const QMap<QString, int> byName{
-                {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGUSR1", SIGUSR1}, {"SIGALRM", SIGALRM}, {"SIGKILL", SIGKILL}};
+            const QMap<QString, int> byName{{"SIGTERM", SIGTERM},
+                                            {"SIGHUP", SIGHUP},
+                                            {"SIGUSR1", SIGUSR1},
+                                            {"SIGALRM", SIGALRM},
+                                            {"SIGKILL", SIGKILL}};
             const int signal = byName.value(ending);
             QCOMPARE(::kill(console.pid(), signal), 0);
         }
@@ -331,10 +346,13 @@ void TestFrontSafety::endings()
     }
 
     const QByteArray last = ending == "Ctrl+C window"
-        ? front.said.left(front.said.lastIndexOf(CloseConsolePrompt)) : front.said;
-    qInfo("%s: output.avi %s -> %s; status %d; last line: %s", QTest::currentDataTag(), before.constData(),
-          checksum(output).constData(), front.status, lastLine(last).constData());
-    QVERIFY2(QRegularExpression(said).match(QString::fromUtf8(lastLine(last))).hasMatch(), front.said.constData());
+                                ? front.said.left(front.said.lastIndexOf(CloseConsolePrompt))
+                                : front.said;
+    qInfo("%s: output.avi %s -> %s; status %d; last line: %s", QTest::currentDataTag(),
+          before.constData(), checksum(output).constData(), front.status,
+          lastLine(last).constData());
+    QVERIFY2(QRegularExpression(said).match(QString::fromUtf8(lastLine(last))).hasMatch(),
+             front.said.constData());
     QCOMPARE(front.status, status);
     // Only the front asks; FFmpeg never finds a file of the user's to ask
     // about. (After SIGKILL, what was said is the next conversion's.)
@@ -374,12 +392,14 @@ void TestFrontSafety::endings()
     }
     // What replaced the user's file keeps its permissions, as an edited
     // file does.
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (existing && holds != "none" && stat(QFile::encodeName(output).constData(), &info) == 0)
         QCOMPARE(info.st_mode & 07777, ExistingMode);
-    const QStringList left = holds == "none"       ? QStringList{}
-                           : holds == "beside" ? QStringList{"output-new.avi", "output.avi"}
-                                               : QStringList{"output.avi"};
+    const QStringList left = holds == "none"     ? QStringList{}
+                             : holds == "beside" ? QStringList{"output-new.avi", "output.avi"}
+                                                 : QStringList{"output.avi"};
     QCOMPARE(entries(work), left);
 }
 
@@ -396,7 +416,8 @@ void TestFrontSafety::killedFrontTakesFfmpegAlong()
     first.setStandardInputFile(QProcess::nullDevice());
     // Quiet, so that FFmpeg is not ended merely by writing to a front
     // that is gone.
-    first.start(front(), QStringList{"-nostats", "-loglevel", "error"} + conversion(m_longClip, output, {"-re"}));
+    first.start(front(), QStringList{"-nostats", "-loglevel", "error"}
+                             + conversion(m_longClip, output, {"-re"}));
     // Well under way: its partial has more than a header in it.
     const auto written = [&] {
         const QList<int> writing = encodersWritingInto(work);
@@ -417,8 +438,9 @@ void TestFrontSafety::killedFrontTakesFfmpegAlong()
     second.setStandardInputFile(QProcess::nullDevice());
     second.start(front(), conversion(m_shortClip, output));
     QByteArray said;
-    QTRY_VERIFY2_WITH_TIMEOUT((said += second.readAllStandardError()).contains("waiting for it to finish"),
-                              said.constData(), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (said += second.readAllStandardError()).contains("waiting for it to finish"),
+        said.constData(), 20000);
     QCOMPARE(::kill(encoders.front(), SIGCONT), 0);  // it finds the front gone, and ends
     // An orphan would go on for the rest of the 20 s, keeping the lock.
     QVERIFY(second.waitForFinished(15000));
@@ -432,6 +454,7 @@ void TestFrontSafety::killedFrontTakesFfmpegAlong()
 
 void TestFrontSafety::sources_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("said");
     QTest::addColumn<int>("status");
@@ -444,6 +467,7 @@ void TestFrontSafety::sources_data()
                                            "source is damaged or cut short, and only part of it was converted\\.$"
                                         << 0 << true;
     QTest::newRow("normal clip") << "normal" << "^Written \\S+/output.avi: \\d+(\\.\\d)? (bytes|kB|MB), 2\\.[01] s\\.$" << 0 << true;
+    // clang-format on
 }
 
 void TestFrontSafety::sources()
@@ -459,8 +483,8 @@ void TestFrontSafety::sources()
     } else if (source == "truncated") {
         // The length is stated at the start of the file; a download cut
         // short keeps it.
-        input = makeClip("whole.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=4", "-c:v", "mpeg4",
-                                       "-g", "5", "-movflags", "+faststart"});
+        input = makeClip("whole.mp4", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=4", "-c:v",
+                                       "mpeg4", "-g", "5", "-movflags", "+faststart"});
         QFile file(input);
         QVERIFY(file.resize(file.size() * 4 / 10));
     } else if (source == "normal") {
@@ -468,8 +492,10 @@ void TestFrontSafety::sources()
     }
     const QString work = freshFolder("source");
     const Run front = runQuietly(conversion(input, work + "/output.avi"), work);
-    qInfo("%s: status %d; last line: %s", QTest::currentDataTag(), front.status, lastLine(front.said).constData());
-    QVERIFY2(QRegularExpression(said).match(QString::fromUtf8(lastLine(front.said))).hasMatch(), front.said.constData());
+    qInfo("%s: status %d; last line: %s", QTest::currentDataTag(), front.status,
+          lastLine(front.said).constData());
+    QVERIFY2(QRegularExpression(said).match(QString::fromUtf8(lastLine(front.said))).hasMatch(),
+             front.said.constData());
     QCOMPARE(front.status, status);
     QCOMPARE(entries(work), written ? QStringList{"output.avi"} : QStringList{});
 }
@@ -480,6 +506,7 @@ void TestFrontSafety::sources()
 // front ends it a while after the stop, saying so.
 void TestFrontSafety::pipeSourceStops_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("streaming");  // a writer sends the long clip in real time; else it holds the pipe silent
     QTest::addColumn<QByteArray>("keys");
     QTest::addColumn<QString>("said");
@@ -494,6 +521,7 @@ void TestFrontSafety::pipeSourceStops_data()
         << "^Stopped, but FFmpeg did not finish within 8 seconds of the stop, so the front ended it; nothing it "
            "wrote is kept\\.$"
         << 130;
+    // clang-format on
 }
 
 void TestFrontSafety::pipeSourceStops()
@@ -508,8 +536,9 @@ void TestFrontSafety::pipeSourceStops()
     QCOMPARE(mkfifo(QFile::encodeName(source).constData(), 0600), 0);
     QProcess writer;
     if (streaming)
-        writer.start(installed("ffmpeg"), {"-nostdin", "-v", "error", "-re", "-i", m_longClip, "-c:v", "mpeg2video",
-                                           "-c:a", "mp2", "-f", "mpegts", "-y", source});
+        writer.start(installed("ffmpeg"),
+                     {"-nostdin", "-v", "error", "-re", "-i", m_longClip, "-c:v", "mpeg2video",
+                      "-c:a", "mp2", "-f", "mpegts", "-y", source});
     else
         writer.start("sh", {"-c", "exec sleep 60 > \"$0\"", source});
     QVERIFY(writer.waitForStarted());
@@ -518,10 +547,12 @@ void TestFrontSafety::pipeSourceStops()
         writer.waitForFinished();
     });
 
-    PtyRun console(QStringList{FrontFixture::front()} + conversion(source, work + "/output.avi"), work);
+    PtyRun console(QStringList{FrontFixture::front()} + conversion(source, work + "/output.avi"),
+                   work);
     if (streaming) {
         // A second converted, as the progress of a source of unknown length says.
-        QVERIFY2(console.waitFor(QRegularExpression("\\b0:0[1-9] converted")), console.said().constData());
+        QVERIFY2(console.waitFor(QRegularExpression("\\b0:0[1-9] converted")),
+                 console.said().constData());
     } else {
         // FFmpeg has the silent pipe open, and waits on it.
         QElapsedTimer waited;
@@ -535,9 +566,10 @@ void TestFrontSafety::pipeSourceStops()
     stopping.start();
     QVERIFY(console.type(keys));
     const Run front = finished(console, StopBoundMs + 8000);
-    qInfo("%s: status %d after %lld ms; last line: %s", QTest::currentDataTag(), front.status, stopping.elapsed(),
-          lastLine(front.said).constData());
-    QVERIFY2(QRegularExpression(said).match(QString::fromUtf8(lastLine(front.said))).hasMatch(), front.said.constData());
+    qInfo("%s: status %d after %lld ms; last line: %s", QTest::currentDataTag(), front.status,
+          stopping.elapsed(), lastLine(front.said).constData());
+    QVERIFY2(QRegularExpression(said).match(QString::fromUtf8(lastLine(front.said))).hasMatch(),
+             front.said.constData());
     QCOMPARE(front.status, status);
     QVERIFY(encodersWritingInto(QFileInfo(source).path()).isEmpty());
     if (streaming) {

@@ -25,14 +25,16 @@ namespace {
 // SHA-256, inode, mode and time of what is at path, or what else is there.
 QByteArray proof(const QByteArray &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (lstat(path.constData(), &info) != 0)
         return "absent";
     const QByteArray facts = QByteArray::number(qulonglong(info.st_ino)) + " mode "
-        + QByteArray::number(info.st_mode, 8) + " time "
-        + QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + "."
-        + QByteArray::number(qlonglong(info.st_mtim.tv_nsec)) + " owner "
-        + QByteArray::number(info.st_uid);
+                             + QByteArray::number(info.st_mode, 8) + " time "
+                             + QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + "."
+                             + QByteArray::number(qlonglong(info.st_mtim.tv_nsec)) + " owner "
+                             + QByteArray::number(info.st_uid);
     if (S_ISLNK(info.st_mode)) {
         char target[4096];
         const ssize_t length = readlink(path.constData(), target, sizeof(target));
@@ -40,7 +42,8 @@ QByteArray proof(const QByteArray &path)
     }
     QFile file(QFile::decodeName(path));
     const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : "unreadable";
-    return "file " + facts + " " + QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
+    return "file " + facts + " "
+           + QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
 }
 
 int shell(const QByteArray &script)
@@ -58,7 +61,7 @@ double secondsOf(const QByteArray &path)
     return ok ? seconds : -1;
 }
 
-} // namespace
+}  // namespace
 
 class TestFrontShared : public QObject
 {
@@ -98,20 +101,22 @@ void TestFrontShared::initTestCase()
     // The user's thesis and private video, 5 s at 176x144; the clip the
     // other user shares, 2 s at 160x120.
     QByteArray said;
-    QVERIFY2(FrontFixture::makeClip(QFile::decodeName(m_home + "/thesis.avi"),
-                                    {"-f", "lavfi", "-i", "testsrc=s=176x144:r=25:d=5", "-c:v", "mpeg4"},
-                                    &said),
+    QVERIFY2(FrontFixture::makeClip(
+                 QFile::decodeName(m_home + "/thesis.avi"),
+                 {"-f", "lavfi", "-i", "testsrc=s=176x144:r=25:d=5", "-c:v", "mpeg4"}, &said),
              said.constData());
-    QVERIFY2(FrontFixture::makeClip(QFile::decodeName(m_home + "/private.mp4"),
-                                    {"-f", "lavfi", "-i", "testsrc2=s=176x144:r=25:d=5", "-f", "lavfi",
-                                     "-i", "sine=d=5", "-shortest", "-c:v", "libx264", "-c:a", "aac"},
-                                    &said),
-             said.constData());
-    QVERIFY2(FrontFixture::makeClip(QFile::decodeName(root + "/clip.mp4"),
-                                    {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=2", "-f", "lavfi",
-                                     "-i", "sine=d=2", "-shortest", "-c:v", "libx264", "-c:a", "aac"},
-                                    &said),
-             said.constData());
+    QVERIFY2(
+        FrontFixture::makeClip(QFile::decodeName(m_home + "/private.mp4"),
+                               {"-f", "lavfi", "-i", "testsrc2=s=176x144:r=25:d=5", "-f", "lavfi",
+                                "-i", "sine=d=5", "-shortest", "-c:v", "libx264", "-c:a", "aac"},
+                               &said),
+        said.constData());
+    QVERIFY2(
+        FrontFixture::makeClip(QFile::decodeName(root + "/clip.mp4"),
+                               {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=2", "-f", "lavfi",
+                                "-i", "sine=d=2", "-shortest", "-c:v", "libx264", "-c:a", "aac"},
+                               &said),
+        said.constData());
     QCOMPARE(chmod((root + "/clip.mp4").constData(), 0644), 0);
 
     // Made last, so that nothing here fails once it is there; removed in
@@ -136,12 +141,14 @@ int TestFrontShared::asOther(const QByteArray &script) const
 
 QByteArray TestFrontShared::filled(QByteArray text) const
 {
-    return text.replace("{s}", m_shared).replace("{h}", m_home)
+    return text.replace("{s}", m_shared)
+        .replace("{h}", m_home)
         .replace("{clip}", QFile::encodeName(m_dir.path()) + "/clip.mp4");
 }
 
 void TestFrontShared::sharedFolder_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("setUp");      // as the user, before the run
     QTest::addColumn<QByteArray>("planted");    // as the other user, before the run
     QTest::addColumn<QStringList>("options");   // before the input: -y says yes at once
@@ -204,6 +211,7 @@ void TestFrontShared::sharedFolder_data()
         << QByteArray() << QByteArray("y\n")
         << "^Written \\S+/shared/output.avi: \\d+(\\.\\d)? (bytes|kB|MB), 2\\.[01] s\\.$" << 0 << 2.0
         << mine;
+    // clang-format on
 }
 
 void TestFrontShared::sharedFolder()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include <QJsonArray>
@@ -43,7 +44,9 @@ struct Rgb
 class Picture
 {
 public:
-    explicit Picture(const QByteArray &bytes) : m_bytes(bytes) {}
+    explicit Picture(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {}
     bool isValid() const { return m_bytes.size() == 320 * 240 * 3; }
     Rgb at(int x, int y) const
     {
@@ -92,9 +95,10 @@ HdrSource hdrSource(const QString &colour)
     const bool inBt709 = words.contains("bt709-primaries");
     const QString primaries = inBt709 ? "bt709" : "bt2020";
     HdrSource hdr;
-    hdr.filter = "format=gbrp,zscale=transferin=709:primariesin=709:matrixin=709:transfer=" + transfer
-                 + ":primaries=" + (inBt709 ? "709" : "2020") + ":matrix=2020_ncl:range=limited:npl=203,"
-                 "format=yuv420p10le";
+    hdr.filter = "format=gbrp,zscale=transferin=709:primariesin=709:matrixin=709:transfer="
+                 + transfer + ":primaries=" + (inBt709 ? "709" : "2020")
+                 + ":matrix=2020_ncl:range=limited:npl=203,"
+                   "format=yuv420p10le";
     QString params = "log-level=error:crf=10:transfer=" + transfer;
     hdr.encoding = QStringList{"-c:v", "libx265", "-preset", "ultrafast", "-color_trc", transfer};
     hdr.tags = QStringList{"tv", "bt2020nc", primaries, transfer};
@@ -111,7 +115,8 @@ HdrSource hdrSource(const QString &colour)
         unsaid << "colorspace=unknown";
     } else {
         params += ":colormatrix=bt2020nc";
-        hdr.encoding << "-colorspace" << "bt2020nc";
+        hdr.encoding << "-colorspace"
+                     << "bt2020nc";
     }
     // FFmpeg gives the encoder the pictures' own tags when not told others.
     if (!unsaid.isEmpty())
@@ -129,7 +134,7 @@ struct Look
     double white = 0;       // and of its white one
 };
 
-} // namespace
+}  // namespace
 
 class TestFrontSources : public QObject
 {
@@ -206,7 +211,8 @@ void TestFrontSources::initTestCase()
     });
     m_ffmpeg = QStandardPaths::findExecutable("ffmpeg", folders);
     m_ffprobe = QStandardPaths::findExecutable("ffprobe", folders);
-    QVERIFY2(!m_ffmpeg.isEmpty() && !m_ffprobe.isEmpty(), "these tests need FFmpeg and ffprobe installed");
+    QVERIFY2(!m_ffmpeg.isEmpty() && !m_ffprobe.isEmpty(),
+             "these tests need FFmpeg and ffprobe installed");
     // HDR light levels in a container's track, as FFmpeg 5.1 cannot write them.
     m_mkvmerge = QStandardPaths::findExecutable("mkvmerge");
     QVERIFY2(!m_mkvmerge.isEmpty(), "these tests need mkvmerge (Debian's mkvtoolnix)");
@@ -218,17 +224,20 @@ void TestFrontSources::initTestCase()
 // Converts source through the front with preset 3, the command's own
 // options added before the output, into output.avi: the command the front
 // ran, as its Running: line shows it; empty when the conversion failed.
-std::optional<QString> TestFrontSources::convert(const QString &source, const QStringList &ownOptions)
+std::optional<QString> TestFrontSources::convert(const QString &source,
+                                                 const QStringList &ownOptions)
 {
     const QString output = m_dir.filePath("output.avi");
     QFile::remove(output);
-    const Run converted = run(m_front, QStringList{"-i", source}
-                                           + QString::fromStdString(qualityPreset(3).options)
-                                                 .split(' ', Qt::SkipEmptyParts)
-                                           + ownOptions + QStringList{output});
+    const Run converted =
+        run(m_front,
+            QStringList{"-i", source}
+                + QString::fromStdString(qualityPreset(3).options).split(' ', Qt::SkipEmptyParts)
+                + ownOptions + QStringList{output});
     if (!converted.ok)
         return std::nullopt;
-    const QString running = QString::fromUtf8(converted.err).section("Running: ", 1).section('\n', 0, 0);
+    const QString running =
+        QString::fromUtf8(converted.err).section("Running: ", 1).section('\n', 0, 0);
     qInfo("%s", qPrintable(running));
     return running;
 }
@@ -238,11 +247,10 @@ std::optional<QString> TestFrontSources::convert(const QString &source, const QS
 QStringList TestFrontSources::colourTagsOf(const QString &file)
 {
     const QJsonObject stream =
-        QJsonDocument::fromJson(run(m_ffprobe, {"-v", "error", "-of", "json", "-select_streams", "v:0",
-                                                "-show_entries",
-                                                "stream=color_range,color_space,color_primaries,color_transfer",
-                                                file})
-                                    .out)
+        QJsonDocument::fromJson(
+            run(m_ffprobe, {"-v", "error", "-of", "json", "-select_streams", "v:0", "-show_entries",
+                            "stream=color_range,color_space,color_primaries,color_transfer", file})
+                .out)
             .object()
             .value("streams")
             .toArray()
@@ -266,7 +274,9 @@ bool TestFrontSources::decodesCleanly(const QString &file)
 // The decoded video's pictures, each by its checksum.
 QByteArray TestFrontSources::pictureSums(const QString &file)
 {
-    return run(m_ffmpeg, {"-nostdin", "-v", "error", "-i", file, "-map", "0:v", "-f", "framemd5", "-"}).out;
+    return run(m_ffmpeg,
+               {"-nostdin", "-v", "error", "-i", file, "-map", "0:v", "-f", "framemd5", "-"})
+        .out;
 }
 
 // What of the handheld's needs the file misses, in words; empty when it
@@ -275,17 +285,18 @@ QByteArray TestFrontSources::pictureSums(const QString &file)
 QString TestFrontSources::handheldFaults(const QString &file)
 {
     const QJsonObject stream =
-        QJsonDocument::fromJson(run(m_ffprobe, {"-v", "error", "-of", "json", "-select_streams", "v:0",
-                                                "-show_entries", "stream=profile,codec_tag_string", file})
-                                    .out)
+        QJsonDocument::fromJson(
+            run(m_ffprobe, {"-v", "error", "-of", "json", "-select_streams", "v:0", "-show_entries",
+                            "stream=profile,codec_tag_string", file})
+                .out)
             .object()
             .value("streams")
             .toArray()
             .first()
             .toObject();
     const QJsonObject first =
-        QJsonDocument::fromJson(run(m_ffprobe, {"-v", "error", "-of", "json", "-select_streams", "v:0",
-                                                "-read_intervals", "%+#1", "-show_entries",
+        QJsonDocument::fromJson(run(m_ffprobe, {"-v", "error", "-of", "json", "-select_streams",
+                                                "v:0", "-read_intervals", "%+#1", "-show_entries",
                                                 "frame=best_effort_timestamp_time,pict_type", file})
                                     .out)
             .object()
@@ -298,7 +309,8 @@ QString TestFrontSources::handheldFaults(const QString &file)
         faults << "profile " + stream.value("profile").toString();
     if (stream.value("codec_tag_string").toString() != "XVID")
         faults << "fourcc " + stream.value("codec_tag_string").toString();
-    if (first.value("best_effort_timestamp_time").toString() != "0.000000" || first.value("pict_type") != "I")
+    if (first.value("best_effort_timestamp_time").toString() != "0.000000"
+        || first.value("pict_type") != "I")
         faults << "first picture " + first.value("pict_type").toString() + " at "
                       + first.value("best_effort_timestamp_time").toString();
     QFile avi(file);
@@ -315,10 +327,11 @@ QString TestFrontSources::withLightLevel(const QString &made, int nits)
 {
     const QString mkv = m_dir.filePath(QString("light-%1.mkv").arg(nits));
     QFile::remove(mkv);
-    const bool ok = run(m_mkvmerge, {"-q", "-o", mkv, "--max-content-light", QString("0:%1").arg(nits),
-                                     "--max-frame-light", QString("0:%1").arg(nits / 4),
-                                     "--max-luminance", "0:1000", "--min-luminance", "0:0.005", made})
-                        .ok;
+    const bool ok =
+        run(m_mkvmerge, {"-q", "-o", mkv, "--max-content-light", QString("0:%1").arg(nits),
+                         "--max-frame-light", QString("0:%1").arg(nits / 4), "--max-luminance",
+                         "0:1000", "--min-luminance", "0:0.005", made})
+            .ok;
     return ok ? mkv : QString();
 }
 
@@ -345,10 +358,10 @@ QString TestFrontSources::testCard()
 std::optional<Look> TestFrontSources::lookOf(const QString &file)
 {
     const auto measured = [&](const QString &crop, const char *key) -> std::optional<double> {
-        const QString stats = run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-ss", "0.5", "-i",
-                                             file, "-frames:v", "1", "-vf",
-                                             "crop=" + crop + ",signalstats,metadata=print:file=-", "-f", "null",
-                                             "-"})
+        const QString stats = run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin",
+                                             "-ss", "0.5", "-i", file, "-frames:v", "1", "-vf",
+                                             "crop=" + crop + ",signalstats,metadata=print:file=-",
+                                             "-f", "null", "-"})
                                   .out;
         const QRegularExpressionMatch match =
             QRegularExpression(QString("lavfi\\.signalstats\\.%1=([0-9.]+)").arg(key)).match(stats);
@@ -368,7 +381,8 @@ std::optional<Look> TestFrontSources::lookOf(const QString &file)
 // The picture as it is meant to be seen, size x size.
 QString TestFrontSources::still(QSize size)
 {
-    const QString path = m_dir.filePath(QString("still-%1x%2.png").arg(size.width()).arg(size.height()));
+    const QString path =
+        m_dir.filePath(QString("still-%1x%2.png").arg(size.width()).arg(size.height()));
     if (QFileInfo::exists(path))
         return path;
     const int shorter = qMin(size.width(), size.height());
@@ -382,18 +396,20 @@ QString TestFrontSources::still(QSize size)
                               .arg(PatchRed)
                               .arg(PatchGreen)
                               .arg(PatchBlue);
-    const bool made = run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-f", "lavfi", "-i",
-                                     QString("color=s=%1x%2:d=1,format=gbrp,%3")
-                                         .arg(size.width())
-                                         .arg(size.height())
-                                         .arg(paint),
-                                     "-frames:v", "1", path})
-                          .ok;
+    const bool made =
+        run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-f", "lavfi", "-i",
+                       QString("color=s=%1x%2:d=1,format=gbrp,%3")
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(paint),
+                       "-frames:v", "1", path})
+            .ok;
     return made ? path : QString();
 }
 
 void TestFrontSources::source_data()
 {
+    // clang-format off
     // How the source is made.
     QTest::addColumn<QSize>("shown");       // its displayed size
     QTest::addColumn<QString>("stored");    // "WxH:sar" when stored otherwise, "turned" when turned by metadata
@@ -459,6 +475,7 @@ void TestFrontSources::source_data()
                                << "unknown";
     QTest::newRow("variable frame rate") << QSize(640, 360) << "" << "601" << "" << "stereo" << true << wide << 10
                                          << 2 << "unknown";
+    // clang-format on
 }
 
 void TestFrontSources::source()
@@ -481,12 +498,14 @@ void TestFrontSources::source()
     const int rate = interlaced ? 50 : 30;
     QStringList video;
     if (interlaced)
-        video << QString("color=c=white:s=%1x%2:r=%3[box];[0:v][box]overlay=x='mod(t*%4,W)':y=%5:shortest=1")
-                     .arg(shown.width() / 8)
-                     .arg(shown.height() / 10)
-                     .arg(rate)
-                     .arg(shown.width())
-                     .arg(shown.height() * 88 / 100);
+        video
+            << QString(
+                   "color=c=white:s=%1x%2:r=%3[box];[0:v][box]overlay=x='mod(t*%4,W)':y=%5:shortest=1")
+                   .arg(shown.width() / 8)
+                   .arg(shown.height() / 10)
+                   .arg(rate)
+                   .arg(shown.width())
+                   .arg(shown.height() * 88 / 100);
     else
         video << "[0:v]null";
     video << "drawbox=c=white:t=fill:enable='between(t,1,1.1)'";
@@ -495,7 +514,8 @@ void TestFrontSources::source()
     if (stored == "turned")
         video << "transpose=clock";
     else if (!stored.isEmpty())
-        video << QString("scale=%1,setsar=%2").arg(stored.section(':', 0, 0).replace('x', ':'), stored.section(':', 1));
+        video << QString("scale=%1,setsar=%2")
+                     .arg(stored.section(':', 0, 0).replace('x', ':'), stored.section(':', 1));
     QStringList encoding{"-c:v", "libx264", "-preset", "ultrafast"};
     if (colour.startsWith("601")) {
         video << "scale=out_color_matrix=bt601:out_range=tv,format=yuv420p";
@@ -507,7 +527,12 @@ void TestFrontSources::source()
                      << (curve.isEmpty() ? tag : curve);
     } else if (colour == "709") {
         video << "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p";
-        encoding << "-colorspace" << "bt709" << "-color_primaries" << "bt709" << "-color_trc" << "bt709";
+        encoding << "-colorspace"
+                 << "bt709"
+                 << "-color_primaries"
+                 << "bt709"
+                 << "-color_trc"
+                 << "bt709";
     } else {
         const HdrSource hdr = hdrSource(colour);
         video << hdr.filter;
@@ -516,10 +541,14 @@ void TestFrontSources::source()
     QString container = "mp4";
     if (fields == "tff") {
         video << "tinterlace=interleave_top,setfield=tff";
-        encoding << "-flags" << "+ildct+ilme";
+        encoding << "-flags"
+                 << "+ildct+ilme";
     } else if (fields == "bff") {
         video << "tinterlace=interleave_bottom,setfield=bff";
-        encoding << "-flags" << "+ildct+ilme" << "-x264-params" << "interlaced=1:bff=1";
+        encoding << "-flags"
+                 << "+ildct+ilme"
+                 << "-x264-params"
+                 << "interlaced=1:bff=1";
     } else if (fields == "bff unflagged") {
         // FFmpeg's mpeg4 in AVI says nothing of fields.
         video << "tinterlace=interleave_bottom,setfield=bff";
@@ -532,7 +561,8 @@ void TestFrontSources::source()
         sounds = "'" + beep + "|" + beep + "'";
     else if (sound == "5.1")
         sounds = "'0|0|" + beep + "|0|0|0':c=5.1";
-    const QString name = QString(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
+    const QString name =
+        QString(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
     QString source = m_dir.filePath(name + "." + container);
     // clang-format off
     QStringList make{"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-loop", "1", "-framerate",
@@ -540,16 +570,19 @@ void TestFrontSources::source()
                      "aevalsrc=" + sounds + ":s=48000:d=1.4", "-filter_complex", video.join(','), "-map", "0:v",
                      "-map", "1:a", "-fps_mode", variableRate ? "vfr" : "cfr"};
     // clang-format on
-    make << encoding << "-c:a" << (container == "avi" ? "mp3" : "aac") << "-b:a" << "192k";
+    make << encoding << "-c:a" << (container == "avi" ? "mp3" : "aac") << "-b:a"
+         << "192k";
     if (stored == "turned") {
         QVERIFY(run(m_ffmpeg, make + QStringList{m_dir.filePath("upright.mp4")}).ok);
         // FFmpeg 5.1 writes a turn as a display matrix only when copying.
         QVERIFY(run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i",
-                               m_dir.filePath("upright.mp4"), "-c", "copy", "-metadata:s:v:0", "rotate=90", source})
+                               m_dir.filePath("upright.mp4"), "-c", "copy", "-metadata:s:v:0",
+                               "rotate=90", source})
                     .ok);
     } else if (colour.contains("light-")) {
         QVERIFY(run(m_ffmpeg, make + QStringList{m_dir.filePath("made.mp4")}).ok);
-        source = withLightLevel(m_dir.filePath("made.mp4"), colour.section("light-", 1).section(' ', 0, 0).toInt());
+        source = withLightLevel(m_dir.filePath("made.mp4"),
+                                colour.section("light-", 1).section(' ', 0, 0).toInt());
         QVERIFY(!source.isEmpty());
     } else {
         QVERIFY(run(m_ffmpeg, make + QStringList{source}).ok);
@@ -565,10 +598,10 @@ void TestFrontSources::source()
 
     // The file: still what the handheld needs.
     const QJsonArray streams =
-        QJsonDocument::fromJson(run(m_ffprobe, {"-v", "error", "-of", "json", "-show_entries",
-                                                "stream=codec_type,width,height,sample_aspect_ratio,channels",
-                                                output})
-                                    .out)
+        QJsonDocument::fromJson(
+            run(m_ffprobe, {"-v", "error", "-of", "json", "-show_entries",
+                            "stream=codec_type,width,height,sample_aspect_ratio,channels", output})
+                .out)
             .object()
             .value("streams")
             .toArray();
@@ -585,30 +618,35 @@ void TestFrontSources::source()
     QVERIFY2(handheld.isEmpty(), qPrintable(handheld));
 
     // The picture half a second in.
-    const Picture frame(run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-ss", "0.5", "-i", output,
-                                       "-frames:v", "1", "-vf", "scale=in_color_matrix=bt601:in_range=tv,format=rgb24",
-                                       "-f", "rawvideo", "-"})
+    const Picture frame(run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-ss",
+                                       "0.5", "-i", output, "-frames:v", "1", "-vf",
+                                       "scale=in_color_matrix=bt601:in_range=tv,format=rgb24", "-f",
+                                       "rawvideo", "-"})
                             .out);
     QVERIFY(frame.isValid());
     // Black bars where there is no picture, picture where there is.
     const QPoint middle = picture.center();
-    const QList<QPoint> outside{{middle.x(), picture.top() - 3}, {middle.x(), picture.bottom() + 3},
-                                {picture.left() - 3, middle.y()}, {picture.right() + 3, middle.y()}};
+    const QList<QPoint> outside{{middle.x(), picture.top() - 3},
+                                {middle.x(), picture.bottom() + 3},
+                                {picture.left() - 3, middle.y()},
+                                {picture.right() + 3, middle.y()}};
     for (const QPoint &point : outside) {
         if (QRect(0, 0, 320, 240).contains(point))
-            QVERIFY2(isBlack(frame.at(point.x(), point.y())), qPrintable(QString("no black bar at %1,%2")
-                                                                            .arg(point.x()).arg(point.y())));
+            QVERIFY2(isBlack(frame.at(point.x(), point.y())),
+                     qPrintable(QString("no black bar at %1,%2").arg(point.x()).arg(point.y())));
     }
     const QPoint patchPoint(picture.left() + picture.width() * 12 / 100, middle.y());
     const Rgb patch = frame.at(patchPoint.x(), patchPoint.y());
     qInfo("patch %d,%d,%d", patch.red, patch.green, patch.blue);
     QVERIFY2(largestDifference(patch, {PatchRed, PatchGreen, PatchBlue}) <= patchTolerance,
              qPrintable(QString("patch %1,%2,%3").arg(patch.red).arg(patch.green).arg(patch.blue)));
-    for (const QPoint &corner : {picture.topLeft() + QPoint(2, 2), picture.bottomRight() - QPoint(2, 2),
-                                 QPoint(picture.left() + 2, picture.bottom() - 2)})
+    for (const QPoint &corner :
+         {picture.topLeft() + QPoint(2, 2), picture.bottomRight() - QPoint(2, 2),
+          QPoint(picture.left() + 2, picture.bottom() - 2)})
         QVERIFY2(!isBlack(frame.at(corner.x(), corner.y())), "the picture does not fill its place");
     // Upright: the white band is along the top.
-    QVERIFY2(whiteness(frame.at(middle.x(), picture.top() + 1), patch.blue) > 0.7, "the band is not along the top");
+    QVERIFY2(whiteness(frame.at(middle.x(), picture.top() + 1), patch.blue) > 0.7,
+             "the band is not along the top");
     QVERIFY(whiteness(frame.at(middle.x(), picture.bottom() - 1), patch.blue) < 0.3);
     // The circle is round: its width and height through the middle.
     const int shorter = qMin(picture.width(), picture.height());
@@ -620,7 +658,8 @@ void TestFrontSources::source()
     }
     qInfo("circle %.1f x %.1f", width, height);
     QVERIFY(width > shorter / 4);
-    QVERIFY2(qAbs(width / height - 1) <= 0.03, qPrintable(QString("circle %1 x %2").arg(width).arg(height)));
+    QVERIFY2(qAbs(width / height - 1) <= 0.03,
+             qPrintable(QString("circle %1 x %2").arg(width).arg(height)));
 
     // Movement without field ghosts: the running box's edges, each a step
     // of a pixel or two, not two steps a field apart.
@@ -638,18 +677,19 @@ void TestFrontSources::source()
 
     // Picture and sound in step: the flash's first picture and the beep's
     // first sound within a frame, in every channel.
-    const QByteArray pictures = run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", output,
-                                               "-vf", QString("crop=4:4:%1:%2,format=gray")
-                                                          .arg(patchPoint.x()).arg(patchPoint.y()),
-                                               "-f", "rawvideo", "-"})
-                                    .out;
+    const QByteArray pictures =
+        run(m_ffmpeg,
+            {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", output, "-vf",
+             QString("crop=4:4:%1:%2,format=gray").arg(patchPoint.x()).arg(patchPoint.y()), "-f",
+             "rawvideo", "-"})
+            .out;
     int flash = -1;
     for (int index = 0; index * 16 < pictures.size() && flash < 0; ++index) {
         if (uchar(pictures[index * 16 + 5]) > 200)
             flash = index;
     }
-    const QByteArray samples = run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", output,
-                                              "-vn", "-f", "s16le", "-"})
+    const QByteArray samples = run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin",
+                                              "-i", output, "-vn", "-f", "s16le", "-"})
                                    .out;
     const auto *sample = reinterpret_cast<const qint16 *>(samples.constData());
     const qsizetype frames = samples.size() / 2 / channels;
@@ -663,7 +703,8 @@ void TestFrontSources::source()
         QVERIFY2(beepAt > 0, "a channel without the beep");
         const double apart = flash / 30.0 - beepAt / 48000.0;
         qInfo("flash at %.3f s, beep at %.3f s", flash / 30.0, beepAt / 48000.0);
-        QVERIFY2(qAbs(apart) < 1.0 / 30, qPrintable(QString("picture and sound %1 s apart").arg(apart)));
+        QVERIFY2(qAbs(apart) < 1.0 / 30,
+                 qPrintable(QString("picture and sound %1 s apart").arg(apart)));
     }
 
     // A progressive source is never deinterlaced; a 4:3 one gets the
@@ -674,7 +715,8 @@ void TestFrontSources::source()
     if (colour.contains("light-400"))
         QVERIFY2(running->contains(":peak=1.970,"), "the content light level was not used");
     if (shown == QSize(640, 480))
-        QVERIFY2(running->contains(" -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "),
+        QVERIFY2(running->contains(
+                     " -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "),
                  "a 4:3 square-pixel source gets the classic command");
 }
 
@@ -683,6 +725,7 @@ void TestFrontSources::source()
 // for interlaced.
 void TestFrontSources::unflaggedFields_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("source");    // a lavfi source, 30 pictures a second
     QTest::addColumn<bool>("interlaced");
 
@@ -693,6 +736,7 @@ void TestFrontSources::unflaggedFields_data()
         << "testsrc2=s=640x480:r=60,tinterlace=interleave_top" << true;
     QTest::newRow("testsrc2 woven bottom field first")
         << "testsrc2=s=1280x720:r=60,tinterlace=interleave_bottom" << true;
+    // clang-format on
 }
 
 void TestFrontSources::unflaggedFields()
@@ -701,15 +745,18 @@ void TestFrontSources::unflaggedFields()
     QFETCH(bool, interlaced);
 
     const QString clip = m_dir.filePath("unflagged.avi");
+    // clang-format off
     QVERIFY(run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i", source,
                            "-t", "3", "-c:v", "mpeg4", "-q:v", "2", clip})
                 .ok);
+    // clang-format on
     const std::optional<QString> running = convert(clip);
     QVERIFY(running);
     QCOMPARE(running->contains("bwdif"), interlaced);
     // A 4:3 progressive one is left to the classic command.
     if (source.startsWith("testsrc2=s=640x480:r=30"))
-        QVERIFY2(running->contains(" -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "),
+        QVERIFY2(running->contains(
+                     " -fps_mode cfr -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled "),
                  "a 4:3 square-pixel progressive source gets the classic command");
 }
 
@@ -720,12 +767,14 @@ void TestFrontSources::unflaggedFields()
 // did, gave +12 % luma and 57 % of the step.
 void TestFrontSources::hdrLook_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("colour");   // as hdrSource takes it
 
     QTest::newRow("PQ") << "pq";
     QTest::newRow("HLG") << "hlg";
     QTest::newRow("PQ, only its transfer tagged") << "pq no-primaries no-matrix";
     QTest::newRow("HLG, primaries untagged") << "hlg no-primaries";
+    // clang-format on
 }
 
 void TestFrontSources::hdrLook()
@@ -734,13 +783,15 @@ void TestFrontSources::hdrLook()
 
     const QString card = testCard();
     QVERIFY(!card.isEmpty());
-    const QStringList still{"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-loop", "1", "-framerate", "30",
-                            "-t", "1.4", "-i", card};
+    const QStringList still{"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-loop", "1",
+                            "-framerate",   "30",        "-t",    "1.4",      "-i", card};
     const QString sdr = m_dir.filePath("card-sdr.mp4");
-    QVERIFY(run(m_ffmpeg, still + QStringList{"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
-                                              "-c:v", "libx264", "-preset", "ultrafast", "-crf", "10",
-                                              "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc",
-                                              "bt709", sdr})
+    QVERIFY(run(m_ffmpeg,
+                still
+                    + QStringList{"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+                                  "-c:v", "libx264", "-preset", "ultrafast", "-crf", "10",
+                                  "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc",
+                                  "bt709", sdr})
                 .ok);
     QVERIFY(convert(sdr));
     const std::optional<Look> graded = lookOf(m_dir.filePath("output.avi"));
@@ -748,7 +799,9 @@ void TestFrontSources::hdrLook()
 
     const HdrSource made = hdrSource(colour);
     const QString hdr = m_dir.filePath("card-hdr.mp4");
-    QVERIFY(run(m_ffmpeg, still + QStringList{"-vf", made.filter} + made.encoding + QStringList{hdr}).ok);
+    QVERIFY(
+        run(m_ffmpeg, still + QStringList{"-vf", made.filter} + made.encoding + QStringList{hdr})
+            .ok);
     QCOMPARE(colourTagsOf(hdr), made.tags);
     const std::optional<QString> running = convert(hdr);
     QVERIFY(running);
@@ -759,13 +812,15 @@ void TestFrontSources::hdrLook()
     const std::optional<Look> look = lookOf(output);
     QVERIFY(look);
 
-    qInfo("SDR grade: luma %.1f, saturation %.1f, grey %.0f, white %.0f", graded->luma, graded->saturation,
-          graded->grey, graded->white);
-    qInfo("from HDR:  luma %.1f, saturation %.1f, grey %.0f, white %.0f", look->luma, look->saturation, look->grey,
-          look->white);
+    qInfo("SDR grade: luma %.1f, saturation %.1f, grey %.0f, white %.0f", graded->luma,
+          graded->saturation, graded->grey, graded->white);
+    qInfo("from HDR:  luma %.1f, saturation %.1f, grey %.0f, white %.0f", look->luma,
+          look->saturation, look->grey, look->white);
     QVERIFY2(qAbs(look->luma / graded->luma - 1) <= 0.05, "not as bright as the SDR grade");
-    QVERIFY2(qAbs(look->saturation / graded->saturation - 1) <= 0.10, "not as colourful as the SDR grade");
-    QVERIFY2(look->white - look->grey >= 0.8 * (graded->white - graded->grey), "mid-grey to white flattened");
+    QVERIFY2(qAbs(look->saturation / graded->saturation - 1) <= 0.10,
+             "not as colourful as the SDR grade");
+    QVERIFY2(look->white - look->grey >= 0.8 * (graded->white - graded->grey),
+             "mid-grey to white flattened");
 }
 
 // A filter of the user's own is kept as it is, and the front cannot tell
@@ -773,15 +828,18 @@ void TestFrontSources::hdrLook()
 void TestFrontSources::ownFilterUntagged()
 {
     const QString clip = m_dir.filePath("own-filter.mp4");
+    // clang-format off
     QVERIFY(run(m_ffmpeg, {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
                            "testsrc2=s=1280x720:r=30:d=1", "-c:v", "libx264", "-preset", "ultrafast", "-colorspace",
                            "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", clip})
                 .ok);
+    // clang-format on
     // Square pixels, as Xvid can tag: only the decision keeps the tags out.
     const std::optional<QString> running = convert(clip, {"-vf", "scale=320:240,setsar=1"});
     QVERIFY(running);
     QVERIFY(running->contains("-vf scale=320:240,setsar=1 "));
-    QCOMPARE(colourTagsOf(m_dir.filePath("output.avi")), QStringList({"unknown", "unknown", "unknown", "unknown"}));
+    QCOMPARE(colourTagsOf(m_dir.filePath("output.avi")),
+             QStringList({"unknown", "unknown", "unknown", "unknown"}));
 }
 
 // The tags written into a file FFmpeg made, as the front writes them at the
@@ -790,6 +848,7 @@ void TestFrontSources::ownFilterUntagged()
 // file as FFmpeg wrote it, byte for byte.
 void TestFrontSources::tagging_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("encoding");
     QTest::addColumn<bool>("secondPart");   // an OpenDML part (RIFF AVIX) after the first, as over 1 GB
     QTest::addColumn<int>("keyFrames");     // tagged; 0 for none
@@ -801,6 +860,7 @@ void TestFrontSources::tagging_data()
         << (xvid + QStringList{"-bf", "2", "-flags", "+qpel"}) << false << 9;
     QTest::newRow("refused: Xvid, pixels not square") << (xvid + QStringList{"-aspect", "16:9"}) << false << 0;
     QTest::newRow("refused: FFmpeg's mpeg4 encoder") << QStringList{"-c:v", "mpeg4", "-g", "10"} << false << 0;
+    // clang-format on
 }
 
 void TestFrontSources::tagging()
@@ -810,8 +870,8 @@ void TestFrontSources::tagging()
     QFETCH(int, keyFrames);
 
     const QString written = m_dir.filePath("as-written.avi");
-    QVERIFY(run(m_ffmpeg, QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                                      "testsrc2=s=320x240:r=30:d=3"}
+    QVERIFY(run(m_ffmpeg, QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f",
+                                      "lavfi", "-i", "testsrc2=s=320x240:r=30:d=3"}
                               + encoding + QStringList{"-vtag", "XVID", written})
                 .ok);
     QFile file(written);
@@ -822,7 +882,8 @@ void TestFrontSources::tagging()
         // FFmpeg starts one after 1 GB: a RIFF AVIX holding a movi list, here
         // with a copy of the first key frame.
         const qsizetype first = bytes.indexOf("00dc", bytes.indexOf("movi"));
-        const QByteArray chunk = bytes.mid(first, 8 + qFromLittleEndian<quint32>(bytes.constData() + first + 4));
+        const QByteArray chunk =
+            bytes.mid(first, 8 + qFromLittleEndian<quint32>(bytes.constData() + first + 4));
         QByteArray movi = "LIST" + QByteArray(4, '\0') + "movi" + chunk;
         qToLittleEndian(quint32(movi.size() - 8), movi.data() + 4);
         QByteArray riff = "RIFF" + QByteArray(4, '\0') + "AVIX" + movi;

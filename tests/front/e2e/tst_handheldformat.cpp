@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include <QJsonArray>
@@ -33,7 +34,10 @@ QJsonObject streamOfType(const QJsonArray &streams, const QString &type)
 class BitReader
 {
 public:
-    BitReader(const QByteArray &bytes, qsizetype start) : m_bytes(bytes), m_position(start * 8) {}
+    BitReader(const QByteArray &bytes, qsizetype start)
+        : m_bytes(bytes)
+        , m_position(start * 8)
+    {}
 
     unsigned read(int count)
     {
@@ -61,7 +65,7 @@ struct VolHeader
     unsigned width = 0;
     unsigned height = 0;
     unsigned interlaced = 0;
-    unsigned spriteEnable = 0;     // 1 static sprite, 2 global motion compensation
+    unsigned spriteEnable = 0;  // 1 static sprite, 2 global motion compensation
     unsigned quarterSample = 0;
 };
 
@@ -80,25 +84,25 @@ VolHeader readVolHeader(const QByteArray &stream)
         return header;
 
     BitReader bits(stream, start);
-    bits.read(1);                               // random_accessible_vol
-    bits.read(8);                               // video_object_type_indication
-    if (bits.read(1)) {                         // is_object_layer_identifier
+    bits.read(1);        // random_accessible_vol
+    bits.read(8);        // video_object_type_indication
+    if (bits.read(1)) {  // is_object_layer_identifier
         header.verid = bits.read(4);
-        bits.read(3);                           // priority
+        bits.read(3);  // priority
     }
-    if (bits.read(4) == 0xf)                    // aspect_ratio_info: extended
+    if (bits.read(4) == 0xf)  // aspect_ratio_info: extended
         bits.read(16);
-    if (bits.read(1)) {                         // vol_control_parameters
-        bits.read(3);                           // chroma_format, low_delay
-        if (bits.read(1))                       // vbv_parameters
+    if (bits.read(1)) {    // vol_control_parameters
+        bits.read(3);      // chroma_format, low_delay
+        if (bits.read(1))  // vbv_parameters
             bits.read(15 + 1 + 15 + 1 + 15 + 1 + 3 + 11 + 1 + 15 + 1);
     }
-    if (bits.read(2) != 0)                      // video_object_layer_shape: rectangular only
+    if (bits.read(2) != 0)  // video_object_layer_shape: rectangular only
         return header;
     bits.read(1);
     const unsigned resolution = bits.read(16);  // vop_time_increment_resolution
     bits.read(1);
-    if (bits.read(1)) {                         // fixed_vop_rate
+    if (bits.read(1)) {  // fixed_vop_rate
         int length = 1;
         while ((1u << length) < resolution)
             ++length;
@@ -110,17 +114,17 @@ VolHeader readVolHeader(const QByteArray &stream)
     header.height = bits.read(13);
     bits.read(1);
     header.interlaced = bits.read(1);
-    bits.read(1);                               // obmc_disable
+    bits.read(1);  // obmc_disable
     header.spriteEnable = bits.read(header.verid == 1 ? 1 : 2);
     if (header.spriteEnable != 0) {
-        header.found = true;                    // enough to refuse the file
+        header.found = true;  // enough to refuse the file
         return header;
     }
-    if (bits.read(1))                           // not_8_bit
+    if (bits.read(1))  // not_8_bit
         bits.read(8);
-    if (bits.read(1)) {                         // quant_type: MPEG matrices
+    if (bits.read(1)) {  // quant_type: MPEG matrices
         for (int matrix = 0; matrix < 2; ++matrix) {
-            if (!bits.read(1))                  // load_..._quant_mat
+            if (!bits.read(1))  // load_..._quant_mat
                 continue;
             for (int entry = 0; entry < 64 && bits.read(8) != 0; ++entry) {
             }
@@ -132,7 +136,7 @@ VolHeader readVolHeader(const QByteArray &stream)
     return header;
 }
 
-} // namespace
+}  // namespace
 
 class TestHandheldFormat : public QObject
 {
@@ -160,7 +164,8 @@ private:
     QString m_withoutLibxvid;
 };
 
-std::optional<QByteArray> TestHandheldFormat::run(const QString &program, const QStringList &arguments,
+std::optional<QByteArray> TestHandheldFormat::run(const QString &program,
+                                                  const QStringList &arguments,
                                                   const QString &encoder)
 {
     QProcess process;
@@ -190,7 +195,8 @@ void TestHandheldFormat::initTestCase()
     QVERIFY2(QFileInfo::exists(m_front), qPrintable("the front is not built: " + m_front));
     m_ffmpeg = FrontFixture::installed("ffmpeg");
     m_ffprobe = FrontFixture::installed("ffprobe");
-    QVERIFY2(!m_ffmpeg.isEmpty() && !m_ffprobe.isEmpty(), "these tests need FFmpeg and ffprobe installed");
+    QVERIFY2(!m_ffmpeg.isEmpty() && !m_ffprobe.isEmpty(),
+             "these tests need FFmpeg and ffprobe installed");
 
     // An FFmpeg built without libxvid, for the front's fallback to mpeg4.
     m_withoutLibxvid = m_dir.filePath("ffmpeg-without-libxvid");
@@ -243,18 +249,20 @@ QString TestHandheldFormat::makeClip(const QString &name, int framesPerSecond, i
     return made ? clip : QString();
 }
 
-QString TestHandheldFormat::convert(int preset, const QStringList &input, const QString &name, bool withLibxvid)
+QString TestHandheldFormat::convert(int preset, const QStringList &input, const QString &name,
+                                    bool withLibxvid)
 {
     const QString output = m_dir.filePath(name);
     QFile::remove(output);
-    const QStringList arguments = input
-        + QString::fromStdString(qualityPreset(preset).options).split(' ', Qt::SkipEmptyParts)
+    const QStringList arguments =
+        input + QString::fromStdString(qualityPreset(preset).options).split(' ', Qt::SkipEmptyParts)
         + QStringList{output};
     return run(m_front, arguments, withLibxvid ? m_ffmpeg : m_withoutLibxvid) ? output : QString();
 }
 
 void TestHandheldFormat::handheldFormat_data()
 {
+    // clang-format off
     QTest::addColumn<int>("preset");
     QTest::addColumn<bool>("withLibxvid");
     QTest::addColumn<int>("audioKbps");
@@ -270,6 +278,7 @@ void TestHandheldFormat::handheldFormat_data()
     // Here the picture rounds towards the sound's start: without the
     // picture's delay it would show 35 ms before the beep.
     QTest::newRow("3 average, 30 fps, sound 12 ms ahead") << 3 << true << 128 << 30 << 12;
+    // clang-format on
 }
 
 void TestHandheldFormat::handheldFormat()
@@ -280,17 +289,23 @@ void TestHandheldFormat::handheldFormat()
     QFETCH(int, framesPerSecond);
     QFETCH(int, leadMs);
 
-    const QString clip = makeClip(QString("clip-%1-%2.mp4").arg(framesPerSecond).arg(leadMs), framesPerSecond,
-                                  leadMs);
+    const QString clip = makeClip(QString("clip-%1-%2.mp4").arg(framesPerSecond).arg(leadMs),
+                                  framesPerSecond, leadMs);
     QVERIFY(!clip.isEmpty());
     const QString output = convert(preset, {"-i", clip}, "preset.avi", withLibxvid);
     QVERIFY(!output.isEmpty());
 
-    const QJsonArray streams = QJsonDocument::fromJson(
-        run(m_ffprobe, {"-v", "error", "-of", "json", "-show_entries",
-                        "stream=codec_type,codec_name,codec_tag_string,width,height,r_frame_rate,"
-                        "avg_frame_rate,sample_rate,bit_rate,has_b_frames,profile", output}).value_or(QByteArray()))
-        .object().value("streams").toArray();
+    const QJsonArray streams =
+        QJsonDocument::fromJson(
+            run(m_ffprobe,
+                {"-v", "error", "-of", "json", "-show_entries",
+                 "stream=codec_type,codec_name,codec_tag_string,width,height,r_frame_rate,"
+                 "avg_frame_rate,sample_rate,bit_rate,has_b_frames,profile",
+                 output})
+                .value_or(QByteArray()))
+            .object()
+            .value("streams")
+            .toArray();
     const QJsonObject video = streamOfType(streams, "video");
     const QJsonObject audio = streamOfType(streams, "audio");
     QCOMPARE(FrontFixture::handheldStreams(output), QString("mpeg4,XVID,320,240 mp3,48000"));
@@ -300,7 +315,8 @@ void TestHandheldFormat::handheldFormat()
     // B-frames and MPEG quantisation would each make it Advanced Simple
     // Profile, which players of this class need not decode.
     QCOMPARE(video.value("profile").toString(), "Simple Profile");
-    QVERIFY(qAbs(audio.value("bit_rate").toString().toDouble() / 1000 - audioKbps) <= audioKbps * 0.02);
+    QVERIFY(qAbs(audio.value("bit_rate").toString().toDouble() / 1000 - audioKbps)
+            <= audioKbps * 0.02);
 
     // The stream's own header: no quarter-pixel motion, no sprites (global
     // motion compensation), progressive, 320x240.
@@ -321,10 +337,15 @@ void TestHandheldFormat::handheldFormat()
 
     // The first pictures: a key frame at zero, then one every 1/30 s, none
     // of the slots empty.
-    const QJsonArray frames = QJsonDocument::fromJson(
-        run(m_ffprobe, {"-v", "error", "-of", "json", "-select_streams", "v", "-read_intervals", "%+#4",
-                        "-show_entries", "frame=best_effort_timestamp_time,pkt_size,pict_type", output}).value_or(QByteArray()))
-        .object().value("frames").toArray();
+    const QJsonArray frames =
+        QJsonDocument::fromJson(
+            run(m_ffprobe,
+                {"-v", "error", "-of", "json", "-select_streams", "v", "-read_intervals", "%+#4",
+                 "-show_entries", "frame=best_effort_timestamp_time,pkt_size,pict_type", output})
+                .value_or(QByteArray()))
+            .object()
+            .value("frames")
+            .toArray();
     QCOMPARE(frames.size(), 4);
     QCOMPARE(frames[0].toObject().value("pict_type").toString(), "I");
     const QStringList times{"0.000000", "0.033333", "0.066667", "0.100000"};
@@ -364,11 +385,13 @@ void TestHandheldFormat::handheldFormat()
     qInfo("flash at %.3f s, beep at %.3f s", flashTime, beepTime);
     // The beep where the source has it, after the MP3 encoder's 1105 samples.
     QVERIFY(qAbs(beepTime - (2 + leadMs / 1000.0 + 0.023)) < 0.01);
-    QVERIFY2(qAbs(flashTime - beepTime) < 1.0 / 30, qPrintable(QString::number(flashTime - beepTime)));
+    QVERIFY2(qAbs(flashTime - beepTime) < 1.0 / 30,
+             qPrintable(QString::number(flashTime - beepTime)));
 }
 
 void TestHandheldFormat::realRate_data()
 {
+    // clang-format off
     QTest::addColumn<int>("preset");
     QTest::addColumn<bool>("withLibxvid");
     QTest::addColumn<int>("videoKbps");
@@ -376,6 +399,7 @@ void TestHandheldFormat::realRate_data()
     QTest::newRow("1 very good") << 1 << true << 300;
     QTest::newRow("3 average") << 3 << true << 150;
     QTest::newRow("3 average, mpeg4 for want of libxvid") << 3 << false << 150;
+    // clang-format on
 }
 
 // Half a minute of grainy moving picture with sound, made on the fly at the
@@ -386,14 +410,17 @@ void TestHandheldFormat::realRate()
     QFETCH(bool, withLibxvid);
     QFETCH(int, videoKbps);
 
-    const QString output = convert(preset, {"-f", "lavfi", "-i",
-                                            "testsrc2=s=320x240:r=30:d=30,noise=alls=4:allf=t[out0];"
-                                            "sine=r=48000:d=30[out1]"},
+    const QString output = convert(preset,
+                                   {"-f", "lavfi", "-i",
+                                    "testsrc2=s=320x240:r=30:d=30,noise=alls=4:allf=t[out0];"
+                                    "sine=r=48000:d=30[out1]"},
                                    "rate.avi", withLibxvid);
     QVERIFY(!output.isEmpty());
-    const QList<QByteArray> sizes = run(m_ffprobe, {"-v", "error", "-select_streams", "v", "-show_entries",
-                                                    "packet=size", "-of", "csv=p=0", output})
-                                        .value_or(QByteArray()).split('\n');
+    const QList<QByteArray> sizes =
+        run(m_ffprobe, {"-v", "error", "-select_streams", "v", "-show_entries", "packet=size",
+                        "-of", "csv=p=0", output})
+            .value_or(QByteArray())
+            .split('\n');
     qint64 bytes = 0;
     int packets = 0;
     for (const QByteArray &size : sizes) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include "encoder/EncoderReport.h"
@@ -16,6 +17,7 @@ private slots:
 
 void TestFrontEncoderReport::readsFfmpegsLines_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<double>("sourceSeconds");  // -1: unknown
     QTest::addColumn<bool>("stoppedByKey");
@@ -65,6 +67,7 @@ void TestFrontEncoderReport::readsFfmpegsLines_data()
         << false << false << false;
     QTest::newRow("plain progress") << QStringList{"frame=  120 fps= 60 q=4.0 size=     256kB time=00:00:04.00"}
                                     << -1.0 << false << false << false << false;
+    // clang-format on
 }
 
 void TestFrontEncoderReport::readsFfmpegsLines()

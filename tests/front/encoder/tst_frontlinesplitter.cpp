@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FFmpeg's streams cut into lines, whatever the pieces they come in.
 #include <QtTest>
 
@@ -14,6 +15,7 @@ private slots:
 
 void TestFrontLineSplitter::split_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArrayList>("pieces");
     QTest::addColumn<QByteArray>("ends");
     QTest::addColumn<QByteArray>("ignored");
@@ -34,6 +36,7 @@ void TestFrontLineSplitter::split_data()
                                                << QByteArray() << 4 << QByteArrayList{"abcd|\n"} << QByteArray("ij");
     QTest::newRow("nothing") << QByteArrayList{} << QByteArray("\n") << QByteArray() << 4 << QByteArrayList{}
                              << QByteArray();
+    // clang-format on
 }
 
 void TestFrontLineSplitter::split()
@@ -48,9 +51,10 @@ void TestFrontLineSplitter::split()
     LineSplitter splitter(ends.toStdString(), std::size_t(longest), ignored.toStdString());
     QByteArrayList seen;
     for (const QByteArray &piece : pieces) {
-        splitter.take(piece.constData(), std::size_t(piece.size()), [&](const std::string &line, char end) {
-            seen << QByteArray::fromStdString(line) + '|' + end;
-        });
+        splitter.take(piece.constData(), std::size_t(piece.size()),
+                      [&](const std::string &line, char end) {
+                          seen << QByteArray::fromStdString(line) + '|' + end;
+                      });
     }
     QCOMPARE(seen, lines);
     QCOMPARE(QByteArray::fromStdString(splitter.rest()), rest);

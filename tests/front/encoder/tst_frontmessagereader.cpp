@@ -17,6 +17,7 @@ private slots:
 
 void TestMessageReader::messageLevels_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("read");  // "level|text": E, W, I or ? for unknown
 
@@ -39,6 +40,7 @@ void TestMessageReader::messageLevels_data()
     QTest::newRow("a tag only at the start of the message counts")
         << QStringList{"[info] Metadata:", "    title : [error] in a tag"}
         << QStringList{"I|Metadata:", "I|    title : [error] in a tag"};
+    // clang-format on
 }
 
 void TestMessageReader::messageLevels()

@@ -27,6 +27,7 @@ private slots:
 
 void TestProgressReader::progressReading_data()
 {
+    // clang-format off
     QTest::addColumn<double>("rate");  // the output's frames per second; -1: not known
     QTest::addColumn<QStringList>("pieces");
     QTest::addColumn<bool>("completed");
@@ -82,6 +83,7 @@ void TestProgressReader::progressReading_data()
     QTest::newRow("rate not known: the output's time")
         << -1.0 << QStringList{"frame=15\nout_time_us=2000000\nspeed=2x\nprogress=continue\n"}
         << true << 2.0 << 2.0 << false;
+    // clang-format on
 }
 
 void TestProgressReader::progressReading()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FFmpeg's standard error is cut into lines and its levels read once, by
 // the run's report, which hands each line on to the console as it read it.
 #include <QtTest>
@@ -15,6 +16,7 @@ private slots:
 
 void TestFrontReportLines::shown_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArrayList>("pieces");
     // Each line handed on: as it came, its level (U/E/W/I), its text, its end.
     QTest::addColumn<QByteArrayList>("lines");
@@ -27,6 +29,7 @@ void TestFrontReportLines::shown_data()
         << QByteArrayList{"[error] gone\n[error] cut"}
         << QByteArrayList{"[error] gone|E|gone|\n", "[error] cut|E|cut|\n"};
     QTest::newRow("nothing after the last end") << QByteArrayList{"plain\n"} << QByteArrayList{"plain|U|plain|\n"};
+    // clang-format on
 }
 
 void TestFrontReportLines::shown()
@@ -35,10 +38,11 @@ void TestFrontReportLines::shown()
     QFETCH(QByteArrayList, lines);
 
     QByteArrayList seen;
-    const EncoderReport::LineSink sink = [&](const std::string &line, const MessageLine &message, char end) {
+    const EncoderReport::LineSink sink = [&](const std::string &line, const MessageLine &message,
+                                             char end) {
         const char level = "UEWI"[message.level];
-        seen << QByteArray::fromStdString(line) + '|' + level + '|' + QByteArray::fromStdString(message.text) + '|'
-                + end;
+        seen << QByteArray::fromStdString(line) + '|' + level + '|'
+                    + QByteArray::fromStdString(message.text) + '|' + end;
     };
     EncoderReport report;
     for (const QByteArray &piece : pieces)

@@ -16,6 +16,7 @@ private slots:
 
 void TestFrontFolderEntry::entries_data()
 {
+    // clang-format off
     // Names are bytes, as the folder lists them: UTF-8 here, but for one.
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArrayList>("listing");
@@ -44,6 +45,7 @@ void TestFrontFolderEntry::entries_data()
     QTest::newRow("a lone byte equals only itself")
         << QByteArray("a\xff.avi") << QByteArrayList{"A\xfe.avi", "A\xff.avi"}
         << QByteArray("A\xff.avi");
+    // clang-format on
 }
 
 void TestFrontFolderEntry::entries()

@@ -25,6 +25,7 @@ private slots:
 
 void TestLinkTrust::followed_data()
 {
+    // clang-format off
     QTest::addColumn<unsigned long>("linkOwner");
     QTest::addColumn<unsigned long>("folderOwner");
     QTest::addColumn<unsigned>("folderMode");
@@ -45,6 +46,7 @@ void TestLinkTrust::followed_data()
     QTest::newRow("writable by others, not sticky") << 1001ul << 0ul << 00777u << 1000ul << true;
     QTest::newRow("sticky, writable by others only") << 1001ul << 0ul << 01002u << 1000ul << false;
     QTest::newRow("a private folder") << 1001ul << 1001ul << 00755u << 1000ul << true;
+    // clang-format on
 }
 
 void TestLinkTrust::followed()
@@ -59,6 +61,7 @@ void TestLinkTrust::followed()
 
 void TestLinkTrust::inputRead_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QStringList>("expected");
@@ -77,6 +80,7 @@ void TestLinkTrust::inputRead_data()
         << QStringList{"-f", "lavfi", "-i", "x", "a.mp4"} << "a.mp4"
         << QStringList{"-f", "lavfi", "-i", "x", "a.mp4"};
     QTest::newRow("no input") << QStringList{"-version"} << "" << QStringList{"-version"};
+    // clang-format on
 }
 
 void TestLinkTrust::inputRead()
@@ -95,6 +99,7 @@ void TestLinkTrust::inputRead()
 
 void TestLinkTrust::question_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("question");
@@ -105,6 +110,7 @@ void TestLinkTrust::question_data()
         << "/tmp/shared/output.avi" << "/home/user/thesis.avi"
         << "File '/tmp/shared/output.avi' already exists. It is a link to "
            "'/home/user/thesis.avi': that file would be replaced. Overwrite? [y/N] ";
+    // clang-format on
 }
 
 void TestLinkTrust::question()
@@ -118,6 +124,7 @@ void TestLinkTrust::question()
 
 void TestLinkTrust::sourceNamed_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("shown");
 
@@ -129,6 +136,7 @@ void TestLinkTrust::sourceNamed_data()
     QTest::newRow("another descriptor stays") << "/proc/self/fd/30: x /proc/self/fd/6"
                                               << "/proc/self/fd/30: x /proc/self/fd/6";
     QTest::newRow("twice") << "/proc/self/fd/3 /proc/self/fd/3." << "/v/notes.avi /v/notes.avi.";
+    // clang-format on
 }
 
 void TestLinkTrust::sourceNamed()

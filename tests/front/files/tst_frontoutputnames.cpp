@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names the front gives the files it makes beside the output, the same
 // on every system.
 #include <QtTest>
@@ -17,6 +18,7 @@ private slots:
 
 void TestFrontOutputNames::names_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("partial");  // the partial's name for the number as an attempt
@@ -29,6 +31,7 @@ void TestFrontOutputNames::names_data()
     QTest::newRow("no ending") << "output" << 1 << "output.part-42-1" << "output-new";
     QTest::newRow("leading dot") << ".avi" << 1 << ".avi.part-42-1" << ".avi-new";
     QTest::newRow("ending alone") << "output." << 1 << "output.part-42-1." << "output-new.";
+    // clang-format on
 }
 
 void TestFrontOutputNames::names()
@@ -45,6 +48,7 @@ void TestFrontOutputNames::names()
 
 void TestFrontOutputNames::kinds_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("link");
     QTest::addColumn<QChar>("type");
     QTest::addColumn<QString>("words");  // what a refusal calls it
@@ -59,6 +63,7 @@ void TestFrontOutputNames::kinds_data()
     QTest::newRow("link to a folder") << true << QChar('d') << "a link to a folder";
     QTest::newRow("link to a FIFO") << true << QChar('p') << "a link to a FIFO (a named pipe)";
     QTest::newRow("something else") << false << QChar('o') << "something that is not a file";
+    // clang-format on
 }
 
 void TestFrontOutputNames::kinds()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a later run may remove a named partial it finds recorded: only a
 // gone front's own file, still the very same, in the same boot.
 #include <QtTest>
@@ -37,7 +38,7 @@ PartialNow found(const char *boot, std::optional<unsigned long long> start,
     return now;
 }
 
-} // namespace
+}  // namespace
 
 class TestFrontPartialRecordText : public QObject
 {
@@ -55,6 +56,7 @@ private slots:
 
 void TestFrontPartialRecordText::verdict_data()
 {
+    // clang-format off
     QTest::addColumn<PartialNow>("now");
     QTest::addColumn<QString>("name");           // the name recorded; empty: output.part-4242.avi
     QTest::addColumn<quint64>("recordedMount");  // the mount recorded; 0: none known
@@ -90,6 +92,7 @@ void TestFrontPartialRecordText::verdict_data()
         << found("boot-a", {}, same, 0, true) << QString() << quint64(0) << StaleVerdict::DropRecordOnly;
     QTest::newRow("a mount number recorded, none now")
         << found("boot-a", {}, same, 0, false) << QString() << quint64(77) << StaleVerdict::DropRecordOnly;
+    // clang-format on
 }
 
 void TestFrontPartialRecordText::verdict()
@@ -107,6 +110,7 @@ void TestFrontPartialRecordText::verdict()
 
 void TestFrontPartialRecordText::partialNames_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("partial");  // of the form front 42 gives its partials
 
@@ -124,6 +128,7 @@ void TestFrontPartialRecordText::partialNames_data()
     QTest::newRow("two endings") << "output.part-42.avi.bak" << false;
     QTest::newRow("nothing before the mark") << ".part-42.avi" << false;
     QTest::newRow("a user's file") << "thesis.avi" << false;
+    // clang-format on
 }
 
 void TestFrontPartialRecordText::partialNames()
@@ -154,6 +159,7 @@ void TestFrontPartialRecordText::textRoundTrip()
 
 void TestFrontPartialRecordText::brokenRecords_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("text");
     const QByteArray head = "boot b\npid 1\nstart 2\nfolder 3 4\nfile 5 6\nmount 7\n";
     QTest::newRow("empty") << QByteArray();
@@ -165,6 +171,7 @@ void TestFrontPartialRecordText::brokenRecords_data()
     QTest::newRow("no process number") << QByteArray("boot b\npid 0\nstart 2\nfolder 3 4\nfile 5 6\nmount 7\nname x\n");
     // An older front's record, without its mount, proves nothing.
     QTest::newRow("no mount") << QByteArray("boot b\npid 1\nstart 2\nfolder 3 4\nfile 5 6\nname x.part-1.avi\n");
+    // clang-format on
 }
 
 void TestFrontPartialRecordText::brokenRecords()

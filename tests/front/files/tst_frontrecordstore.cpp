@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What both systems' stores of partial records share: the record files'
 // names, tried in turn, and which records speak of the folder at hand.
 #include <QtTest>
@@ -17,6 +18,7 @@ private slots:
 
 void TestFrontRecordStore::writing_data()
 {
+    // clang-format off
     QTest::addColumn<int>("taken");     // how many names are taken already
     QTest::addColumn<bool>("whole");    // whether the file made is written whole
     QTest::addColumn<int>("tried");     // how many names were tried
@@ -26,6 +28,7 @@ void TestFrontRecordStore::writing_data()
     QTest::newRow("third name") << 2 << true << 3 << "/r/partial-7-2";
     QTest::newRow("not written whole") << 1 << false << 2 << "";
     QTest::newRow("every name taken") << 100 << true << 100 << "";
+    // clang-format on
 }
 
 void TestFrontRecordStore::writing()
@@ -51,6 +54,7 @@ void TestFrontRecordStore::writing()
 
 void TestFrontRecordStore::forFolder_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("boot");        // the boot now
     QTest::addColumn<quint64>("folderInode");  // the folder at hand, on device 5
     QTest::addColumn<bool>("broken");         // the text is not a record
@@ -60,6 +64,7 @@ void TestFrontRecordStore::forFolder_data()
     QTest::newRow("this boot, another folder") << "b1" << quint64(8) << false << false;
     QTest::newRow("another boot, another folder") << "b2" << quint64(8) << false << true;
     QTest::newRow("not a record") << "b1" << quint64(9) << true << false;
+    // clang-format on
 }
 
 void TestFrontRecordStore::forFolder()
@@ -69,10 +74,11 @@ void TestFrontRecordStore::forFolder()
     QFETCH(bool, broken);
     QFETCH(bool, looked);
 
-    const PartialRecord record = PartialRecordStore::recordOf("b1", 12, 34, {5, 9}, {5, 77}, "output.part-12.avi");
+    const PartialRecord record =
+        PartialRecordStore::recordOf("b1", 12, 34, {5, 9}, {5, 77}, "output.part-12.avi");
     const std::string text = broken ? std::string("boot b1\n") : recordText(record);
-    const std::optional<PartialRecord> read
-        = PartialRecordStore::recordForFolder(text, boot.toStdString(), {5, folderInode});
+    const std::optional<PartialRecord> read =
+        PartialRecordStore::recordForFolder(text, boot.toStdString(), {5, folderInode});
     QCOMPARE(read.has_value(), looked);
     if (read) {
         QCOMPARE(read->pid, 12LL);

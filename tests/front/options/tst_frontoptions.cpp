@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include "ArgumentLists.h"
@@ -11,7 +12,7 @@ QStringList words(const QString &text)
     return text.split(' ', Qt::SkipEmptyParts);
 }
 
-} // namespace
+}  // namespace
 
 class TestFrontOptions : public QObject
 {
@@ -28,6 +29,7 @@ private slots:
 
 void TestFrontOptions::translation_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("classic");
     QTest::addColumn<QString>("xvidEncoder");
     QTest::addColumn<bool>("canAsk");
@@ -48,6 +50,7 @@ void TestFrontOptions::translation_data()
         << words("-i a -vcodec xvid -b 150. o") << "mpeg4" << true
         << words("-i a -vcodec mpeg4 -vtag XVID -b:v 150k -g 300 -mbd rd -trellis 1 "
                  "-flags +mv4+aic -cmp 2 -subcmp 2 -threads:v 2 -maxrate 150k -bufsize 300k -fps_mode cfr o");
+    // clang-format on
 }
 
 void TestFrontOptions::translation()
@@ -65,6 +68,7 @@ void TestFrontOptions::translation()
 
 void TestFrontOptions::outputFile_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
 
@@ -81,6 +85,7 @@ void TestFrontOptions::outputFile_data()
     QTest::newRow("no input") << words("-version") << "";
     QTest::newRow("stdout") << words("-i a -f avi -") << "";
     QTest::newRow("nothing") << QStringList() << "";
+    // clang-format on
 }
 
 void TestFrontOptions::outputFile()
@@ -94,6 +99,7 @@ void TestFrontOptions::outputFile()
 // take a value, as FFmpeg reads them.
 void TestFrontOptions::readOnce_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<bool>("yes");  // -y given as an option
@@ -109,6 +115,7 @@ void TestFrontOptions::readOnce_data()
                               << words("-n -i a o.avi");
     QTest::newRow("-i at the end") << words("-y -i") << QStringList{} << true << false << words("-i");
     QTest::newRow("nothing") << QStringList() << QStringList() << false << false << QStringList();
+    // clang-format on
 }
 
 void TestFrontOptions::readOnce()

@@ -16,6 +16,7 @@ private slots:
 
 void TestPictureRate::pictureRate_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("command");  // the arguments FFmpeg is run with
     QTest::addColumn<double>("rate");      // -1: none
 
@@ -31,6 +32,7 @@ void TestPictureRate::pictureRate_data()
     QTest::newRow("not a rate") << "-i a.mp4 -r fast o.avi" << -1.0;
     QTest::newRow("nothing per second") << "-i a.mp4 -r 0 o.avi" << -1.0;
     QTest::newRow("-r is the output's name") << "-i a.mp4 -r" << -1.0;
+    // clang-format on
 }
 
 void TestPictureRate::pictureRate()

@@ -21,6 +21,7 @@ private slots:
 
 void TestSourceTranslation::filters_data()
 {
+    // clang-format off
     QTest::addColumn<SourceFacts>("facts");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("translated");
@@ -61,6 +62,7 @@ void TestSourceTranslation::filters_data()
     QTest::newRow("no sound wanted: no -ac")
         << withChannels(videoFacts(640, 480), 6) << "-i in.mp4 -an -s 320x240 out.avi"
         << "-i in.mp4 -an -s 320x240 -fps_mode cfr out.avi";
+    // clang-format on
 }
 
 void TestSourceTranslation::filters()
@@ -78,6 +80,7 @@ void TestSourceTranslation::filters()
 
 void TestSourceTranslation::colourTags_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("withFacts");
     QTest::addColumn<bool>("tagged");
@@ -91,6 +94,7 @@ void TestSourceTranslation::colourTags_data()
         << QString("-i in.mp4 -vcodec xvid out.avi") << true << false;
     QTest::newRow("another codec")
         << QString("-i in.mp4 -vcodec mpeg4 -s 320x240 out.avi") << true << false;
+    // clang-format on
 }
 
 void TestSourceTranslation::colourTags()

@@ -59,6 +59,7 @@ private slots:
 
 void TestFrontRateNote::note_data()
 {
+    // clang-format off
     QTest::addColumn<double>("asked");     // negative: not known
     QTest::addColumn<qlonglong>("bytes");  // negative: not known
     QTest::addColumn<double>("seconds");   // negative: not known
@@ -90,6 +91,7 @@ void TestFrontRateNote::note_data()
     QTest::newRow("no length") << 150.0 << 2100000LL << -1.0 << none;
     QTest::newRow("a length of zero") << 150.0 << 2100000LL << 0.0 << none;
     QTest::newRow("an asked rate of zero") << 0.0 << 2100000LL << 60.0 << none;
+    // clang-format on
 }
 
 void TestFrontRateNote::note()
@@ -111,6 +113,7 @@ void TestFrontRateNote::note()
 
 void TestFrontRateNote::askedRate_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("rate");
     QTest::addColumn<double>("kilobits");  // negative: none
 
@@ -124,6 +127,7 @@ void TestFrontRateNote::askedRate_data()
     QTest::newRow("another unit") << "150kb" << -1.0;
     QTest::newRow("negative") << "-150k" << -1.0;
     QTest::newRow("zero") << "0k" << -1.0;
+    // clang-format on
 }
 
 void TestFrontRateNote::askedRate()
@@ -139,6 +143,7 @@ void TestFrontRateNote::askedRate()
 
 void TestFrontRateNote::videoBytes_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<qlonglong>("bytes");  // negative: none
 
@@ -169,6 +174,7 @@ void TestFrontRateNote::videoBytes_data()
     QTest::newRow("sound only") << avi(audio, sound) << -1LL;
     QTest::newRow("not an AVI") << QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16) << -1LL;
     QTest::newRow("empty") << QByteArray() << -1LL;
+    // clang-format on
 }
 
 void TestFrontRateNote::videoBytes()

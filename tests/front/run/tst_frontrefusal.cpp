@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversions the front refuses before anything is written: which
 // refusal a command and what was found at its output make, and each
 // refusal's last line and exit status.
@@ -15,7 +16,7 @@ std::vector<std::string> fromQt(const QStringList &list)
     return words;
 }
 
-} // namespace
+}  // namespace
 
 class TestFrontRefusal : public QObject
 {
@@ -32,6 +33,7 @@ private slots:
 
 void TestFrontRefusal::refusal_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("output");
     QTest::addColumn<bool>("notAFile");
@@ -75,6 +77,7 @@ void TestFrontRefusal::refusal_data()
                                        << "/w/o\\x1B]0;x\\x07ut is not a file a video can replace (a folder, "
                                           "or a link to nothing). It was there before this run and is left "
                                           "in place.";
+    // clang-format on
 }
 
 void TestFrontRefusal::refusal()
@@ -88,8 +91,9 @@ void TestFrontRefusal::refusal()
     QFETCH(QString, line);
 
     const std::string same = sameAsOutput.toStdString();
-    const OutputLook look{output.toStdString(), notAFile,
-                          [&same](const std::string &input) { return !same.empty() && input == same; }};
+    const OutputLook look{output.toStdString(), notAFile, [&same](const std::string &input) {
+                              return !same.empty() && input == same;
+                          }};
     const std::vector<std::string> given = fromQt(arguments);
     QCOMPARE(choosesNoVideo(given), noVideo);
     const std::optional<Refusal> refusal = refusalOf(given, look, nameTellsFormat);
@@ -103,6 +107,7 @@ void TestFrontRefusal::refusal()
 
 void TestFrontRefusal::ending_data()
 {
+    // clang-format off
     QTest::addColumn<int>("reason");
     QTest::addColumn<bool>("existed");
     QTest::addColumn<QString>("line");
@@ -127,6 +132,7 @@ void TestFrontRefusal::ending_data()
     QTest::newRow("no partial, no output")
         << int(Refusal::NoPartial) << false << "Failed: no new file can be made beside /w/real.avi: Permission denied."
         << 1;
+    // clang-format on
 }
 
 void TestFrontRefusal::ending()
@@ -157,6 +163,7 @@ void TestFrontRefusal::ending()
 // is asked, unless FFprobe did not look or was not told the format.
 void TestFrontRefusal::noVideoSource_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("probed");  // the file was given to FFprobe
     QTest::addColumn<int>("facts");    // 0: FFprobe could not read it; 1: picture; 2: sound only; 3: neither
@@ -174,6 +181,7 @@ void TestFrontRefusal::noVideoSource_data()
     QTest::newRow("format given") << QStringList{"-f", "avi"} + plain << true << 0 << QString();
     QTest::newRow("a format for the output only")
         << QStringList{"-i", "/v/notes.mp4", "-f", "avi", "/w/output.avi"} << true << 0 << refused;
+    // clang-format on
 }
 
 void TestFrontRefusal::noVideoSource()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of a run, decided from its facts alone: whether the new video is
 // kept, the last line, and the exit status.
 #include <QtTest>
@@ -37,7 +38,8 @@ RunFacts sized(RunFacts facts, std::uintmax_t bytes, double source = -1, bool ex
     return facts;
 }
 
-Placement placed(Placement::Outcome outcome, const std::string &where = {}, const std::string &problem = {})
+Placement placed(Placement::Outcome outcome, const std::string &where = {},
+                 const std::string &problem = {})
 {
     Placement placement;
     placement.outcome = outcome;
@@ -46,7 +48,7 @@ Placement placed(Placement::Outcome outcome, const std::string &where = {}, cons
     return placement;
 }
 
-} // namespace
+}  // namespace
 
 class TestFrontRunEnding : public QObject
 {
@@ -61,6 +63,7 @@ private slots:
 
 void TestFrontRunEnding::ending_data()
 {
+    // clang-format off
     QTest::addColumn<RunFacts>("facts");
     QTest::addColumn<bool>("keeps");
     QTest::addColumn<Placement>("placement");  // what the commit did, when it keeps
@@ -274,6 +277,7 @@ void TestFrontRunEnding::ending_data()
     notStarted.problem = "Permission denied";
     QTest::newRow("not started") << notStarted << false << none
                                  << "Failed: FFmpeg could not be started: Permission denied" << 1;
+    // clang-format on
 }
 
 void TestFrontRunEnding::ending()
@@ -292,6 +296,7 @@ void TestFrontRunEnding::ending()
 
 void TestFrontRunEnding::amounts_data()
 {
+    // clang-format off
     QTest::addColumn<double>("bytes");  // a whole number; double for the table's sake
     QTest::addColumn<QString>("size");
     QTest::addColumn<double>("seconds");
@@ -311,6 +316,7 @@ void TestFrontRunEnding::amounts_data()
     QTest::newRow("the length of a short clip") << 7310400.0 << "7.3 MB" << 180.03 << "3:00";
     QTest::newRow("a GiB") << 1073741824.0 << "1.1 GB" << 3599.4 << "59:59";
     QTest::newRow("an hour") << 4700000000.0 << "4.7 GB" << 3723.4 << "1:02:03";
+    // clang-format on
 }
 
 void TestFrontRunEnding::amounts()

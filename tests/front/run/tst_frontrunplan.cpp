@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decisions of a run that the front takes before and after FFmpeg, from
 // their inputs alone: what FFmpeg is told, whether the fallback encoder is
 // worth a try, how a run stopped and what the title says of it.
@@ -76,7 +77,7 @@ RunResult writeFailed(RunResult result, bool diskFull)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 class TestFrontRunPlan : public QObject
 {
@@ -96,6 +97,7 @@ private slots:
 
 void TestFrontRunPlan::ffmpegArguments_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("partial");
     QTest::addColumn<bool>("nameTellsFormat");
@@ -115,6 +117,7 @@ void TestFrontRunPlan::ffmpegArguments_data()
     QTest::newRow("output not last") << in + QStringList{"out.avi", "-y"} << "out.part-1.avi" << true
                                      << in + QStringList{"out.avi", "-y"};
     QTest::newRow("nothing given") << QStringList{} << "out.part-1.avi" << true << QStringList{};
+    // clang-format on
 }
 
 void TestFrontRunPlan::ffmpegArguments()
@@ -125,12 +128,14 @@ void TestFrontRunPlan::ffmpegArguments()
     QFETCH(QStringList, expected);
 
     // The output is out.avi in every row.
-    QCOMPARE(toQt(argumentsForFfmpeg(fromQt(arguments), "out.avi", partial.toStdString(), nameTellsFormat)),
+    QCOMPARE(toQt(argumentsForFfmpeg(fromQt(arguments), "out.avi", partial.toStdString(),
+                                     nameTellsFormat)),
              expected);
 }
 
 void TestFrontRunPlan::stop_data()
 {
+    // clang-format off
     QTest::addColumn<RunResult>("result");
     QTest::addColumn<RunStop>("stop");
     QTest::addColumn<int>("status");
@@ -150,6 +155,7 @@ void TestFrontRunPlan::stop_data()
     QTest::newRow("trailer not written, exit 0") << writeFailed(exited(0), true) << RunStop::Failed << 0;
     QTest::newRow("file not closed, exit 0") << writeFailed(exited(0), false) << RunStop::Failed << 0;
     QTest::newRow("a packet not written") << writeFailed(exited(1), true) << RunStop::Failed << 1;
+    // clang-format on
 }
 
 void TestFrontRunPlan::stop()
@@ -169,6 +175,7 @@ void TestFrontRunPlan::stop()
 
 void TestFrontRunPlan::fallback_data()
 {
+    // clang-format off
     QTest::addColumn<RunResult>("result");
     QTest::addColumn<bool>("xvid");
     QTest::addColumn<bool>("mayHelp");
@@ -178,6 +185,7 @@ void TestFrontRunPlan::fallback_data()
     QTest::newRow("failed, no Xvid") << exited(1) << false << false;
     QTest::newRow("finished") << exited(0) << true << false;
     QTest::newRow("stopped") << interrupted(255, true, true, 2) << true << false;
+    // clang-format on
 }
 
 void TestFrontRunPlan::fallback()
@@ -191,6 +199,7 @@ void TestFrontRunPlan::fallback()
 
 void TestFrontRunPlan::state_data()
 {
+    // clang-format off
     QTest::addColumn<int>("stop");
     QTest::addColumn<int>("exitStatus");
     QTest::addColumn<RunState>("state");
@@ -200,6 +209,7 @@ void TestFrontRunPlan::state_data()
     QTest::newRow("stopped by the user") << int(RunStop::StoppedByUser) << 130 << RunState::Stopped;
     QTest::newRow("failed") << int(RunStop::Failed) << 1 << RunState::Failed;
     QTest::newRow("stopped from outside") << int(RunStop::StoppedFromOutside) << 143 << RunState::Failed;
+    // clang-format on
 }
 
 void TestFrontRunPlan::state()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many channels the source's sound is mixed down to for the handheld,
 // from the source's facts alone.
 
@@ -16,6 +17,7 @@ private slots:
 
 void TestSoundMixdown::channels_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("hasAudio");
     QTest::addColumn<int>("sourceChannels");  // 0: FFprobe did not tell
     QTest::addColumn<int>("mixdown");         // 0: left as it is
@@ -27,6 +29,7 @@ void TestSoundMixdown::channels_data()
     QTest::newRow("7.1 to stereo")                << true << 8 << 2;
     QTest::newRow("count unknown: left as it is") << true << 0 << 0;
     QTest::newRow("no sound, whatever the count") << false << 6 << 0;
+    // clang-format on
 }
 
 void TestSoundMixdown::channels()

@@ -17,6 +17,7 @@ private slots:
 
 void TestSourceColourTags::sourceTags_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("transfer");
     QTest::addColumn<QString>("primaries");
     QTest::addColumn<QString>("matrix");
@@ -54,6 +55,7 @@ void TestSourceColourTags::sourceTags_data()
     QTest::newRow("RGB") << ""
                          << ""
                          << "gbr" << false << 0 << 0;
+    // clang-format on
 }
 
 void TestSourceColourTags::sourceTags()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FFprobe's answer about a source, read into the facts the front works with.
 
 #include <QtTest>
@@ -18,6 +19,7 @@ private slots:
 
 void TestSourceFacts::reading_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("answer");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
@@ -61,6 +63,7 @@ void TestSourceFacts::reading_data()
            "streams.stream.1.color_transfer=\"unknown\"\n"
            "format.duration=\"3.000000\"\n"
         << 720 << 576 << 64 << 45 << 0 << "" << "tt" << 6 << 3.0;
+    // clang-format on
 }
 
 void TestSourceFacts::reading()
@@ -95,6 +98,7 @@ void TestSourceFacts::reading()
 // them for a Matroska file whose track says them (made with mkvmerge).
 void TestSourceFacts::lightLevels_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("sideData");
     QTest::addColumn<double>("masteringPeak");
     QTest::addColumn<double>("contentPeak");
@@ -108,6 +112,7 @@ void TestSourceFacts::lightLevels_data()
         << "side_data.0.rotation=-90\nside_data.1.max_content=1600\n" << 0.0 << 1600.0;
     QTest::newRow("a zero denominator says nothing") << "side_data.0.max_luminance=\"1000/0\"\n" << 0.0 << 0.0;
     QTest::newRow("none") << "" << 0.0 << 0.0;
+    // clang-format on
 }
 
 void TestSourceFacts::lightLevels()

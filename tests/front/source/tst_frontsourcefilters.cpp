@@ -24,12 +24,15 @@ SourceFacts withLevels(SourceFacts facts, double masteringPeak, double contentPe
 QStringList toneMapped(const QString &transfer, const QString &primaries, const QString &matrix,
                        const QString &range, int white, const QString &peak)
 {
-    return {"zscale=transferin=" + transfer + ":primariesin=" + primaries + ":matrixin=" + matrix + ":rangein="
-                + range + ":transfer=linear:primaries=" + primaries + ":npl=" + QString::number(white),
-            "format=gbrpf32le", "zscale=transferin=linear:primariesin=" + primaries + ":transfer=linear:primaries=709",
-            "tonemap=tonemap=mobius:param=0.8:desat=0:peak=" + peak,
-            "zscale=transferin=linear:primariesin=709:transfer=709:primaries=709:matrix=170m:range=limited",
-            "format=yuv420p"};
+    return {
+        "zscale=transferin=" + transfer + ":primariesin=" + primaries + ":matrixin=" + matrix
+            + ":rangein=" + range + ":transfer=linear:primaries=" + primaries
+            + ":npl=" + QString::number(white),
+        "format=gbrpf32le",
+        "zscale=transferin=linear:primariesin=" + primaries + ":transfer=linear:primaries=709",
+        "tonemap=tonemap=mobius:param=0.8:desat=0:peak=" + peak,
+        "zscale=transferin=linear:primariesin=709:transfer=709:primaries=709:matrix=170m:range=limited",
+        "format=yuv420p"};
 }
 
 QStringList split(const char *chain)
@@ -45,7 +48,7 @@ QStringList toQt(const std::vector<std::string> &list)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 class TestSourceFilters : public QObject
 {
@@ -64,6 +67,7 @@ private slots:
 
 void TestSourceFilters::filters_data()
 {
+    // clang-format off
     QTest::addColumn<SourceFacts>("facts");
     QTest::addColumn<QStringList>("video");
     QTest::addColumn<int>("audioChannels");
@@ -141,6 +145,7 @@ void TestSourceFilters::filters_data()
     QTest::newRow("sound only, 7.1") << soundOnly << QStringList() << 2;
     SourceFacts sizeUnknown = videoFacts(0, 0);
     QTest::newRow("size unknown: nothing") << sizeUnknown << QStringList() << 0;
+    // clang-format on
 }
 
 void TestSourceFilters::filters()
@@ -158,6 +163,7 @@ void TestSourceFilters::filters()
 // levels: what each is taken to be in, and the levels it is mapped by.
 void TestSourceFilters::toneMapping_data()
 {
+    // clang-format off
     QTest::addColumn<SourceFacts>("facts");
     QTest::addColumn<QStringList>("mapping");
 
@@ -219,6 +225,7 @@ void TestSourceFilters::toneMapping_data()
     QTest::newRow("HLG: levels left to its nominal display")
         << withLevels(withColour(hd, "arib-std-b67", "bt2020", "bt2020nc"), 4000, 2000)
         << toneMapped("arib-std-b67", "2020", "2020_ncl", "limited", 203, "4.926");
+    // clang-format on
 }
 
 void TestSourceFilters::toneMapping()
@@ -227,11 +234,13 @@ void TestSourceFilters::toneMapping()
     QFETCH(QStringList, mapping);
 
     const SourceFilters filters = sourceFilters(facts, 320, 240);
-    QCOMPARE(toQt(filters.video), QStringList{"scale=320:180"} + mapping + split("setsar=1,pad=320:240:0:30:black"));
+    QCOMPARE(toQt(filters.video),
+             QStringList{"scale=320:180"} + mapping + split("setsar=1,pad=320:240:0:30:black"));
 }
 
 void TestSourceFilters::lookNeeded_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("codec");
     QTest::addColumn<QString>("fieldOrder");
     QTest::addColumn<bool>("needed");
@@ -242,6 +251,7 @@ void TestSourceFilters::lookNeeded_data()
     QTest::newRow("DV says bottom first") << "dvvideo" << "bb" << false;
     QTest::newRow("Theora cannot be interlaced") << "theora" << "unknown" << false;
     QTest::newRow("GIF cannot be interlaced") << "gif" << "" << false;
+    // clang-format on
 }
 
 void TestSourceFilters::lookNeeded()
@@ -260,6 +270,7 @@ void TestSourceFilters::lookNeeded()
 
 void TestSourceFilters::fieldLook_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("order");
 
@@ -316,6 +327,7 @@ void TestSourceFilters::fieldLook_data()
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         QTest::newRow(name) << QString::fromUtf8(file.readAll()) << order;
     }
+    // clang-format on
 }
 
 void TestSourceFilters::fieldLook()
@@ -324,7 +336,6 @@ void TestSourceFilters::fieldLook()
     QFETCH(QString, order);
     QCOMPARE(QString::fromStdString(fieldOrderSeen(output.toStdString())), order);
 }
-
 
 QTEST_APPLESS_MAIN(TestSourceFilters)
 #include "tst_frontsourcefilters.moc"

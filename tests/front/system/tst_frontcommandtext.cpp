@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include "ArgumentLists.h"
@@ -10,7 +11,7 @@ QStringList words(const QString &text)
     return text.split(' ', Qt::SkipEmptyParts);
 }
 
-} // namespace
+}  // namespace
 
 class TestFrontCommandText : public QObject
 {
@@ -25,6 +26,7 @@ private slots:
 
 void TestFrontCommandText::readableCommand_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
 
@@ -35,6 +37,7 @@ void TestFrontCommandText::readableCommand_data()
     QTest::newRow("shell characters") << QStringList{"x", R"(a"b$c`d\e)", "f'g"}
                                       << R"(x "a\"b\$c\`d\\e" "f'g")";
     QTest::newRow("empty") << QStringList{"ffmpeg", "-i", ""} << R"(ffmpeg -i "")";
+    // clang-format on
 }
 
 void TestFrontCommandText::readableCommand()
@@ -46,6 +49,7 @@ void TestFrontCommandText::readableCommand()
 
 void TestFrontCommandText::windowsCommandLine_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
 
@@ -57,6 +61,7 @@ void TestFrontCommandText::windowsCommandLine_data()
     QTest::newRow("backslashes before a quote") << QStringList{"x", R"(a\\"b)"} << R"(x "a\\\\\"b")";
     QTest::newRow("trailing backslash") << QStringList{"x", R"(C:\My Videos\)"} << R"(x "C:\My Videos\\")";
     QTest::newRow("empty") << QStringList{"x", ""} << R"(x "")";
+    // clang-format on
 }
 
 void TestFrontCommandText::windowsCommandLine()
