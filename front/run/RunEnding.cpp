@@ -139,44 +139,14 @@ std::string unfinishedLine(const RunFacts &facts)
     return "Failed: FFmpeg ended, but the new video was not finished (its index or its length is missing).";
 }
 
-}  // namespace
-
-bool keepsWhatWasWritten(const RunFacts &facts)
+// The last line of a run that keeps nothing it wrote, by how it stopped, and
+// its exit status; userStatus is what a stop by the user exits with.
+Ending unkeptEnding(const RunFacts &facts, int userStatus)
 {
-    // Only a whole file takes any name, however FFmpeg ended.
-    if (facts.output.empty() || !facts.partialWritten || !facts.partialWhole || facts.writeFailed
-        || shortOfConverted(facts))
-        return false;
-    if (facts.stop == RunStop::Finished)
-        return true;
-    return facts.stop == RunStop::StoppedByUser && facts.writtenSeconds
-           && *facts.writtenSeconds > 0;
-}
-
-Ending endingOf(const RunFacts &facts, const Placement &placement)
-{
-    const int userStatus = facts.status == CtrlC ? 128 + CtrlC : 0;
-    if (keepsWhatWasWritten(facts)) {
-        const bool finished = facts.stop == RunStop::Finished;
-        if (notPlaced(placement) && finished)
-            return {"Failed: the new video" + notPlacedText(facts, placement), 1};
-        return {finished ? writtenLine(facts, placement) : stoppedLine(facts, placement),
-                finished ? 0 : userStatus};
-    }
-
-    const bool stoppedOnPurpose = facts.stop == RunStop::StoppedByUser
-                                  || facts.stop == RunStop::StoppedFromOutside
-                                  || facts.stop == RunStop::StoppedBeforeStart;
-    if (facts.diskFull && !facts.output.empty() && !stoppedOnPurpose)
-        return {diskFullLine(facts),
-                facts.stop == RunStop::Failed && facts.status != 0 ? facts.status : 1};
-
     std::string line;
     int exitStatus = 1;
     switch (facts.stop) {
     case RunStop::Finished:
-        if (facts.output.empty())
-            return {"Done: FFmpeg finished without errors.", 0};
         line = unfinishedLine(facts);
         break;
     case RunStop::StoppedByUser:
@@ -215,9 +185,48 @@ Ending endingOf(const RunFacts &facts, const Placement &placement)
         line = "Failed: FFmpeg could not be started: " + facts.problem;
         break;
     }
+    return {line, exitStatus};
+}
+
+}  // namespace
+
+bool keepsWhatWasWritten(const RunFacts &facts)
+{
+    // Only a whole file takes any name, however FFmpeg ended.
+    if (facts.output.empty() || !facts.partialWritten || !facts.partialWhole || facts.writeFailed
+        || shortOfConverted(facts))
+        return false;
+    if (facts.stop == RunStop::Finished)
+        return true;
+    return facts.stop == RunStop::StoppedByUser && facts.writtenSeconds
+           && *facts.writtenSeconds > 0;
+}
+
+Ending endingOf(const RunFacts &facts, const Placement &placement)
+{
+    const int userStatus = facts.status == CtrlC ? 128 + CtrlC : 0;
+    if (keepsWhatWasWritten(facts)) {
+        const bool finished = facts.stop == RunStop::Finished;
+        if (notPlaced(placement) && finished)
+            return {"Failed: the new video" + notPlacedText(facts, placement), 1};
+        return {finished ? writtenLine(facts, placement) : stoppedLine(facts, placement),
+                finished ? 0 : userStatus};
+    }
+
+    const bool stoppedOnPurpose = facts.stop == RunStop::StoppedByUser
+                                  || facts.stop == RunStop::StoppedFromOutside
+                                  || facts.stop == RunStop::StoppedBeforeStart;
+    if (facts.diskFull && !facts.output.empty() && !stoppedOnPurpose)
+        return {diskFullLine(facts),
+                facts.stop == RunStop::Failed && facts.status != 0 ? facts.status : 1};
+
+    if (facts.stop == RunStop::Finished && facts.output.empty())
+        return {"Done: FFmpeg finished without errors.", 0};
+    Ending ending = unkeptEnding(facts, userStatus);
     if (facts.diskFull)
-        line += " The disk is full.";
-    return {line + keptText(facts), exitStatus};
+        ending.line += " The disk is full.";
+    ending.line += keptText(facts);
+    return ending;
 }
 
 Ending endingOf(const Refusal &refusal)
