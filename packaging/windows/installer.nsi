@@ -108,4 +108,12 @@ Section "Uninstall"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
+    ; The uninstaller runs from a copy of itself in a folder of the user's
+    ; temporary folder, so that its own file above can go. Windows removes
+    ; that copy at its next start, as NSIS asks it to before this runs; the
+    ; folder, asked for first, is not empty then and would stay: asked for
+    ; again here, after the copy. RMDir takes only an empty folder.
+    ${If} $EXEDIR != $INSTDIR
+        RMDir /REBOOTOK "$EXEDIR"
+    ${EndIf}
 SectionEnd

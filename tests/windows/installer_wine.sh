@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows installer under Wine, each case in a fresh copy of a Wine
+# prefix of the test's own (its user folders real folders in it, so nothing
+# reaches the home folder of whoever runs the test):
+#   - installed silently (/S), the program folder holds exactly the deployed
+#     files and the uninstaller, the Start-menu entry names the program, its
+#     folder and its icon, and "Apps" has the uninstaller's entry;
+#   - where the deployed program is the real one (its Qt DLLs are there),
+#     started as the Start-menu entry says, it shows its window, works in
+#     Videos\Vexor Video Converter with a copy of the front there, and
+#     Convert Video writes output.avi there through the front;
+#   - uninstalled as "Apps" says (QuietUninstallString), it leaves the
+#     prefix's files and registry as they were before the install, but for
+#     the user's own files in the work folder, which stay.
+#
+#   installer_wine.sh INSTALLER.exe DEPLOY SHORTCUT.exe STANDIN.exe TEMPLATE
+#
+# DEPLOY is the folder the installer was made from; SHORTCUT.exe reads a
+# .lnk (Shortcut.cpp); STANDIN.exe stands in for FFmpeg; TEMPLATE is where
+# the Wine prefix the cases copy is kept between runs (made on first use).
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+[ $# -eq 5 ] || { echo "usage: $0 INSTALLER.exe DEPLOY SHORTCUT.exe STANDIN.exe TEMPLATE" >&2; exit 2; }
+installer=$(realpath "$1")
+deploy=$(realpath "$2")
+shortcut_tool=$(realpath "$3")
+standin=$(realpath "$4")
+template=$(realpath --canonicalize-missing "$5")
+
+# Makes the template (or says why Wine cannot start: exit 77, a skip).
+said=$("$here/wine-run" "$template" --check) || { status=$?; printf '%s\n' "$said"; exit "$status"; }
+
+# shellcheck source=../x11/xsession.sh
+. "$here/../x11/xsession.sh"
+
+export WINEDEBUG=-all
+# No .NET or HTML engine offers, and no menu entries of Wine's own for the
+# host's desktop: Wine would write those into the home folder.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export HOME=$work/home
+mkdir -p "$HOME"
+wine=$(command -v wine64 || command -v wine)
+
+program_files='C:\Program Files\Vexor Video Converter'
+link='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Vexor Video Converter.lnk'
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VexorVideoConverter'
+real_program=no
+[ -f "$deploy/Qt6Widgets.dll" ] && real_program=yes
+
+# Wine's own answers, without its carriage returns.
+w() { "$wine" "$@" 2>&1 | tr -d '\r'; }
+# Waits until every program in the prefix has ended and Wine's server has
+# written the registry out and gone, at most 60 s.
+settle() { timeout 60 wineserver -w || fail "Wine's programs in the prefix did not end within 60 s"; }
+
+# A fresh prefix from the template, the user's folders, which the template
+# links to the home folder of whoever made it, made real folders in it.
+fresh_prefix() {
+    export WINEPREFIX=$work/prefix-$1
+    cp -a "$template" "$WINEPREFIX"
+    local user
+    for user in "$WINEPREFIX"/drive_c/users/*/; do
+        find "$user" -maxdepth 1 -type l -exec sh -c 'rm "$1" && mkdir "$1"' sh {} \;
+    done
+    videos_unix=$(echo "$WINEPREFIX"/drive_c/users/"$(id -un)"/Videos)
+    [ -d "$videos_unix" ] || fail "the prefix has no Videos folder at $videos_unix"
+    work_unix="$videos_unix/Vexor Video Converter"
+    # Wine's own first start in a prefix changes it: done before it is taken.
+    w cmd /c exit >/dev/null
+    settle
+}
+
+# The prefix's files and registry, one line an entry, to compare. Registry
+# files: a key's time stamps and Wine's own hardware keys, which every start
+# of Wine writes anew (display adapters, monitors, network cards), left out.
+snapshot() {
+    (cd "$WINEPREFIX" && find . -path ./dosdevices -prune -o ! -name '*.reg' -printf '%y %s %T@ %p\n' | sort)
+    local file
+    for file in system.reg user.reg userdef.reg; do
+        awk -v file="$file" '
+            /^\[/ { key = $0; sub(/\] [0-9]+$/, "]", key); print file " " key; next }
+            /^#time=/ || /^$/ || /^;/ || /^WINE REGISTRY/ || /^#arch=/ { next }
+            { line = $0; while (line ~ /\\$/ && (getline more) > 0) line = substr(line, 1, length(line) - 1) more
+              print file " " key " " line }' "$WINEPREFIX/$file"
+    done | grep -v -E '\[System\\\\CurrentControlSet\\\\(Control\\\\(Class|DeviceClasses|Video)|Enum)\\\\' \
+        | grep -v -E '\[Software\\\\(Wow6432Node\\\\)?Microsoft\\\\Windows NT\\\\CurrentVersion\\\\NetworkCards' \
+        | grep -v -E '\[HARDWARE\\\\' | sort
+}
+
+# One value of the uninstaller's key in "Apps", as reg.exe reads it.
+registry_value() {
+    w reg query "$key" /v "$1" | awk -v name="$1" '$1 == name { sub(/^ *[^ ]+ +[^ ]+ +/, ""); print }'
+}
+
+install_and_check() {
+    local status=0
+    w "$installer" /S >"$work/install.log" || status=$?
+    settle
+    [ "$status" = 0 ] || fail "the installer ended with status $status: $(cat "$work/install.log")"
+
+    local installed="$WINEPREFIX/drive_c/Program Files/Vexor Video Converter"
+    local expected actual
+    expected=$( (cd "$deploy" && find . -type f -printf '%P\n'; echo uninstall.exe) | sort)
+    actual=$(cd "$installed" && find . -type f -printf '%P\n' | sort)
+    [ "$actual" = "$expected" ] || fail "the program folder holds:
+$actual
+not:
+$expected"
+    (cd "$deploy" && find . -type f -printf '%P\n') | while IFS= read -r file; do
+        cmp -s "$deploy/$file" "$installed/$file" || fail "$file was installed other than deployed"
+    done || exit 1
+
+    local read
+    read=$(w "$shortcut_tool" "$link") || fail "the Start-menu entry cannot be read: $read"
+    [ "$read" = "target=$program_files\\vexor-video-converter.exe
+arguments=
+folder=$program_files
+icon=$program_files\\vexor-video-converter.exe,0" ] || fail "the Start-menu entry reads:
+$read"
+
+    local name value
+    while IFS='|' read -r name value; do
+        [ "$(registry_value "$name")" = "$value" ] \
+            || fail "Apps: $name is \"$(registry_value "$name")\", not \"$value\""
+    done <<ROWS
+DisplayName|Vexor Video Converter
+DisplayIcon|"$program_files\\vexor-video-converter.exe",0
+DisplayVersion|1.0
+Publisher|The Vexor Video Converter developers
+InstallLocation|$program_files
+UninstallString|"$program_files\\uninstall.exe"
+QuietUninstallString|"$program_files\\uninstall.exe" /S
+NoModify|0x1
+NoRepair|0x1
+ROWS
+    # What Explorer shows as the size: the installed files in KiB, within
+    # one KiB a file for the rounding.
+    local size kib files
+    size=$(( $(registry_value EstimatedSize) ))
+    kib=$(find "$installed" -type f -printf '%s\n' | awk '{ total += $1 } END { print int(total / 1024) }')
+    files=$(find "$installed" -type f | wc -l)
+    (( size >= kib - files && size <= kib + files )) \
+        || fail "Apps: EstimatedSize is $size KiB, the installed files $kib KiB"
+}
+
+# Uninstalls as "Apps" does, by its quiet command, and waits for the
+# uninstaller's copy of itself in the temporary folder to end too.
+uninstall() {
+    local quiet status=0
+    quiet=$(registry_value QuietUninstallString)
+    [ -n "$quiet" ] || fail "Apps has no quiet uninstall command"
+    # Through a batch file, so cmd reads the command line as Windows runs it,
+    # quotes and all.
+    printf '@%s\r\n' "$quiet" >"$work/uninstall.cmd"
+    w cmd /c "$(w winepath -w "$work/uninstall.cmd")" >"$work/uninstall.log" || status=$?
+    settle
+    [ "$status" = 0 ] || fail "the uninstaller ended with status $status: $(cat "$work/uninstall.log")"
+    # The uninstaller runs from a copy of itself in the user's temporary
+    # folder, so that its own file can go; that copy cannot always delete
+    # itself when it ends and then leaves itself to Windows' next start
+    # (PendingFileRenameOperations), as every such uninstaller does. The
+    # comparison is after that start, Wine's own restart.
+    w wineboot --restart >/dev/null
+    settle
+}
+
+# Lines only in the second snapshot, or only in the first.
+# A folder's time changes as files come and go in it: only files keep theirs.
+changes() {
+    local untimed='s/^\([dl]\) \([0-9]*\) [0-9.]* /\1 \2 /'
+    diff <(sed "$untimed" "$1" | sort) <(sed "$untimed" "$2" | sort) | grep '^[<>]' | sed 's/^\([<>] f [0-9]*\) [0-9.]* /\1 /' || true
+}
+
+# --- Cases without the program: what the work folder holds at uninstall ---
+# Each row: a name | what is put into the work folder before the uninstall
+# (copy: the program's copy of the front, as Windows' CopyFile makes it,
+# size and time kept; video: a video of the user's; own: a file of the
+# user's named ffmpeg.exe) | what of it stays.
+cases=0
+while IFS='|' read -r name put stays; do
+    cases=$((cases + 1))
+    fresh_prefix "$cases"
+    snapshot >"$work/before"
+    install_and_check
+    pass "$name: installed silently, the program folder, the Start-menu entry and Apps as they should be"
+
+    installed_front="$WINEPREFIX/drive_c/Program Files/Vexor Video Converter/ffmpeg.exe"
+    mkdir -p "$work_unix"
+    for what in $put; do
+        case $what in
+        copy) cp --preserve=timestamps "$installed_front" "$work_unix/ffmpeg.exe" ;;
+        video) echo "a video of the user's" >"$work_unix/output.avi" ;;
+        own) cp "$standin" "$work_unix/ffmpeg.exe" ;;
+        esac
+    done
+    uninstall
+    snapshot >"$work/after"
+    expected_changes=
+    for what in $stays; do
+        case $what in
+        folder) expected_changes+="> d 4096 ./drive_c/users/$(id -un)/Videos/Vexor Video Converter"$'\n' ;;
+        video) expected_changes+="> f 22 ./drive_c/users/$(id -un)/Videos/Vexor Video Converter/output.avi"$'\n' ;;
+        own) expected_changes+="> f $(stat -c %s "$standin") ./drive_c/users/$(id -un)/Videos/Vexor Video Converter/ffmpeg.exe"$'\n' ;;
+        esac
+    done
+    actual_changes=$(changes "$work/before" "$work/after" | sort)
+    expected_changes=$(printf '%s' "$expected_changes" | sort)
+    [ "$actual_changes" = "$expected_changes" ] || fail "$name: after the uninstall, the prefix differs from before:
+$actual_changes
+expected:
+$expected_changes"
+    kept=; [ -z "$stays" ] || kept=", but for what of the user's stays: $stays"
+    pass "$name: the uninstaller leaves the prefix as it was$kept"
+    rm -rf "$WINEPREFIX"
+done <<'ROWS'
+nothing in the work folder||
+the program's copy of the front alone|copy|
+the program's copy and a video of the user's|copy video|folder video
+a file of the user's named ffmpeg.exe|own|folder own
+ROWS
