@@ -30,7 +30,8 @@ StartPlan planStartFolder(const StartFacts &facts)
     StartPlan plan;
     // The program's own ffmpeg.exe is the installed front, in a folder the
     // user cannot write: that one does not count.
-    if (facts.currentHoldsEncoder && !sameFolder(facts.current, facts.programFolder))
+    if (!facts.installed
+        || (facts.currentHoldsEncoder && !sameFolder(facts.current, facts.programFolder)))
         return plan;
     plan.stay = false;
     if (facts.videos.isEmpty()) {

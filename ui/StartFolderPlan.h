@@ -12,6 +12,7 @@ struct StartFacts
 {
     QString current;           // the folder it was started in
     QString programFolder;     // the folder of its own .exe (where the front is installed)
+    bool installed;            // the installer put it there: its uninstaller is beside it
     bool currentHoldsEncoder;  // an ffmpeg.exe in the folder it was started in
     QString videos;            // the user's Videos folder; empty when the system names none
 };
@@ -27,12 +28,14 @@ struct StartPlan
 // The folder for converted videos inside the Videos folder.
 extern const char *const WorkFolderName;
 
-// Started from a folder of the user's that holds an ffmpeg.exe, the program
-// works there, as it always has. Started from the Start menu (whose
-// shortcut starts it in its own folder, under Program Files, where the user
-// cannot write) or from anywhere without an encoder, it works in
-// Videos\Vexor Video Converter, where output.avi lands where people look.
-// Folders are compared as Windows does: in any letter case, either slash.
+// The program as deployed, a portable folder, works where it is started, as
+// on Linux. Installed, started from a folder of the user's that holds an
+// ffmpeg.exe, it works there too. Started from the Start menu (whose entry
+// starts it in its own folder, under Program Files, where the user cannot
+// write, and whose ffmpeg.exe does not count) or from anywhere without an
+// encoder, it works in Videos\Vexor Video Converter, where output.avi lands
+// where people look. Folders are compared as Windows does: in any letter
+// case, with either slash.
 StartPlan planStartFolder(const StartFacts &facts);
 
 // What is at the front's place in the work folder.

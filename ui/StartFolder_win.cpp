@@ -41,6 +41,8 @@ bool enterStartFolder(QString &problem)
     StartFacts facts;
     facts.current = QDir::currentPath();
     facts.programFolder = programFolder;
+    // The installer's uninstall.exe; a portable folder has none.
+    facts.installed = QFileInfo(programFolder + QStringLiteral("/uninstall.exe")).isFile();
     facts.currentHoldsEncoder =
         QFileInfo(QDir::current().filePath(QStringLiteral("ffmpeg.exe"))).isFile();
     facts.videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);

@@ -23,6 +23,7 @@ const QString Work = QStringLiteral("C:/Users/ann/Videos/Vexor Video Converter")
 
 void TestStartFolderPlan::plan_data()
 {
+    QTest::addColumn<bool>("installed");
     QTest::addColumn<QString>("current");
     QTest::addColumn<bool>("holdsEncoder");
     QTest::addColumn<QString>("videos");
@@ -31,22 +32,29 @@ void TestStartFolderPlan::plan_data()
     QTest::addColumn<bool>("fails");
 
     QTest::newRow("the Start menu: the program's own folder")
-        << Program << true << Videos << false << Work << false;
+        << true << Program << true << Videos << false << Work << false;
     QTest::newRow("the program's own folder in other letter case, slashes")
-        << QStringLiteral("c:/program files/VEXOR video converter/") << true << Videos << false
-        << Work << false;
-    QTest::newRow("a folder of the user's with an ffmpeg.exe")
-        << QStringLiteral("D:\\clips") << true << Videos << true << QString() << false;
-    QTest::newRow("a folder without an ffmpeg.exe")
-        << QStringLiteral("C:\\Users\\ann") << false << Videos << false << Work << false;
-    QTest::newRow("the Videos folder with a trailing backslash")
-        << QStringLiteral("C:\\Users\\ann") << false << QStringLiteral("C:\\Users\\ann\\Videos\\")
+        << true << QStringLiteral("c:/program files/VEXOR video converter/") << true << Videos
         << false << Work << false;
-    QTest::newRow("no Videos folder") << Program << true << QString() << false << QString() << true;
+    QTest::newRow("a folder of the user's with an ffmpeg.exe")
+        << true << QStringLiteral("D:\\clips") << true << Videos << true << QString() << false;
+    QTest::newRow("a folder without an ffmpeg.exe")
+        << true << QStringLiteral("C:\\Users\\ann") << false << Videos << false << Work << false;
+    QTest::newRow("the Videos folder with a trailing backslash")
+        << true << QStringLiteral("C:\\Users\\ann") << false
+        << QStringLiteral("C:\\Users\\ann\\Videos\\") << false << Work << false;
+    QTest::newRow("portable: in its own folder")
+        << false << Program << true << Videos << true << QString() << false;
+    QTest::newRow("portable: in a folder without an ffmpeg.exe")
+        << false << QStringLiteral("C:\\Users\\ann") << false << Videos << true << QString()
+        << false;
+    QTest::newRow("no Videos folder")
+        << true << Program << true << QString() << false << QString() << true;
 }
 
 void TestStartFolderPlan::plan()
 {
+    QFETCH(bool, installed);
     QFETCH(QString, current);
     QFETCH(bool, holdsEncoder);
     QFETCH(QString, videos);
@@ -54,7 +62,7 @@ void TestStartFolderPlan::plan()
     QFETCH(QString, work);
     QFETCH(bool, fails);
 
-    const StartPlan plan = planStartFolder({current, Program, holdsEncoder, videos});
+    const StartPlan plan = planStartFolder({current, Program, installed, holdsEncoder, videos});
     QCOMPARE(plan.stay, stay);
     QCOMPARE(plan.work, work);
     QCOMPARE(!plan.problem.isEmpty(), fails);
