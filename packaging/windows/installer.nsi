@@ -97,6 +97,11 @@ Function un.RemoveFrontCopy
     ${EndIf}
 done:
     RMDir "$R0"
+    ; The front's notes of conversions under way, one file each while it
+    ; runs: the folders go once empty; a note left by a conversion that was
+    ; cut off stays with them, for the front to clear up.
+    RMDir "$LOCALAPPDATA\vexor-video-converter\partials"
+    RMDir "$LOCALAPPDATA\vexor-video-converter"
     SetShellVarContext all
 FunctionEnd
 

@@ -81,6 +81,9 @@ int main()
                     toUtf8(link.icon).c_str(), link.iconIndex);
         return 0;
     }
+    // As Explorer, which has the foreground when the entry is clicked, lets
+    // the program it starts take the keyboard.
+    AllowSetForegroundWindow(ASFW_ANY);
     std::wstring line =
         L"\"" + link.target + L"\"" + (link.arguments.empty() ? L"" : L" " + link.arguments);
     STARTUPINFOW startup{};

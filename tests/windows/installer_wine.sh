@@ -34,6 +34,22 @@ said=$("$here/wine-run" "$template" --check) || { status=$?; printf '%s\n' "$sai
 # shellcheck source=../x11/xsession.sh
 . "$here/../x11/xsession.sh"
 
+# Wine's programs are ended by id (the mark xsession.sh gives them) and
+# waited for, at most 10 s, before the test's folder with the prefixes goes.
+finish() {
+    local status=$? pid left
+    left=$(marked_processes)
+    for pid in $left; do kill "$pid" 2>/dev/null || true; done
+    for _ in $(seq 100); do
+        left=$(for pid in $left; do [ -e "/proc/$pid" ] && echo "$pid"; done)
+        [ -n "$left" ] || break
+        sleep 0.1
+    done
+    (exit "$status")
+    cleanup
+}
+trap finish EXIT
+
 export WINEDEBUG=-all
 # No .NET or HTML engine offers, and no menu entries of Wine's own for the
 # host's desktop: Wine would write those into the home folder.
@@ -219,3 +235,91 @@ the program's copy of the front alone|copy|
 the program's copy and a video of the user's|copy video|folder video
 a file of the user's named ffmpeg.exe|own|folder own
 ROWS
+
+# --- The installed program, started as the Start-menu entry says ----------
+if [ "$real_program" = no ]; then
+    echo "SKIP: the deployed program is a stand-in (no Qt DLLs in $deploy), so it is not started"
+    exit 0
+fi
+fresh_prefix program
+snapshot >"$work/before"
+install_and_check
+pass "the program: installed silently, the program folder, the Start-menu entry and Apps as they should be"
+
+start_x
+# A Unix path as Wine's programs name it.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+mkdir "$work/encoder" "$work/my videos"
+cp "$standin" "$work/encoder/ffmpeg.exe"
+printf 'not a real video\n' >"$work/my videos/holiday clip.mp4"
+record=$work/record.txt
+export VEXOR_FFMPEG STANDIN_RECORD STANDIN_WRITE=avi
+VEXOR_FFMPEG=$(windows_path "$work/encoder/ffmpeg.exe")
+STANDIN_RECORD=$(windows_path "$record")
+runs_ended() { grep -c '^end ' "$record" 2>/dev/null || true; }
+
+# Into a file: the program keeps the output it inherits open while it runs.
+"$wine" "$shortcut_tool" --start "$link" >"$work/started.txt" 2>&1 \
+    || fail "the Start-menu entry did not start the program: $(cat "$work/started.txt")"
+window=$(EVENTUALLY_SECONDS=60 await_drawn 'Vexor Video Converter' 466x289 60 150 '#141518') \
+    || fail "the installed program showed no window"
+installed_front="$WINEPREFIX/drive_c/Program Files/Vexor Video Converter/ffmpeg.exe"
+cmp -s "$installed_front" "$work_unix/ffmpeg.exe" \
+    || fail "the work folder $work_unix has no copy of the front: $(ls -la "$work_unix" 2>&1)"
+# The uninstaller knows the copy by these two.
+[ "$(stat -c '%s %Y' "$work_unix/ffmpeg.exe")" = "$(stat -c '%s %Y' "$installed_front")" ] \
+    || fail "the front's copy has not the installed front's size and time"
+pass "started as the Start-menu entry says, it shows its window and puts the front into Videos\\Vexor Video Converter"
+
+video=$(windows_path "$work/my videos/holiday clip.mp4")
+point_in "$window" 152 116 && xdotool click 1
+file_dialog() { xdotool search --onlyvisible --class vexor-video-converter | grep -v "^$window\$" | head -1; }
+EVENTUALLY_SECONDS=20 eventually '[ -n "$(file_dialog)" ]' || fail "the file dialog did not open"
+dialog=$(file_dialog)
+# Windows gives a new dialog the keyboard; with no window manager, the test does.
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+eventually '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$dialog" ]' || fail "the file dialog did not get the keyboard"
+xdotool type --delay 2 "$video" && xdotool key Return
+eventually '[ -z "$(file_dialog)" ]' || fail "the file dialog did not close"
+point_in "$window" 312 116 && xdotool click 1
+EVENTUALLY_SECONDS=30 eventually '[ "$(runs_ended)" = 1 ]' || fail "Convert Video started no encoder: $(cat "$record" 2>/dev/null)"
+work_windows="C:\\users\\$(id -un)\\Videos\\Vexor Video Converter"
+grep -qxF "folder $work_windows" "$record" || fail "FFmpeg did not run in the work folder: $(cat "$record")"
+# The dialog's answer may come with either slash; Windows takes both.
+tr '/' '\\' <"$record" | grep -qxF "arg $video" || fail "FFmpeg did not get the chosen video: $(cat "$record")"
+EVENTUALLY_SECONDS=20 eventually '[ "$(head -c 4 "$work_unix/output.avi" 2>/dev/null)" = RIFF ]' \
+    || fail "no output.avi in the work folder: $(ls -la "$work_unix")"
+pass "Convert Video writes output.avi into the work folder through the front there"
+
+# The front's console holds its window with "Press Enter to close this
+# window": Enter there, as a person presses it, and the close glyph.
+console_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        case "$(xprop -id "$id" WM_CLASS 2>/dev/null)" in *conhost* | *wineconsole*) echo "$id" && return ;; esac
+    done
+}
+EVENTUALLY_SECONDS=10 eventually '[ -n "$(console_window)" ]' || fail "no console window for the front"
+console=$(console_window)
+xdotool windowfocus --sync "$console" 2>/dev/null
+eventually '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$console" ]' || fail "the console did not get the keyboard"
+xdotool key Return
+EVENTUALLY_SECONDS=10 eventually '[ -z "$(console_window)" ]' || fail "Enter did not close the front's console"
+point_in "$window" 452 5 && xdotool click 1
+EVENTUALLY_SECONDS=10 eventually '! has_window "Vexor Video Converter"' || fail "the close glyph did not end the program"
+settle
+uninstall
+snapshot >"$work/after"
+# Two keys of the user's that others write, and that stay: the console's
+# defaults, which Windows has from the start and Wine's console writes at
+# its first window; and Qt's file dialog's last folder, which Qt keeps for
+# every Qt program that names no organisation, so it is not ours to take.
+actual_changes=$(changes "$work/before" "$work/after" \
+    | grep -v -F -e '> user.reg [Console]' -e '> user.reg [Software\\QtProject\\OrganizationDefaults\\FileDialog]' | sort)
+expected_changes=$(printf '%s\n' "> d 4096 ./drive_c/users/$(id -un)/Videos/Vexor Video Converter" \
+    "> f $(stat -c %s "$work_unix/output.avi") ./drive_c/users/$(id -un)/Videos/Vexor Video Converter/output.avi" | sort)
+[ "$actual_changes" = "$expected_changes" ] || fail "the program: after the uninstall, the prefix differs from before:
+$actual_changes
+expected:
+$expected_changes"
+pass "the program: the uninstaller leaves the prefix as it was, but for the user's output.avi and its folder"
