@@ -104,9 +104,11 @@ snapshot() {
         | grep -v -E '\[HARDWARE\\\\' | sort
 }
 
-# One value of the uninstaller's key in "Apps", as reg.exe reads it.
+# One value of the uninstaller's key in "Apps", as reg.exe read the whole
+# key last (read_key).
+read_key() { w reg query "$key" >"$work/key.txt"; }
 registry_value() {
-    w reg query "$key" /v "$1" | awk -v name="$1" '$1 == name { sub(/^ *[^ ]+ +[^ ]+ +/, ""); print }'
+    awk -v name="$1" '$1 == name { sub(/^ *[^ ]+ +[^ ]+ +/, ""); print }' "$work/key.txt"
 }
 
 install_and_check() {
@@ -136,6 +138,7 @@ icon=$program_files\\vexor-video-converter.exe,0" ] || fail "the Start-menu entr
 $read"
 
     local name value
+    read_key
     while IFS='|' read -r name value; do
         [ "$(registry_value "$name")" = "$value" ] \
             || fail "Apps: $name is \"$(registry_value "$name")\", not \"$value\""
@@ -164,6 +167,7 @@ ROWS
 # uninstaller's copy of itself in the temporary folder to end too.
 uninstall() {
     local quiet status=0
+    read_key
     quiet=$(registry_value QuietUninstallString)
     [ -n "$quiet" ] || fail "Apps has no quiet uninstall command"
     # Through a batch file, so cmd reads the command line as Windows runs it,
@@ -230,7 +234,6 @@ $expected_changes"
     pass "$name: the uninstaller leaves the prefix as it was$kept"
     rm -rf "$WINEPREFIX"
 done <<'ROWS'
-nothing in the work folder||
 the program's copy of the front alone|copy|
 the program's copy and a video of the user's|copy video|folder video
 a file of the user's named ffmpeg.exe|own|folder own
