@@ -104,15 +104,20 @@ import -window root "$shots/windows-main-window$suffix.png"
 start_window_beneath 1000x740+0+0
 beneath_pid=${pids[-1]}
 eventually "has_window 'Event Tester'" || fail "no window beneath"
-xdotool windowraise "$window"
-point 2 2 && xdotool click 1
-eventually '[ "$(beneath_presses)" = 1 ]' || fail "a click on white did not reach the window beneath"
+# A window manager raises a window it is asked to activate; without one, X does.
+if [ "$manager" = openbox ]; then
+    xdotool windowactivate --sync "$window"
+else
+    xdotool windowraise "$window"
+fi
+# The body first: a window manager raises the window a click reaches, so
+# after the click on white the window beneath is on top. Once the
+# see-through click has arrived beneath, so would have the body's, had it
+# gone through.
 point 60 150 && xdotool click 1
-# A see-through click after it: once that one has arrived beneath, so
-# would have the body's, had it gone through.
 point 2 2 && xdotool click 1
-eventually '[ "$(beneath_presses)" -ge 2 ]' || fail "a click on white did not reach the window beneath"
-[ "$(beneath_presses)" = 2 ] || fail "a click on the body went through to the window beneath"
+eventually '[ "$(beneath_presses)" -ge 1 ]' || fail "a click on white did not reach the window beneath"
+[ "$(beneath_presses)" = 1 ] || fail "a click on the body went through to the window beneath"
 pass "white is click-through to the window beneath, the body is not"
 kill "$beneath_pid"
 eventually "! has_window 'Event Tester'" || fail "the window beneath did not go"
