@@ -41,21 +41,33 @@ endforeach()
 
 set(VEXOR_DEPLOY_DIR ${CMAKE_BINARY_DIR}/deploy CACHE INTERNAL "The folder the Windows program runs from")
 set(deploy ${VEXOR_DEPLOY_DIR})
-set(files
-    $<TARGET_FILE:vexor-video-converter> $<TARGET_FILE:encoderfront>
-    $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::Concurrent>
-    ${runtime_dlls})
+set(targets vexor-video-converter encoderfront Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Concurrent)
+set(files ${runtime_dlls})
+set(deployed)
+foreach(target IN LISTS targets)
+    list(APPEND files $<TARGET_FILE:${target}>)
+    list(APPEND deployed ${deploy}/$<TARGET_FILE_NAME:${target}>)
+endforeach()
+foreach(dll IN LISTS runtime_dlls)
+    get_filename_component(name ${dll} NAME)
+    list(APPEND deployed ${deploy}/${name})
+endforeach()
+set(platform Qt6::QWindowsIntegrationPlugin)
+set(style Qt6::QWindowsVistaStylePlugin)
+list(APPEND deployed ${deploy}/platforms/$<TARGET_FILE_NAME:${platform}> ${deploy}/styles/$<TARGET_FILE_NAME:${style}>)
 set(stamp ${CMAKE_CURRENT_BINARY_DIR}/windows-deploy.stamp)
 # Made anew each time, so nothing left from an earlier build stays in it.
 add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${deploy}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${deploy}/platforms ${deploy}/styles
     COMMAND ${CMAKE_COMMAND} -E copy ${files} ${deploy}
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> ${deploy}/platforms
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> ${deploy}/styles
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${platform}> ${deploy}/platforms
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${style}> ${deploy}/styles
+    # Debian's MinGW runtime comes with its symbols, a third of the folder.
+    COMMAND ${CMAKE_STRIP} --strip-unneeded ${deployed}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS vexor-video-converter encoderfront ${files}
-        $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>
+    DEPENDS ${targets} ${files}
+        $<TARGET_FILE:${platform}> $<TARGET_FILE:${style}>
     COMMENT "Deploying the Windows program into ${deploy}"
     VERBATIM)
 add_custom_target(windows-deploy ALL DEPENDS ${stamp})

@@ -57,18 +57,33 @@ STANDIN_RECORD=$(windows_path "$record")
 runs_ended() { grep -c '^end ' "$record" 2>/dev/null || true; }
 last_arguments() { awk '/^begin / { n = 0; delete a } /^arg / { a[++n] = substr($0, 5) }
     END { for (i = 1; i <= n; i++) print a[i] }' "$record"; }
-# What the front hands FFmpeg for preset N's rates (video kb/s, sound kb/s)
-# and the video VIDEO: libxvid and MP3 at the handheld's size and rate, and a
-# file of its own beside output.avi, renamed once FFmpeg has finished.
+# What the front hands FFmpeg for a preset's rates (video, sound) and the
+# video VIDEO: its progress through a pipe of its own, libxvid and MP3 at the
+# handheld's size and rate, and a file of its own beside output.avi, renamed
+# once FFmpeg has finished. Qt names the chosen file with forward slashes.
 expected_arguments() {
-    printf '%s\n' -y -i "$3" -vcodec libxvid -vtag XVID -acodec libmp3lame -b:v "$1" -r 30 -s 320x240 \
+    printf '%s\n' -nostats -loglevel level+info -progress '\\.\pipe\vexor-progress-#' \
+        -y -i "${3//\\//}" -vcodec libxvid -vtag XVID -acodec libmp3lame -b:v "$1" -r 30 -s 320x240 \
         -b:a "$2" -ar 48000 -g 300 -trellis 1 -fps_mode cfr -vf setpts=PTS+1105/48000/TB \
         -avoid_negative_ts disabled "$(windows_path "$work/app")\\output.part-#.avi"
 }
-# The last run's arguments, the front's process number in the output's name as #.
-seen_arguments() { last_arguments | sed 's/\\output\.part-[0-9]*\.avi$/\\output.part-#.avi/'; }
+# The last run's arguments, the front's process number and run in the
+# names of the pipe and of the output as #.
+seen_arguments() {
+    last_arguments | sed -e 's/\\output\.part-[0-9]*\.avi$/\\output.part-#.avi/' \
+        -e 's/\\vexor-progress-[0-9]*-[0-9]*$/\\vexor-progress-#/'
+}
+
+# The program's visible windows, for a failure's message.
+shown_windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --class vexor-video-converter 2>/dev/null); do
+        printf '%s "%s" %s at %s;' "$id" "$(xdotool getwindowname "$id")" "$(size_of "$id")" "$(origin_of "$id")"
+    done
+}
 
 started=${EPOCHREALTIME/./}
+rm -f "$shots/windows-console$suffix.png"
 (cd "$work/app" && exec "$wine" vexor-video-converter.exe) >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
@@ -87,17 +102,25 @@ pass "opens at 224,145 with a window shape"
 import -window root "$shots/windows-main-window$suffix.png"
 
 start_window_beneath 1000x740+0+0
+beneath_pid=${pids[-1]}
 eventually "has_window 'Event Tester'" || fail "no window beneath"
-xdotool windowraise "$window"
-point 2 2 && xdotool click 1
-eventually '[ "$(beneath_presses)" = 1 ]' || fail "a click on white did not reach the window beneath"
+# A window manager raises a window it is asked to activate; without one, X does.
+if [ "$manager" = openbox ]; then
+    xdotool windowactivate --sync "$window"
+else
+    xdotool windowraise "$window"
+fi
+# The body first: a window manager raises the window a click reaches, so
+# after the click on white the window beneath is on top. Once the
+# see-through click has arrived beneath, so would have the body's, had it
+# gone through.
 point 60 150 && xdotool click 1
-# A see-through click after it: once that one has arrived beneath, so
-# would have the body's, had it gone through.
 point 2 2 && xdotool click 1
-eventually '[ "$(beneath_presses)" -ge 2 ]' || fail "a click on white did not reach the window beneath"
-[ "$(beneath_presses)" = 2 ] || fail "a click on the body went through to the window beneath"
+eventually '[ "$(beneath_presses)" -ge 1 ]' || fail "a click on white did not reach the window beneath"
+[ "$(beneath_presses)" = 1 ] || fail "a click on the body went through to the window beneath"
 pass "white is click-through to the window beneath, the body is not"
+kill "$beneath_pid"
+eventually "! has_window 'Event Tester'" || fail "the window beneath did not go"
 
 read -r x0 y0 < <(origin)
 point 60 150 && xdotool mousedown 1
@@ -111,11 +134,38 @@ point 152 116 && xdotool click 1
 file_dialog() { xdotool search --onlyvisible --class vexor-video-converter | grep -v "^$window\$" | head -1; }
 EVENTUALLY_SECONDS=20 eventually '[ -n "$(file_dialog)" ]' || fail "the file dialog did not open"
 file_dialog=$(file_dialog)
-eventually '[ "$(xdotool getwindowfocus)" = "$file_dialog" ]' || fail "the file dialog did not get the keyboard"
+# Wine's own dialog. Drawn, its face shows at the bottom left; the keyboard
+# goes to it with the pointer over it where no window manager gives focus.
+read -r dialog_width dialog_height < <(size_of "$file_dialog" | tr x ' ')
+eventually '[ "$(pixel_in "$file_dialog" 5 $((dialog_height - 5)))" = "#F5F5F5" ]' || fail "the file dialog was not drawn"
+point_in "$file_dialog" $((dialog_width / 2)) $((dialog_height / 2))
 import -window root "$shots/windows-file-dialog$suffix.png"
 xdotool type --delay 2 "$video" && xdotool key Return
 eventually '[ -z "$(file_dialog)" ]' || fail "the file dialog did not close"
 pass "Open Video's dialog takes a typed path"
+
+# The front's console windows: Wine's conhost.
+console_windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        case "$(xprop -id "$id" WM_CLASS 2>/dev/null)" in *conhost* | *wineconsole*) echo "$id" ;; esac
+    done
+}
+# The console says how the conversion went and waits for Enter: clicked,
+# so it has the keyboard, and Enter pressed, it closes. The first is kept as a screenshot.
+close_console() {
+    local console
+    EVENTUALLY_SECONDS=10 eventually '[ -n "$(console_windows)" ]' || fail "no console window appeared"
+    console=$(console_windows | head -1)
+    # Its title says the conversion is over once the front has said all.
+    EVENTUALLY_SECONDS=10 eventually '[[ "$(xdotool getwindowname "$console")" == Done* ]]' \
+        || fail "the console's title did not say Done: $(xdotool getwindowname "$console")"
+    if [ ! -e "$shots/windows-console$suffix.png" ]; then import -window root "$shots/windows-console$suffix.png"; fi
+    point_in "$console" 200 300 && xdotool click 1 && xdotool key Return
+    EVENTUALLY_SECONDS=10 eventually '[ -z "$(console_windows)" ]' || { import -window root "$shots/debug-console.png"; fail "Enter did not close the console: $(shown_windows) $(origin_of "$console")"; }
+    # The next conversion would be asked first whether to replace it.
+    rm -f "$work/app/output.avi"
+}
 
 # Convert Video before any preset was confirmed: preset 1's rates.
 point 312 116 && xdotool click 1
@@ -123,14 +173,9 @@ EVENTUALLY_SECONDS=30 eventually '[ "$(runs_ended)" = 1 ]' || fail "Convert Vide
 [ "$(seen_arguments)" = "$(expected_arguments 300k 192k "$video")" ] \
     || fail "the first conversion's encoder got: $(last_arguments)"
 EVENTUALLY_SECONDS=20 eventually '[ -s "$work/app/output.avi" ]' || fail "the front left no output.avi: $(ls "$work/app")"
-pass "Convert Video hands FFmpeg the typed video with preset 1's rates, and output.avi is there"
+close_console
+pass "Convert Video hands FFmpeg the typed video with preset 1's rates in a console, and output.avi is there"
 
-console_windows() {
-    local id
-    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-        case "$(xprop -id "$id" WM_CLASS 2>/dev/null)" in *conhost* | *wineconsole*) echo "$id" ;; esac
-    done
-}
 
 # Each preset chosen with the pointer and confirmed with Use Settings; the
 # next conversion carries its rates. Then the dialog opened again and Use
@@ -143,28 +188,40 @@ convert_expecting() {
     EVENTUALLY_SECONDS=30 eventually '[ "$(runs_ended)" = $((before + 1)) ]' || fail "Convert Video started no encoder"
     # shellcheck disable=SC2086 # two rates
     [ "$(seen_arguments)" = "$(expected_arguments $1 "$video")" ] || fail "$2: the encoder got: $(last_arguments)"
+    close_console
 }
+# The settings dialog, once drawn: the empty right of it shows the face
+# colour. Its points are given in its own client's coordinates (512x200);
+# without a window manager Wine draws the frame round it in the same window.
+settings_dialog() {
+    local id width height
+    id=$(EVENTUALLY_SECONDS=10 eventually "has_window 'Video Settings'" && window_named 'Video Settings') \
+        || fail "the settings dialog did not open: $(shown_windows)"
+    read -r width height < <(size_of "$id" | tr x ' ')
+    settings_left=$(((width - 512) / 2)) settings_top=$((height - 200 - (width - 512) / 2))
+    eventually '[ "$(pixel_in "$id" $((settings_left + 480)) $((settings_top + 130)))" = "#F5F5F5" ]' \
+        || fail "the settings dialog was not drawn: $(pixel_in "$id" $((settings_left + 480)) $((settings_top + 130)))"
+    dialog=$id
+}
+settings_point() { point_in "$dialog" $((settings_left + $1)) $((settings_top + $2)); }
+
 for preset in 5 2 4 1 3; do
     point 224 116 && xdotool click 1
-    dialog=$(EVENTUALLY_SECONDS=10 await_drawn 'Video Settings' 512x200 480 130 '#F0F0F0') \
-        || fail "the settings dialog did not open and draw: $(window_named 'Video Settings')"
+    settings_dialog
     [ "$preset" = 5 ] && import -window root "$shots/windows-settings-dialog$suffix.png"
-    point_in "$dialog" 22 $((16 + 24 * preset)) && xdotool click 1     # the preset's radio button
-    point_in "$dialog" 250 176 && xdotool click 1                      # Use Settings
+    settings_point 22 $((16 + 24 * preset)) && xdotool click 1     # the preset's radio button
+    settings_point 250 176 && xdotool click 1                      # Use Settings
     eventually "! has_window 'Video Settings'" || fail "Use Settings did not close the dialog"
     convert_expecting "${rates[preset]}" "preset $preset"
 done
 pass "every preset chosen with the pointer reaches FFmpeg as its rates"
 
 point 224 116 && xdotool click 1
-dialog=$(EVENTUALLY_SECONDS=10 await_drawn 'Video Settings' 512x200 480 130 '#F0F0F0') || fail "the settings dialog did not open again"
-point_in "$dialog" 250 176 && xdotool click 1
+settings_dialog
+settings_point 250 176 && xdotool click 1
 eventually "! has_window 'Video Settings'" || fail "Use Settings did not close the dialog"
 convert_expecting "${rates[3]}" "the dialog opened again"
 pass "the settings dialog keeps the preset last confirmed"
-
-EVENTUALLY_SECONDS=10 eventually '[ -n "$(console_windows)" ]' || true
-import -window root "$shots/windows-console$suffix.png"
 
 point 452 5 && xdotool click 1
 EVENTUALLY_SECONDS=10 eventually '! running "$program_pid"' || fail "the close glyph did not end the program"
