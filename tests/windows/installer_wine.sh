@@ -34,21 +34,27 @@ said=$("$here/wine-run" "$template" --check) || { status=$?; printf '%s\n' "$sai
 # shellcheck source=../x11/xsession.sh
 . "$here/../x11/xsession.sh"
 
-# Wine's programs are ended by id (the mark xsession.sh gives them) and
-# waited for, at most 10 s, before the test's folder with the prefixes goes.
+# Wine's programs are ended by id (the mark xsession.sh gives them, which
+# every Wine process started from the test carries) before the test's folder
+# with the prefixes goes: asked to end, and after 3 s made to (a Wine
+# service process can outlive its server and then takes no notice of
+# SIGTERM); at most 5 s in all. A signal that ends the test ends them too.
 finish() {
-    local status=$? pid left
-    left=$(marked_processes)
-    for pid in $left; do kill "$pid" 2>/dev/null || true; done
-    for _ in $(seq 100); do
-        left=$(for pid in $left; do [ -e "/proc/$pid" ] && echo "$pid"; done)
+    local status=$? pid left round
+    for round in $(seq 50); do
+        left=$(marked_processes)
         [ -n "$left" ] || break
+        for pid in $left; do
+            if ((round <= 30)); then kill "$pid"; else kill -KILL "$pid"; fi 2>/dev/null || true
+        done
         sleep 0.1
     done
     (exit "$status")
     cleanup
 }
 trap finish EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 
 export WINEDEBUG=-all
 # No .NET or HTML engine offers, and no menu entries of Wine's own for the
@@ -64,6 +70,8 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VexorVideoConverte
 real_program=no
 [ -f "$deploy/Qt6Widgets.dll" ] && real_program=yes
 
+# A Unix path as Wine's programs name it.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 # Wine's own answers, without its carriage returns.
 w() { "$wine" "$@" 2>&1 | tr -d '\r'; }
 # Waits until every program in the prefix has ended and Wine's server has
@@ -173,7 +181,7 @@ uninstall() {
     # Through a batch file, so cmd reads the command line as Windows runs it,
     # quotes and all.
     printf '@%s\r\n' "$quiet" >"$work/uninstall.cmd"
-    w cmd /c "$(w winepath -w "$work/uninstall.cmd")" >"$work/uninstall.log" || status=$?
+    w cmd /c "$(windows_path "$work/uninstall.cmd")" >"$work/uninstall.log" || status=$?
     settle
     [ "$status" = 0 ] || fail "the uninstaller ended with status $status: $(cat "$work/uninstall.log")"
     # The uninstaller runs from a copy of itself in the user's temporary
@@ -250,8 +258,6 @@ install_and_check
 pass "the program: installed silently, the program folder, the Start-menu entry and Apps as they should be"
 
 start_x
-# A Unix path as Wine's programs name it.
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 mkdir "$work/encoder" "$work/my videos"
 cp "$standin" "$work/encoder/ffmpeg.exe"
 printf 'not a real video\n' >"$work/my videos/holiday clip.mp4"
@@ -306,8 +312,17 @@ EVENTUALLY_SECONDS=10 eventually '[ -n "$(console_window)" ]' || fail "no consol
 console=$(console_window)
 xdotool windowfocus --sync "$console" 2>/dev/null
 eventually '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$console" ]' || fail "the console did not get the keyboard"
-xdotool key Return
-EVENTUALLY_SECONDS=10 eventually '[ -z "$(console_window)" ]' || fail "Enter did not close the front's console"
+# The title says Done once the run has ended; the front empties the
+# console's input just before it waits for Enter, so an Enter that came
+# before is lost, as it would be on Windows: pressed again until the window
+# goes, as a person would.
+EVENTUALLY_SECONDS=20 eventually 'xprop -id "$console" WM_NAME 2>/dev/null | grep -q "\"Done "' \
+    || fail "the front's console does not say Done: $(xprop -id "$console" WM_NAME 2>&1)"
+for _ in $(seq 10); do
+    xdotool key Return
+    EVENTUALLY_SECONDS=1 eventually '[ -z "$(console_window)" ]' && break
+done
+[ -z "$(console_window)" ] || fail "Enter did not close the front's console"
 point_in "$window" 452 5 && xdotool click 1
 EVENTUALLY_SECONDS=10 eventually '! has_window "Vexor Video Converter"' || fail "the close glyph did not end the program"
 settle
