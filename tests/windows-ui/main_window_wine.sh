@@ -122,9 +122,15 @@ pass "white is click-through to the window beneath, the body is not"
 kill "$beneath_pid"
 eventually "! has_window 'Event Tester'" || fail "the window beneath did not go"
 
+# Each step once the window has followed the one before, as a hand moves:
+# Wine tells the window where X has put it some moments later, and a move
+# of the pointer in between is measured from the old place (the window
+# jumps by that step twice, seen once in twenty runs).
 read -r x0 y0 < <(origin)
 point 60 150 && xdotool mousedown 1
-xdotool mousemove_relative 20 10 && xdotool mousemove_relative 30 15 && xdotool mouseup 1
+xdotool mousemove_relative 20 10
+eventually '[ "$(origin)" = "$((x0 + 20)) $((y0 + 10))" ]' || fail "dragging moved the window to $(origin)"
+xdotool mousemove_relative 30 15 && xdotool mouseup 1
 eventually '[ "$(origin)" = "$((x0 + 50)) $((y0 + 25))" ]' || fail "dragging moved the window to $(origin)"
 pass "dragging the picture moves the window exactly"
 
