@@ -149,7 +149,9 @@ $read"
     read_key
     while IFS='|' read -r name value; do
         [ "$(registry_value "$name")" = "$value" ] \
-            || fail "Apps: $name is \"$(registry_value "$name")\", not \"$value\""
+            || fail "Apps: $name is \"$(registry_value "$name")\", not \"$value\"; reg.exe read:
+$(cat "$work/key.txt")
+the installer said: $(cat "$work/install.log")"
     done <<ROWS
 DisplayName|Vexor Video Converter
 DisplayIcon|"$program_files\\vexor-video-converter.exe",0
