@@ -6,9 +6,11 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include "ConversionJob.h"
 #include "DroppedVideo.h"
+#include "StartFolder.h"
 #include "VisibleText.h"
 #include "Unit1.h"
 
@@ -18,6 +20,17 @@ int main(int argc, char *argv[])
     // No display name: Qt would add it to every other window's title. The
     // main window's own title is the program's name on the taskbar.
     QApplication::setApplicationName(QStringLiteral("vexor-video-converter"));
+
+    // Started from a menu, nobody reads the standard error: a window says it.
+    QString problem;
+    if (!enterStartFolder(problem)) {
+        std::fprintf(stderr, "vexor-video-converter: %s\n",
+                     visibleText(problem.toStdString()).c_str());
+        QMessageBox::critical(
+            nullptr, QStringLiteral("Vexor Video Converter"),
+            QStringLiteral("Vexor Video Converter cannot start: %1").arg(problem));
+        return 1;
+    }
 
     TForm1 Form1;
     // A video handed over by a file manager's Open With is chosen as a drop

@@ -41,6 +41,10 @@ RealEncoderSearch findRealEncoder(const std::string &frontPath)
     search.path = findInSearchPath(
         EncoderFileName, environmentVariable("PATH").value_or(""),
         [&](const std::string &candidate) { return !isSameFile(candidate, frontPath); });
+    const std::string standard = standardEncoderPath();
+    if (!search.found() && !standard.empty() && isProgramFile(standard)
+        && !isSameFile(standard, frontPath))
+        search.path = standard;
     if (!search.found())
         search.problem = notInstalledMessage();
     return search;
@@ -48,7 +52,8 @@ RealEncoderSearch findRealEncoder(const std::string &frontPath)
 
 std::string notInstalledMessage()
 {
-    return "FFmpeg is not installed: no ffmpeg program other than this encoder front was found on PATH.\n"
-           + installAdvice() + "\nor name the program in the environment variable "
-           + RealEncoderVariable + ".";
+    const std::string standard = standardEncoderPath();
+    return "FFmpeg is not installed: no ffmpeg program other than this encoder front was found on PATH"
+           + (standard.empty() ? std::string() : ", nor at " + standard) + ".\n" + installAdvice()
+           + "\nor name the program in the environment variable " + RealEncoderVariable + ".";
 }

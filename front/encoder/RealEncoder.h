@@ -16,8 +16,8 @@ struct RealEncoderSearch
 };
 
 // Finds the FFmpeg to hand the work to: the one VEXOR_FFMPEG names, or else
-// the first ffmpeg on PATH. The front is itself called ffmpeg and its folder
-// may well be on PATH, so any candidate that is the very same file as the
+// the first ffmpeg on PATH, or else the one at standardEncoderPath(). The front is itself called
+// ffmpeg and its folder may well be on PATH, so any candidate that is the very same file as the
 // front (the running program at frontPath) is passed over.
 RealEncoderSearch findRealEncoder(const std::string &frontPath);
 
@@ -30,5 +30,10 @@ std::string notInstalledMessage();
 // FFmpeg's file name on this system, and how to install it here.
 extern const char *const EncoderFileName;
 std::string installAdvice();
+
+// The one place besides PATH where FFmpeg is looked for, the one the README
+// tells people to put it: on Windows, where no package manager puts it on
+// PATH, a folder of the user's own programs; empty on other systems.
+std::string standardEncoderPath();
 
 #endif

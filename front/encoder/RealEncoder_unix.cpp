@@ -24,3 +24,9 @@ std::string installAdvice()
     return "Install it with your package manager, on Debian or Ubuntu: sudo apt-get install ffmpeg";
 #endif
 }
+
+std::string standardEncoderPath()
+{
+    // Package managers put FFmpeg on PATH here.
+    return {};
+}

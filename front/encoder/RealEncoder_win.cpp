@@ -16,7 +16,29 @@ std::string frontExecutablePath(const char *argv0)
     return toUtf8(buffer);
 }
 
+// FFmpeg for Windows comes as an archive with a bin folder, to be put
+// anywhere. The user's own programs folder (where per-user installers put
+// programs too) needs no administrator, is the user's to change, and is left
+// alone when the converter is uninstalled or installed again. It is read
+// from LOCALAPPDATA, as Windows sets it for every user, so it is where the
+// user's Explorer shows it.
+std::string standardEncoderPath()
+{
+    const auto local = environmentVariable("LOCALAPPDATA");
+    if (!local || local->empty())
+        return {};
+    std::string folder = *local;
+    if (folder.back() != '\\' && folder.back() != '/')
+        folder += '\\';
+    return folder + "Programs\\FFmpeg\\bin\\ffmpeg.exe";
+}
+
 std::string installAdvice()
 {
-    return "Install it from https://ffmpeg.org/download.html and add its bin folder to PATH,";
+    const std::string standard = standardEncoderPath();
+    const std::string place = standard.empty()
+                                  ? std::string()
+                                  : "unpack it so that ffmpeg.exe is at " + standard + ",\nor ";
+    return "Download FFmpeg for Windows (64-bit) from https://ffmpeg.org/download.html, " + place
+           + "add its bin folder to PATH,";
 }

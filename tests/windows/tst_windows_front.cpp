@@ -394,6 +394,9 @@ struct SearchRow
     std::string started;         // the program the front starts; empty: none
     unsigned long status;
     std::string said;  // a line the front's output holds, "{front}" and so on filled in
+    // Whether a stand-in is at "{standard}", the place the README names
+    // under LOCALAPPDATA, which is always the test's own folder.
+    bool atStandardPlace = false;
 };
 
 const std::vector<SearchRow> &searchRows()
@@ -418,9 +421,18 @@ const std::vector<SearchRow> &searchRows()
          "The encoder front was started in place of FFmpeg by itself: VEXOR_FFMPEG or PATH leads to a copy of "
          "the front, not to FFmpeg. Stopping here."},
         {"FFmpeg is not installed", "", "{front folder}", "", 127,
-         "FFmpeg is not installed: no ffmpeg program other than this encoder front was found on PATH.\n"
-         "Install it from https://ffmpeg.org/download.html and add its bin folder to PATH,\n"
+         "FFmpeg is not installed: no ffmpeg program other than this encoder front was found on PATH, nor at "
+         "{standard}.\n"
+         "Download FFmpeg for Windows (64-bit) from https://ffmpeg.org/download.html, unpack it so that "
+         "ffmpeg.exe is at {standard},\n"
+         "or add its bin folder to PATH,\n"
          "or name the program in the environment variable VEXOR_FFMPEG."},
+        {"at the place the README names, none on PATH", "", "{front folder}", "{standard}", 0, "",
+         true},
+        {"PATH before the place the README names", "", "{encoder folder}", "{encoder}", 0, "",
+         true},
+        {"VEXOR_FFMPEG before the place the README names", "{encoder}", "", "{encoder}", 0, "",
+         true},
         {"VEXOR_FFMPEG names the front itself", "{front}", "{encoder folder}", "", 127,
          "VEXOR_FFMPEG names this encoder front itself ({front}); it has to name the real FFmpeg."},
         {"VEXOR_FFMPEG names nothing", "{missing}", "{encoder folder}", "", 127,
@@ -443,6 +455,14 @@ void findsFfmpeg(const SearchRow &row, Row &result)
     copyFile(g_front, copy);
     const std::string other = freshFolder(joined(g_base, "other"));
     copyFile(g_standIn, joined(other, "ffmpeg.exe"));
+    // The front is given a LOCALAPPDATA of the test's own, so what the Wine
+    // prefix holds in the user's own does not count.
+    const std::string local = freshFolder(joined(g_base, "local app data"));
+    const std::string standard = joined(local, "Programs\\FFmpeg\\bin\\ffmpeg.exe");
+    if (row.atStandardPlace) {
+        freshFolder(folderOf(standard));
+        copyFile(g_standIn, standard);
+    }
     std::string frontFolder = folderOf(g_front);
     std::wstring capitals = wide(frontFolder);
     std::transform(capitals.begin(), capitals.end(), capitals.begin(),
@@ -457,12 +477,13 @@ void findsFfmpeg(const SearchRow &row, Row &result)
         text = replacedAll(text, "{encoder folder}", folderOf(g_encoder));
         text = replacedAll(text, "{copy folder}", folderOf(copy));
         text = replacedAll(text, "{other}", other);
+        text = replacedAll(text, "{standard}", standard);
         text = replacedAll(text, "{front}", g_front);
         text = replacedAll(text, "{encoder}", g_encoder);
         return replacedAll(text, "{missing}", joined(g_base, "no such\\ffmpeg.exe"));
     };
 
-    EnvironmentChanges environment{{"PATH", filled(row.path)}};
+    EnvironmentChanges environment{{"PATH", filled(row.path)}, {"LOCALAPPDATA", local}};
     environment["VEXOR_FFMPEG"] = filled(row.ffmpegVariable);
     const FrontRun run = runFront("-version", environment, Input::Nothing, g_base);
     result.same(std::to_string(run.status), std::to_string(row.status), "the front's exit status");
