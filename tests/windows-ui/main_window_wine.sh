@@ -28,6 +28,22 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=$(command -v wine64 || command -v wine)
 
 . "$tests/x11/xsession.sh"
+# Wine's own processes (winedevice.exe among them) outlive a plain kill once
+# their server has gone: the server of the test's prefix ends them all
+# first, then the session's clean-up ends the rest by id, and whatever
+# carries the test's mark after that is killed outright.
+end_wine_then_cleanup() {
+    local status=$? pid
+    set +e
+    wineserver -k 2>/dev/null
+    timeout 10 wineserver --wait 2>/dev/null
+    # The session's clean-up reads the test's status from $?.
+    (exit "$status")
+    cleanup
+    for pid in $(marked_processes); do kill -KILL "$pid" 2>/dev/null || true; done
+    exit "$status"
+}
+trap end_wine_then_cleanup EXIT
 # Wine's server stays some seconds after its last program, bound to the X
 # server it was started with: one from an earlier test has to go first.
 timeout 60 wineserver --wait || fail "an earlier Wine server did not end"
