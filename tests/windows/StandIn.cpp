@@ -10,6 +10,10 @@
 //                        output, unless -n says not to replace a file that is
 //                        there (StandInVideo.h);
 //   STANDIN_WRITE=avi    write there a whole AVI that states 3.30 s instead;
+//   STANDIN_WRITE=fill   write into the output until the disk is full (at
+//                        most 64 MiB), then say FFmpeg 5.1's "Error writing
+//                        trailer of ...: No space left on device" and end
+//                        with status 0, as FFmpeg 5.1 does;
 //   STANDIN_CTRL_C=1     on Ctrl+C, stop waiting, write the output, say
 //                        "Exiting normally, received signal 2." and end with
 //                        status 255, as FFmpeg does;
@@ -66,6 +70,23 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     return TRUE;
 }
 
+// Writes the start of an AVI into the output and then pictures' bytes until
+// a write fails, as FFmpeg goes on until the disk refuses; whether it did.
+bool fillsTheDisk(const wchar_t *path)
+{
+    const int output = _wsopen(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYNO,
+                               _S_IREAD | _S_IWRITE);
+    if (output < 0)
+        return false;
+    const std::string start = StandIn::video().substr(0, 24);
+    const std::string block(4096, '\x55');
+    bool full = _write(output, start.data(), unsigned(start.size())) != int(start.size());
+    for (int written = 0; !full && written < 64 * 256; ++written)
+        full = _write(output, block.data(), unsigned(block.size())) != int(block.size());
+    _close(output);
+    return full;
+}
+
 }  // namespace
 
 int main()
@@ -120,6 +141,11 @@ int main()
             _write(output, content.data(), unsigned(content.size()));
             _close(output);
         }
+    }
+    if (write == L"fill" && count > 1 && !refused && fillsTheDisk(arguments[count - 1])) {
+        std::fprintf(stderr, "Error writing trailer of %s: No space left on device\n",
+                     toUtf8(arguments[count - 1]).c_str());
+        std::fflush(stderr);
     }
     LocalFree(arguments);
 

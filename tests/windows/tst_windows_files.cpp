@@ -6,10 +6,13 @@
 // beside it.
 //
 // Arguments: the front's file, the stand-in encoder's file. The Ctrl+C row
-// needs a console: wine-run --console gives it.
+// needs a console: wine-run --console gives it. The full-disk rows need a
+// small disk, a folder that small-disk-run names in VEXOR_SMALL_DISK; they
+// say they are skipped without one.
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -152,6 +155,78 @@ void keepsTheUsersFiles(const FileRow &row, Row &result)
                 "the user's output.part-2024.avi");
 }
 
+// What proves a file of the user's the same afterwards: its bytes, its size
+// and its last write time, as one text to compare.
+std::string proofOf(const std::string &path)
+{
+    if (!fileExists(path))
+        return "missing";
+    const std::string bytes = readFile(path);
+    const FILETIME written = writeTimeOf(path);
+    return "size " + std::to_string(bytes.size()) + ", written at "
+           + std::to_string((ULONGLONG(written.dwHighDateTime) << 32) | written.dwLowDateTime)
+           + ", bytes \"" + bytes + "\"";
+}
+
+struct FullDiskRow
+{
+    std::string name;
+    bool outputBefore;  // the user's output.avi is there (then -y: the yes)
+};
+
+const std::vector<FullDiskRow> &fullDiskRows()
+{
+    static const std::vector<FullDiskRow> rows = {
+        {"output.avi, yes, the disk fills: output.avi kept byte for byte, the partial gone", true},
+        {"no output.avi, the disk fills: no output.avi made, the partial gone", false},
+    };
+    return rows;
+}
+
+// FFmpeg 5.1 writes until the disk is full, says it could not write the
+// trailer and exits with 0: the front must not take that for a finished
+// video.
+void keepsTheUsersFileOnAFullDisk(const FullDiskRow &row, Row &result)
+{
+    const char *smallDisk = std::getenv("VEXOR_SMALL_DISK");
+    if (!smallDisk || !*smallDisk) {
+        std::printf("SKIPPED: no small disk to fill (small-disk-run mounts one as root)\n");
+        return;
+    }
+    const std::string work = freshFolder(joined(fullPath(smallDisk), "work"));
+    const std::string output = joined(work, "output.avi");
+    writeFile(joined(work, "clip.mp4"), "video");
+    if (row.outputBefore)
+        writeFile(output, UsersVideo);
+    const std::string outputBefore = proofOf(output);
+    const std::string clipBefore = proofOf(joined(work, "clip.mp4"));
+    const std::string record = joined(g_base, "record.txt");
+    DeleteFileW(wide(record).c_str());
+    Process front(
+        g_front, std::string(row.outputBefore ? "-y " : "") + "-i clip.mp4 \"" + output + "\"",
+        {{"STANDIN_RECORD", record}, {"VEXOR_FFMPEG", g_encoder}, {"STANDIN_WRITE", "fill"}},
+        Input::Nothing, work);
+    const auto status = front.wait(30000);
+    const std::string said = front.said();
+    result.same(status ? std::to_string(*status) : "still running", "1",
+                "the front's exit status; it said:\n" + said);
+    result.expect(said.find("No space left on device") != std::string::npos,
+                  "the stand-in did not fill the disk; the front said:\n" + said);
+    const std::string last =
+        said.substr(said.find_last_of('\n', said.size() > 2 ? said.size() - 2 : 0) + 1);
+    const std::string full =
+        "Failed: the disk is full, and the new video could not be written whole.";
+    result.expect(last.find(full) != std::string::npos,
+                  "the last line does not say \"" + full + "\": " + last);
+    result.same(proofOf(output), outputBefore, "output.avi afterwards");
+    result.same(proofOf(joined(work, "clip.mp4")), clipBefore, "clip.mp4 afterwards");
+    result.same(folderListing(work),
+                row.outputBefore ? std::vector<std::string>{"clip.mp4", "output.avi"}
+                                 : std::vector<std::string>{"clip.mp4"},
+                "the work folder afterwards");
+    removeTree(work);
+}
+
 // Ctrl+C at the question: nothing is started, output.avi stays, and the
 // last line and the status say it was stopped, as on Linux.
 void stopsAtTheQuestion(Row &result)
@@ -202,6 +277,7 @@ int main(int argc, char **argv)
         return 1;
     }
     walk("the user's files", fileRows(), keepsTheUsersFiles);
+    walk("a full disk", fullDiskRows(), keepsTheUsersFileOnAFullDisk);
     walkRow("Ctrl+C", "at the question: nothing started, output.avi kept", stopsAtTheQuestion);
     return finish("tst_windows_files");
 }
