@@ -163,9 +163,14 @@ std::string proofOf(const std::string &path)
         return "missing";
     const std::string bytes = readFile(path);
     const FILETIME written = writeTimeOf(path);
+    // Long contents as a checksum (FNV-1a), so a failure stays readable.
+    unsigned long long sum = 14695981039346656037ull;
+    for (const char byte : bytes)
+        sum = (sum ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
     return "size " + std::to_string(bytes.size()) + ", written at "
            + std::to_string((ULONGLONG(written.dwHighDateTime) << 32) | written.dwLowDateTime)
-           + ", bytes \"" + bytes + "\"";
+           + (bytes.size() <= 64 ? ", bytes \"" + bytes + "\""
+                                 : ", checksum " + std::to_string(sum));
 }
 
 struct FullDiskRow
