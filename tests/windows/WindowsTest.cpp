@@ -466,6 +466,31 @@ std::string afterProgram(const std::string &line)
     return line.substr(index);
 }
 
+std::string proofOf(const std::string &path)
+{
+    if (!fileExists(path))
+        return "missing";
+    const std::string bytes = readFile(path);
+    FILETIME written{};
+    const HANDLE file = CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    const bool known = file != INVALID_HANDLE_VALUE && GetFileTime(file, nullptr, nullptr, &written);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (!known)
+        throw std::runtime_error("cannot read the write time of " + path + ": error "
+                                 + std::to_string(GetLastError()));
+    // Long contents as a checksum (FNV-1a), so a failure stays readable.
+    unsigned long long sum = 14695981039346656037ull;
+    for (const char byte : bytes)
+        sum = (sum ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
+    return "size " + std::to_string(bytes.size()) + ", written at "
+           + std::to_string((ULONGLONG(written.dwHighDateTime) << 32) | written.dwLowDateTime)
+           + (bytes.size() <= 64 ? ", bytes \"" + bytes + "\""
+                                 : ", checksum " + std::to_string(sum));
+}
+
 bool sendCtrlC()
 {
     SetConsoleCtrlHandler(nullptr, FALSE);

@@ -75,6 +75,11 @@ bool fileExists(const std::string &path);
 std::string readFile(const std::string &path);
 void writeFile(const std::string &path, const std::string &content);
 
+// What proves a file the same afterwards, as one text to compare: its size,
+// its last write time and its bytes (a checksum of them when long);
+// "missing" when nothing is there.
+std::string proofOf(const std::string &path);
+
 // Sends Ctrl+C to every program on this console, as a key press would; the
 // test itself stays. False, with the error set, when it could not be sent.
 bool sendCtrlC();

@@ -155,24 +155,6 @@ void keepsTheUsersFiles(const FileRow &row, Row &result)
                 "the user's output.part-2024.avi");
 }
 
-// What proves a file of the user's the same afterwards: its bytes, its size
-// and its last write time, as one text to compare.
-std::string proofOf(const std::string &path)
-{
-    if (!fileExists(path))
-        return "missing";
-    const std::string bytes = readFile(path);
-    const FILETIME written = writeTimeOf(path);
-    // Long contents as a checksum (FNV-1a), so a failure stays readable.
-    unsigned long long sum = 14695981039346656037ull;
-    for (const char byte : bytes)
-        sum = (sum ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
-    return "size " + std::to_string(bytes.size()) + ", written at "
-           + std::to_string((ULONGLONG(written.dwHighDateTime) << 32) | written.dwLowDateTime)
-           + (bytes.size() <= 64 ? ", bytes \"" + bytes + "\""
-                                 : ", checksum " + std::to_string(sum));
-}
-
 struct FullDiskRow
 {
     std::string name;

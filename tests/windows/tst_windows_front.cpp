@@ -1175,6 +1175,8 @@ const std::vector<SameFileRow> &sameFileRows()
     static const std::vector<SameFileRow> rows = {
         {"the same path", "{folder}\\output.avi", true},
         {"other letter case", "{FOLDER}\\OUTPUT.AVI", true},
+        {"OUTPUT.AVI beside output.avi, as NTFS finds it", "OUTPUT.AVI", true},
+        {"Output.Avi beside output.avi", "{folder}\\Output.Avi", true},
         {"relative to the work folder", "output.avi", true},
         {"forward slashes", "{folder/}/output.avi", true},
         {"a .. detour", "{folder}\\..\\same file folder\\output.avi", true},
@@ -1215,16 +1217,20 @@ void refusesToWriteOverItsSource(const SameFileRow &row, Row &result)
                       "no short name with ~ for " + output + ": " + input);
     }
 
+    const std::string before = proofOf(output);
     const FrontRun run = runFront("-y -i " + quotedName(input) + " " + quotedName(output),
                                   {{"STANDIN_WRITE", "1"}}, Input::Nothing, work);
     const std::string refusal =
         "The video to convert is " + output + " itself (" + input + " is another name for it)";
+    // Only output.avi, clip.mp4 and the hard link: no other spelling of it.
+    result.same(folderListing(work), {"clip.mp4", "hard link.avi", "output.avi"},
+                "the work folder afterwards");
     if (row.refused) {
         result.same(std::to_string(run.status), "1", "the front's exit status");
         result.expect(run.said.find(refusal) != std::string::npos,
                       "the front did not say \"" + refusal + "\"; it said:\n" + run.said);
         result.expect(run.record.runs.empty(), "the encoder was started");
-        result.same(readFile(output), UsersVideo, "output.avi afterwards (the user's own bytes)");
+        result.same(proofOf(output), before, "output.avi afterwards (the user's own file)");
     } else {
         result.same(std::to_string(run.status), "0",
                     "the front's exit status; it said:\n" + run.said);
