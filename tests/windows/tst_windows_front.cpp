@@ -561,6 +561,7 @@ struct LockedPair
     std::string release;
     Process &first;
     Process &second;
+    std::string notes;  // the proof of the user's notes.txt in the folder before
 };
 
 // Ctrl+C while the second front waits: it stops there, without starting
@@ -648,6 +649,15 @@ void takesItsTurn(const LockRow &row, const LockedPair &pair, Row &result)
     result.expect((pair.second.said().find(Waiting) != std::string::npos) == row.secondWaits,
                   row.secondWaits ? "the second front did not say it waits"
                                   : "the second front waited");
+    // Each took its turn whole: one video in each output.avi, nothing of
+    // either front's left beside it, the user's notes as they were.
+    result.same(readFile(joined(g_base, row.secondOutput == "{relative}" ? row.firstOutput
+                                                                         : row.secondOutput)),
+                StandInVideo, "the second front's output.avi afterwards");
+    result.same(folderListing(joined(g_base, "lock")), {"notes.txt", "output.avi"},
+                "the folder afterwards");
+    result.same(proofOf(joined(g_base, "lock\\notes.txt")), pair.notes,
+                "the user's notes.txt afterwards");
 }
 
 void takesTurns(const LockRow &row, Row &result)
@@ -661,6 +671,9 @@ void takesTurns(const LockRow &row, Row &result)
     DeleteFileW(wide(release).c_str());
     freshFolder(joined(g_base, "lock"));
     freshFolder(joined(g_base, "lock 2"));
+    const std::string notes = joined(g_base, "lock\\notes.txt");
+    if (row.then == Then::Release)
+        writeFile(notes, "the user's notes\r\n");
     const EnvironmentChanges environment{{"STANDIN_RECORD", record},
                                          {"VEXOR_FFMPEG", g_encoder},
                                          {"STANDIN_WAIT_FOR", release},
@@ -684,7 +697,8 @@ void takesTurns(const LockRow &row, Row &result)
                || readRecord(record).runs.size() > 1;
     });
 
-    const LockedPair pair{record, release, first, second};
+    const LockedPair pair{record, release, first, second,
+                          row.then == Then::Release ? proofOf(notes) : std::string()};
     switch (row.then) {
     case Then::Release:
         takesItsTurn(row, pair, result);
