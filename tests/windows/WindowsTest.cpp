@@ -475,7 +475,8 @@ std::string proofOf(const std::string &path)
     const HANDLE file = CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
-    const bool known = file != INVALID_HANDLE_VALUE && GetFileTime(file, nullptr, nullptr, &written);
+    const bool known =
+        file != INVALID_HANDLE_VALUE && GetFileTime(file, nullptr, nullptr, &written);
     if (file != INVALID_HANDLE_VALUE)
         CloseHandle(file);
     if (!known)
