@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run as a script (cmake -P) before a library of pure rules is compiled: each
 # of its files may include only the C++ standard library's own headers, the
 # library's own headers, and the few named headers of other libraries that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The compiler's warnings on everything we compile, so a slip shows in the
 # build output; they stay warnings, and a build never fails on one. The
 # Windows build is MinGW's GCC, so GCC's and Clang's words are all needed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef CONSOLELAUNCHER_H
 #define CONSOLELAUNCHER_H
 
@@ -21,7 +22,7 @@ public:
     explicit ConsoleLauncher(
         std::chrono::milliseconds consoleStartAllowed = DefaultConsoleStartAllowed)
         : m_consoleStartAllowed(consoleStartAllowed)
-    { }
+    {}
 
     LaunchResult launch(const EncoderCommand &command) override;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ConsoleLauncher.h"
 
 #include <cerrno>
@@ -37,7 +38,7 @@ pid_t spawnDetached(const std::vector<std::string> &arguments, int &error)
     return startProcess(arguments, options, error);
 }
 
-} // namespace
+}  // namespace
 
 LaunchResult ConsoleLauncher::launch(const EncoderCommand &command)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The job strings WorkFolder, InputFile and EncoderOptions: written by the
 // main window (Unit1) and the settings dialog (Unit2), read by Convert.
 

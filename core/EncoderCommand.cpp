@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "EncoderCommand.h"
 
 #include <sstream>
@@ -27,13 +28,14 @@ std::vector<std::string> words(const std::string &text)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 // The folder is joined as it is, with no look at a trailing separator: at a
 // root the path simply holds two separators in a row, which both systems accept.
 std::string encoderPath(const std::string &workFolder, CommandStyle style)
 {
-    return workFolder + separator(style) + (style == CommandStyle::Windows ? "ffmpeg.exe" : "ffmpeg");
+    return workFolder + separator(style)
+           + (style == CommandStyle::Windows ? "ffmpeg.exe" : "ffmpeg");
 }
 
 std::string outputPath(const std::string &workFolder, CommandStyle style)
@@ -47,8 +49,8 @@ EncoderCommand encoderCommand(const ConversionJob &job, CommandStyle style)
     const std::string output = outputPath(job.WorkFolder, style);
 
     EncoderCommand command;
-    command.text = quoted(encoder) + " -i " + quoted(job.InputFile) + ' ' + job.EncoderOptions
-                   + ' ' + quoted(output);
+    command.text = quoted(encoder) + " -i " + quoted(job.InputFile) + ' ' + job.EncoderOptions + ' '
+                   + quoted(output);
     command.arguments = {encoder, "-i", job.InputFile};
     for (std::string &word : words(job.EncoderOptions))
         command.arguments.push_back(std::move(word));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the encoder in the work folder is FFmpeg itself rather than the
 // encoder front. The program gives the encoder the classic options of the
 // handheld's own FFmpeg (-b for the video rate, the xvid encoder), which

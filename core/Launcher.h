@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What starting the encoder came to, the Launcher that starts it, and
 // Convert, run by Convert Video (Image4Click in Unit1), which checks the
 // encoder's file (checkEncoder, in EncoderCheck_*.cpp) and hands the command
@@ -18,30 +19,30 @@ struct ConversionJob;
 struct TerminalAttempt
 {
     enum Outcome {
-        CouldNotStart,      // the system refused to start it; said holds why
-        Failed,             // it ended with exitStatus before the console started
+        CouldNotStart,        // the system refused to start it; said holds why
+        Failed,               // it ended with exitStatus before the console started
         EndedWithoutConsole,  // it ended well, but the console never started
-        NoConsoleInTime,    // still running, no console after the time allowed
+        NoConsoleInTime,      // still running, no console after the time allowed
     };
 
     std::string terminal;  // the path that was started
     Outcome outcome = Failed;
-    int exitStatus = 0;    // for Failed: the exit status, or 128 + the signal
-    std::string said;      // the first line it wrote to its standard error
+    int exitStatus = 0;  // for Failed: the exit status, or 128 + the signal
+    std::string said;    // the first line it wrote to its standard error
 };
 
 struct LaunchResult
 {
     enum Status {
         Started,
-        EncoderReady,          // checked and fit to start; nothing started yet
-        EncoderNotFound,       // nothing at the path, or a link to nothing
-        EncoderNotAProgram,    // a folder or other non-file at the path
-        EncoderNotExecutable,  // a file we may not run
-        EncoderIsFfmpegItself, // FFmpeg itself, refusing the classic options
-        StartFailed,           // the system refused to start it
-        NoTerminal,            // a desktop, but no terminal installed; detail names those looked for
-        TerminalsFailed,       // terminals were found, none ran the console; see terminalsTried
+        EncoderReady,           // checked and fit to start; nothing started yet
+        EncoderNotFound,        // nothing at the path, or a link to nothing
+        EncoderNotAProgram,     // a folder or other non-file at the path
+        EncoderNotExecutable,   // a file we may not run
+        EncoderIsFfmpegItself,  // FFmpeg itself, refusing the classic options
+        StartFailed,            // the system refused to start it
+        NoTerminal,       // a desktop, but no terminal installed; detail names those looked for
+        TerminalsFailed,  // terminals were found, none ran the console; see terminalsTried
     };
 
     Status status = Started;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef QUALITYPRESETS_H
 #define QUALITYPRESETS_H
 
@@ -7,10 +8,10 @@
 // One row of the fixed table the settings dialog offers.
 struct QualityPreset
 {
-    int number;                          // 1 to 5, top to bottom in the dialog
-    std::string caption;                 // radio button text, trailing spaces kept
-    std::string options;                 // encoder option text, used unchanged
-    std::array<std::string, 4> lines;    // the dialog's four description lines
+    int number;                        // 1 to 5, top to bottom in the dialog
+    std::string caption;               // radio button text, trailing spaces kept
+    std::string options;               // encoder option text, used unchanged
+    std::array<std::string, 4> lines;  // the dialog's four description lines
 };
 
 constexpr int PresetCount = 5;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Terminals.h"
 
 #include "ProgramFile.h"
@@ -62,9 +63,10 @@ std::vector<std::string> terminalArguments(const Terminal &terminal,
     // is $0, empty when none is wanted; only the named pipe is written to,
     // never a file made in its place once the launcher has removed it.
     static const std::string script =
-            std::string("trap : INT QUIT; [ -z \"$0\" ] || { [ -p \"$0\" ] && echo started > \"$0\"; } 2>/dev/null || exit 1; "
-                        "\"$@\"; status=$?; echo; echo '")
-            + CloseConsolePrompt + "'; read answer; exit $status";
+        std::string(
+            "trap : INT QUIT; [ -z \"$0\" ] || { [ -p \"$0\" ] && echo started > \"$0\"; } 2>/dev/null || exit 1; "
+            "\"$@\"; status=$?; echo; echo '")
+        + CloseConsolePrompt + "'; read answer; exit $status";
     std::vector<std::string> arguments{terminal.program};
     arguments.insert(arguments.end(), terminal.openOptions.begin(), terminal.openOptions.end());
     arguments.insert(arguments.end(), {"/bin/sh", "-c", script, startSign});

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder front: the program starts "ffmpeg" from its own folder with
 // options in the classic dialect it was written for. This small program sits
 // there under that name, translates the options, and hands the work to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef PROCESSSTART_H
 #define PROCESSSTART_H
 
@@ -42,7 +43,8 @@ std::vector<char *> argumentVector(const std::vector<std::string> &arguments);
 // only be asked for from inside the child, so the child is forked, asks for
 // it, and runs the program; a program that cannot be run then says so on
 // the child's standard error and the child ends with status 127.
-pid_t startProcess(const std::vector<std::string> &arguments, const StartOptions &options, int &error);
+pid_t startProcess(const std::vector<std::string> &arguments, const StartOptions &options,
+                   int &error);
 
 // Waits for the child, through interruptions; its wait status, or -1 with
 // errno set.

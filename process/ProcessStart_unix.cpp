@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProcessStart.h"
 
 #include <cerrno>
@@ -32,7 +33,8 @@ pid_t forkEndingWithParent(const std::vector<char *> &argv, const StartOptions &
         _exit(128 + SIGTERM);
     if (options.newSession)
         setsid();
-    const int nothing = options.quiet || options.inputFromNull ? open("/dev/null", O_RDWR | O_CLOEXEC) : -1;
+    const int nothing =
+        options.quiet || options.inputFromNull ? open("/dev/null", O_RDWR | O_CLOEXEC) : -1;
     if (nothing >= 0) {
         dup2(nothing, STDIN_FILENO);
         if (options.quiet) {
@@ -58,7 +60,7 @@ pid_t forkEndingWithParent(const std::vector<char *> &argv, const StartOptions &
 }
 #endif
 
-} // namespace
+}  // namespace
 
 std::vector<char *> argumentVector(const std::vector<std::string> &arguments)
 {
@@ -69,7 +71,8 @@ std::vector<char *> argumentVector(const std::vector<std::string> &arguments)
     return vector;
 }
 
-pid_t startProcess(const std::vector<std::string> &arguments, const StartOptions &options, int &error)
+pid_t startProcess(const std::vector<std::string> &arguments, const StartOptions &options,
+                   int &error)
 {
     const std::vector<char *> argv = argumentVector(arguments);
 #ifdef __linux__

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgramFile.h"
 
 bool isProgramFile(const std::string &path)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgramFile.h"
 
 #include <cerrno>
@@ -11,7 +12,9 @@ const char SearchPathSeparator = ':';
 ProgramFileCheck checkProgramFile(const std::string &path)
 {
     ProgramFileCheck check;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (stat(path.c_str(), &info) != 0) {
         check.state = ProgramFileCheck::Missing;
         check.detail = std::strerror(errno);

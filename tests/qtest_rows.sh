@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs some of a QtTest program's rows: those whose "function tag" (or
 # "function", for a function without rows), as the program's -datatags
 # lists them, match an extended regular expression (--only) or do not

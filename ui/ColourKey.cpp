@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ColourKey.h"
 
 #include <QBitmap>
@@ -7,8 +8,8 @@ QRegion colourKeyShape(const QImage &image, const QColor &key)
 {
     // Easy to get backwards: in the mono image MaskInColor makes, the key
     // colour's pixels are 0, and a region built from a bitmap covers its 1s.
-    const QImage opaque = image.convertToFormat(QImage::Format_RGB32)
-                              .createMaskFromColor(key.rgb(), Qt::MaskInColor);
+    const QImage opaque =
+        image.convertToFormat(QImage::Format_RGB32).createMaskFromColor(key.rgb(), Qt::MaskInColor);
     return QRegion(QBitmap::fromImage(opaque));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "IconTips.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,7 @@ QString tr(const char *text)
     return QCoreApplication::translate("IconTips", text);
 }
 
-} // namespace
+}  // namespace
 
 IconTips iconTips(const ConversionJob &job)
 {
@@ -37,9 +38,9 @@ IconTips iconTips(const ConversionJob &job)
     tips.videoSettings = tr("Video Settings: %1").arg(preset);
 
     const QString output = nativePath(outputPath(job.WorkFolder));
-    tips.convertVideo = video.isEmpty()
-                                ? tr("Convert Video: choose a video first; it will write %1").arg(output)
-                                : tr("Convert Video: writes %1 from %2, %3")
-                                          .arg(output, QFileInfo(video).fileName(), preset);
+    tips.convertVideo =
+        video.isEmpty() ? tr("Convert Video: choose a video first; it will write %1").arg(output)
+                        : tr("Convert Video: writes %1 from %2, %3")
+                              .arg(output, QFileInfo(video).fileName(), preset);
     return tips;
 }

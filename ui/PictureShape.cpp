@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PictureShape.h"
 
 #include <QList>
@@ -38,7 +39,8 @@ QRegion shapeFromText(const QString &text)
         const QList<QStringView> numbers = rect.split(QLatin1Char(','));
         if (numbers.size() != 4)
             return {};
-        rects << QRect(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt());
+        rects << QRect(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(),
+                       numbers[3].toInt());
     }
     // The list is a region's own, sorted and merged as shapeToText() wrote
     // it, so it is taken as it is rather than united rectangle by rectangle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef PICTURESHAPE_H
 #define PICTURESHAPE_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project1: the program's start-up. Creates the main window (Unit1), which
 // makes the settings dialog (Unit2), runs until the main window closes, then
 // empties the job.
@@ -24,7 +25,8 @@ int main(int argc, char *argv[])
     QStringList ignored;
     const QString video = argumentVideo(QApplication::arguments().mid(1), ignored);
     for (const QString &reason : ignored)
-        std::fprintf(stderr, "vexor-video-converter: ignored %s\n", visibleText(reason.toStdString()).c_str());
+        std::fprintf(stderr, "vexor-video-converter: ignored %s\n",
+                     visibleText(reason.toStdString()).c_str());
     if (!video.isEmpty())
         Form1.chooseVideo(video);
     Form1.show();

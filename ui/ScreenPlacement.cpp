@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScreenPlacement.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ QScreen *screenHolding(const QRect &frame, QScreen *fallback)
     return best ? best : fallback;
 }
 
-} // namespace
+}  // namespace
 
 QPoint placeInside(const QRect &frame, const QRect &available)
 {
@@ -55,7 +56,8 @@ void moveInsideScreen(QWidget *window, const QPoint &topLeft, const QMargins &fr
     // At a scale, the frame's width is rounded to whole units of ours, and
     // may be up to one more.
     const int rounding = !frame.isNull() && window->devicePixelRatioF() > 1.0 ? 1 : 0;
-    const QRect wanted(topLeft, window->size().grownBy(frame + QMargins(rounding, rounding, rounding, rounding)));
+    const QRect wanted(
+        topLeft, window->size().grownBy(frame + QMargins(rounding, rounding, rounding, rounding)));
     QScreen *screen = screenHolding(wanted, window->screen());
     window->move(screen ? placeInside(wanted, screen->availableGeometry()) : topLeft);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TImage.h"
 
 #include <QImageReader>
@@ -39,7 +40,8 @@ void TImage::updateShape()
         return;
     QImageReader reader(m_file);
     m_size = reader.size();
-    const bool alpha = QImage::toPixelFormat(reader.imageFormat()).alphaUsage() == QPixelFormat::UsesAlpha;
+    const bool alpha =
+        QImage::toPixelFormat(reader.imageFormat()).alphaUsage() == QPixelFormat::UsesAlpha;
     m_keyed = m_transparent && !alpha;
     m_shape = m_keyed ? QRegion() : shapeFromText(reader.text(QStringLiteral("Shape")));
     if (m_shape.isEmpty() && !m_size.isEmpty()) {

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TImageAccessible.h"
 
 #include "TImage.h"
 
 TImageAccessible::TImageAccessible(TImage *image)
     : QAccessibleWidget(image)
-{ }
+{}
 
 QAccessibleInterface *TImageAccessible::factory(const QString &className, QObject *object)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TOpenDialog.h"
 
 #include <QEvent>
@@ -11,8 +12,7 @@
 TOpenDialog::TOpenDialog(QWidget *parent)
     : QObject(parent)
     , m_parent(parent)
-{
-}
+{}
 
 // Started from a menu, the program works in a folder of its own that holds
 // no videos; the command on PATH then names the user's videos folder, where

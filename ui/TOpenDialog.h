@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TOpenDialog: the main window's OpenDialog1, which Open Video (Image2Click
 // in Unit1) runs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ToolCaption.h"
 
 #include <QGuiApplication>
@@ -18,7 +19,7 @@ enum : std::uint32_t {
     DecorationTitle = 8,
 };
 
-} // namespace
+}  // namespace
 
 // Qt writes these hints from the window flags when it creates the window,
 // and always allows resizing there; ours replace them. Wayland has no such
@@ -28,11 +29,12 @@ void askForToolCaption(QWidget *window)
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection || QGuiApplication::platformName() != QLatin1String("xcb") || !window->windowHandle())
+    if (!connection || QGuiApplication::platformName() != QLatin1String("xcb")
+        || !window->windowHandle())
         return;
     static const char name[] = "_MOTIF_WM_HINTS";
     xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
     if (!atom)
         return;
     const std::uint32_t hints[5] = {HintsFunctions | HintsDecorations, FunctionMove,

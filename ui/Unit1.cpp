@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 
 #include <filesystem>
@@ -47,16 +48,22 @@ QString terminalsTried(const std::vector<TerminalAttempt> &attempts)
             what = TForm1::tr("could not be started: %1").arg(said);
             break;
         case TerminalAttempt::Failed:
-            what = said.isEmpty() ? TForm1::tr("ended with status %1 and said nothing").arg(attempt.exitStatus)
-                                  : TForm1::tr("ended with status %1 and said: %2").arg(attempt.exitStatus).arg(said);
+            what = said.isEmpty()
+                       ? TForm1::tr("ended with status %1 and said nothing").arg(attempt.exitStatus)
+                       : TForm1::tr("ended with status %1 and said: %2")
+                             .arg(attempt.exitStatus)
+                             .arg(said);
             break;
         case TerminalAttempt::EndedWithoutConsole:
-            what = said.isEmpty() ? TForm1::tr("ended without opening the console")
-                                  : TForm1::tr("ended without opening the console and said: %1").arg(said);
+            what = said.isEmpty()
+                       ? TForm1::tr("ended without opening the console")
+                       : TForm1::tr("ended without opening the console and said: %1").arg(said);
             break;
         case TerminalAttempt::NoConsoleInTime:
-            what = said.isEmpty() ? TForm1::tr("opened no console in time and was ended")
-                                  : TForm1::tr("opened no console in time and was ended; it said: %1").arg(said);
+            what =
+                said.isEmpty()
+                    ? TForm1::tr("opened no console in time and was ended")
+                    : TForm1::tr("opened no console in time and was ended; it said: %1").arg(said);
             break;
         }
         lines << nativePath(attempt.terminal) + QStringLiteral(" ") + what;
@@ -71,7 +78,8 @@ QString launchFailure(const LaunchResult &result)
     switch (result.status) {
     case LaunchResult::EncoderNotFound:
         return TForm1::tr("The encoder was not found:\n%1\n\nPut FFmpeg there, or start the "
-                          "program from the folder that holds it.").arg(path);
+                          "program from the folder that holds it.")
+            .arg(path);
     case LaunchResult::EncoderNotAProgram:
         return TForm1::tr("The encoder is not a program:\n%1").arg(path);
     case LaunchResult::EncoderNotExecutable:
@@ -89,12 +97,16 @@ QString launchFailure(const LaunchResult &result)
     case LaunchResult::StartFailed:
         return TForm1::tr("The encoder could not be started:\n%1\n\n%2").arg(path, reason);
     case LaunchResult::NoTerminal:
-        return TForm1::tr("No terminal window could be opened to show the conversion, so it was not "
-                          "started.\n\nLooked for: %1\n\nInstall one of them, for example with:\n"
-                          "sudo apt-get install xterm").arg(reason);
+        return TForm1::tr(
+                   "No terminal window could be opened to show the conversion, so it was not "
+                   "started.\n\nLooked for: %1\n\nInstall one of them, for example with:\n"
+                   "sudo apt-get install xterm")
+            .arg(reason);
     case LaunchResult::TerminalsFailed:
-        return TForm1::tr("No terminal window could be opened to show the conversion, so it was not "
-                          "started.\n\n%1").arg(terminalsTried(result.terminalsTried));
+        return TForm1::tr(
+                   "No terminal window could be opened to show the conversion, so it was not "
+                   "started.\n\n%1")
+            .arg(terminalsTried(result.terminalsTried));
     case LaunchResult::EncoderReady:
     case LaunchResult::Started:
         break;
@@ -102,7 +114,7 @@ QString launchFailure(const LaunchResult &result)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -197,8 +209,9 @@ void TForm1::chooseVideo(const QString &video)
 void TForm1::describeChoices()
 {
     const IconTips tips = iconTips(Job());
-    const std::pair<QWidget *, QString> icons[] = {
-        {ui->Image2, tips.openVideo}, {ui->Image3, tips.videoSettings}, {ui->Image4, tips.convertVideo}};
+    const std::pair<QWidget *, QString> icons[] = {{ui->Image2, tips.openVideo},
+                                                   {ui->Image3, tips.videoSettings},
+                                                   {ui->Image4, tips.convertVideo}};
     for (const auto &[icon, tip] : icons) {
         icon->setToolTip(tip);
         icon->setAccessibleName(tip);
@@ -260,7 +273,8 @@ void TForm1::Image4Click()
         watcher->deleteLater();
         convertEnded(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(&m_launches, [launcher, job] { return Convert(job, *launcher); }));
+    watcher->setFuture(
+        QtConcurrent::run(&m_launches, [launcher, job] { return Convert(job, *launcher); }));
 }
 
 void TForm1::convertEnded(const LaunchResult &result)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unit1: the main window, class TForm1 (object name Form1), laid out in
 // Unit1.ui. Project1.cpp, the start-up, creates it; it owns the settings
 // dialog (Unit2) as it owns its file dialog. The classic names

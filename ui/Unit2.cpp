@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit2.h"
 
 #include <array>
@@ -162,7 +163,8 @@ void TForm2::showPreset(int preset)
 {
     for (int line = 1; line <= 4; ++line) {
         QLabel *label = descriptionLine(line);
-        label->setText(QString::fromStdString(qualityPreset(preset).lines.at(std::size_t(line - 1))));
+        label->setText(
+            QString::fromStdString(qualityPreset(preset).lines.at(std::size_t(line - 1))));
         label->adjustSize();
     }
 }

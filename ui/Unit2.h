@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unit2: the settings dialog, class TForm2 (object name Form2), laid out in
 // Unit2.ui. The main window (Unit1) owns it: it is made hidden right after
 // the main window's first frame, and Image3Click shows it. RadioButton1 to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's pictures: the handheld player that forms the main
 // window, its three menu icons, the close cross and the application icon.
 //
@@ -40,11 +41,16 @@ const QColor IconLine(22, 38, 70);
 // Where the window shows the icon pictures, in background coordinates
 // (the background sits 16 pixels below the window's top), and how much of
 // each picture its control lets through.
-struct IconPlace { const char *file; QPoint pos; QSize control; };
+struct IconPlace
+{
+    const char *file;
+    QPoint pos;
+    QSize control;
+};
 const IconPlace Places[] = {
-    { "folder.png", { 120, 80 }, { 65, 49 } },
-    { "tools.png", { 184, 80 }, { 81, 49 } },
-    { "camera.png", { 272, 80 }, { 81, 49 } },
+    {"folder.png", {120, 80}, {65, 49}},
+    {"tools.png", {184, 80}, {81, 49}},
+    {"camera.png", {272, 80}, {81, 49}},
 };
 
 // In background coordinates: the blue menu area the program writes on, the
@@ -78,7 +84,10 @@ QFont pixelFont(int pixels, bool bold, qreal spacing = 0)
     return font;
 }
 
-QPen iconPen() { return QPen(IconLine, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen iconPen()
+{
+    return QPen(IconLine, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 QImage drawFolder(int scale)
 {
@@ -184,7 +193,11 @@ QImage drawCamera(int scale)
     p.setPen(iconPen());
 
     // Two film reels on top, the back one a little smaller.
-    const struct { QPointF c; qreal r; } reels[] = { { { 27.5, 10.5 }, 7 }, { { 43.5, 9.5 }, 8 } };
+    const struct
+    {
+        QPointF c;
+        qreal r;
+    } reels[] = {{{27.5, 10.5}, 7}, {{43.5, 9.5}, 8}};
     for (const auto &reel : reels) {
         QRadialGradient shade(reel.c - QPointF(2, 2), reel.r * 1.4);
         shade.setColorAt(0, IconLight);
@@ -193,7 +206,8 @@ QImage drawCamera(int scale)
         p.drawEllipse(reel.c, reel.r, reel.r);
         p.setBrush(ScreenBlue);
         for (int i = 0; i < 5; ++i) {
-            const QPointF hole = reel.c + QTransform().rotate(-90 + i * 72).map(QPointF(reel.r * 0.55, 0));
+            const QPointF hole =
+                reel.c + QTransform().rotate(-90 + i * 72).map(QPointF(reel.r * 0.55, 0));
             p.drawEllipse(hole, 1.2, 1.2);
         }
         p.setBrush(IconDark);
@@ -240,7 +254,7 @@ QPainterPath silhouette()
 
 void drawShoulders(QPainter &p)
 {
-    for (const QRectF r : { QRectF(26, 0, 104, 30), QRectF(335, 0, 104, 30) }) {
+    for (const QRectF r : {QRectF(26, 0, 104, 30), QRectF(335, 0, 104, 30)}) {
         p.setPen(Qt::NoPen);
         p.setBrush(Outline);
         p.setRenderHint(QPainter::Antialiasing, false);
@@ -462,7 +476,8 @@ void drawScreen(QPainter &p)
     p.fillRect(Lcd.adjusted(-1, -1, 1, 1), QColor(6, 8, 12));
     drawStatusBar(p, QRect(Lcd.left(), Lcd.top(), Lcd.width(), MenuArea.top() - Lcd.top()));
     p.fillRect(MenuArea, ScreenBlue);
-    const QRect footer(Lcd.left(), MenuArea.bottom() + 1, Lcd.width(), Lcd.bottom() - MenuArea.bottom());
+    const QRect footer(Lcd.left(), MenuArea.bottom() + 1, Lcd.width(),
+                       Lcd.bottom() - MenuArea.bottom());
     p.fillRect(footer, QColor(10, 26, 54));
 }
 
@@ -531,8 +546,8 @@ QImage drawBackground(const QString &dir, int scale)
     // it doubled, so one window shape fits both; the outline's colour fills
     // what the finer curves leave open inside it.
     const QSize size(466, 274);
-    const QImage inside = silhouetteMask(size).scaled(size * scale, Qt::IgnoreAspectRatio,
-                                                      Qt::FastTransformation);
+    const QImage inside =
+        silhouetteMask(size).scaled(size * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QImage image = canvas(size, Surround, scale);
     fillMask(image, inside, Outline);
     QPainter p(&image);
@@ -590,7 +605,7 @@ bool saveThemeIcons(const QString &dir)
             std::fprintf(stderr, "drawassets: cannot make %s\n", qPrintable(path));
         return path;
     };
-    for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QImage image = AppIcon::draw(size);
         if (image.isNull()) {
             std::fprintf(stderr,
@@ -641,7 +656,8 @@ QImage bakeTransparency(const QImage &image, QRgb key)
 // One picture of the main window at its normal and its double size, its
 // key colour baked in as transparency and its shape stored as the text
 // "Shape"; the double one shares the normal one's outline.
-bool saveWindowPicture(const QString &dir, const QString &file, const std::function<QImage(int)> &draw, QRgb key)
+bool saveWindowPicture(const QString &dir, const QString &file,
+                       const std::function<QImage(int)> &draw, QRgb key)
 {
     QImage normal = bakeTransparency(draw(1), key);
     normal.setText("Shape", shapeToText(opaqueShape(normal)));
@@ -661,19 +677,19 @@ bool saveWindowPictures(const QString &dir)
 {
     // The icons go first: the background is built from them.
     return saveWindowPicture(dir, "folder.png", drawFolder, Surround.rgb())
-            && saveWindowPicture(dir, "tools.png", drawTools, Surround.rgb())
-            && saveWindowPicture(dir, "camera.png", drawCamera, Surround.rgb())
-            && saveWindowPicture(dir, "background.png",
-                                 [&dir](int scale) { return drawBackground(dir, scale); },
-                                 Surround.rgb())
-            && saveWindowPicture(dir, "close.png", drawCloseAt, qRgb(0, 0, 0));
+           && saveWindowPicture(dir, "tools.png", drawTools, Surround.rgb())
+           && saveWindowPicture(dir, "camera.png", drawCamera, Surround.rgb())
+           && saveWindowPicture(
+               dir, "background.png", [&dir](int scale) { return drawBackground(dir, scale); },
+               Surround.rgb())
+           && saveWindowPicture(dir, "close.png", drawCloseAt, qRgb(0, 0, 0));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv); // text needs the font database
+    QGuiApplication app(argc, argv);  // text needs the font database
     if (argc != 2) {
         std::fprintf(stderr, "usage: drawassets <output folder>\n");
         return 2;

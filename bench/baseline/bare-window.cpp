@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Usage: bare-window PICTURE [TEXT]
 // The least a Qt 6 program can do to look like the main window: one
 // frameless 466x289 window showing one picture. The program's start-up and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Usage: clicklatency -r RECORD [-n COUNT] [-x X -y Y] [-t] -- PROGRAM [ARGUMENTS...]
  *
  * Starts PROGRAM (from the current folder, which holds the fake encoder),
@@ -29,7 +30,6 @@
 #include <unistd.h>
 
 #include "timing.h"
-
 
 static pid_t program_pid;
 static int program_ended;
@@ -125,16 +125,29 @@ int main(int argc, char *argv[])
     int option;
     while ((option = getopt(argc, argv, "+r:n:x:y:t")) != -1) {
         switch (option) {
-        case 'r': record = optarg; break;
-        case 'n': count = atoi(optarg); break;
-        case 'x': point_x = atoi(optarg); break;
-        case 'y': point_y = atoi(optarg); break;
-        case 't': in_terminal = 1; break;
-        default: return 2;
+        case 'r':
+            record = optarg;
+            break;
+        case 'n':
+            count = atoi(optarg);
+            break;
+        case 'x':
+            point_x = atoi(optarg);
+            break;
+        case 'y':
+            point_y = atoi(optarg);
+            break;
+        case 't':
+            in_terminal = 1;
+            break;
+        default:
+            return 2;
         }
     }
     if (!record || optind >= argc) {
-        fprintf(stderr, "usage: clicklatency -r RECORD [-n COUNT] [-x X -y Y] [-t] -- PROGRAM [ARGUMENTS...]\n");
+        fprintf(
+            stderr,
+            "usage: clicklatency -r RECORD [-n COUNT] [-x X -y Y] [-t] -- PROGRAM [ARGUMENTS...]\n");
         return 2;
     }
 
@@ -173,7 +186,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     XSelectInput(display, DefaultRootWindow(display), NoEventMask);
-    sleep_ms(500);  /* let start-up finish before the first click */
+    sleep_ms(500); /* let start-up finish before the first click */
 
     int failed = 0;
     for (int click = 0; click < count && !failed; click++) {

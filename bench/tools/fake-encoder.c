@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Stands in for the encoder. The first thing it does is note the time
  * (CLOCK_MONOTONIC, shared by every process on the machine) and its parent's
  * id in ARGV0.times, one line per start, so a driver can tell how long after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Usage: mapwatch [-s SETTLE_MS] [-m MIN_SIDE] [-n NAME] -- PROGRAM [ARGUMENTS...]
  *
  * Starts PROGRAM and prints, on one line:
@@ -33,7 +34,8 @@
 /* The Damage extension's client side, as <X11/extensions/Xdamage.h> has it;
  * only its run-time library need be installed. */
 typedef XID Damage;
-typedef struct {
+typedef struct
+{
     int type;
     unsigned long serial;
     Bool send_event;
@@ -53,7 +55,11 @@ Damage XDamageCreate(Display *display, Drawable drawable, int level);
 /* Windows created on the root window, with the time of the last drawing
  * into each. */
 #define MAX_WATCHED 256
-static struct { Window window; double drawn; } watched[MAX_WATCHED];
+static struct
+{
+    Window window;
+    double drawn;
+} watched[MAX_WATCHED];
 static int watched_count;
 
 static void watch(Display *display, Window window)
@@ -82,7 +88,6 @@ static double last_drawn(Window window)
     return -1;
 }
 
-
 /* Reads one "Name:   N kB" field from the process's memory summary. */
 static long smaps_field(pid_t pid, const char *name)
 {
@@ -108,8 +113,8 @@ static int has_title(Display *display, Window window, const char *name)
     if (!name)
         return 1;
     char *title = NULL;
-    const int matches = XFetchName(display, window, &title) && title
-                        && strncmp(title, name, strlen(name)) == 0;
+    const int matches =
+        XFetchName(display, window, &title) && title && strncmp(title, name, strlen(name)) == 0;
     XFree(title);
     return matches;
 }
@@ -162,7 +167,9 @@ int main(int argc, char *argv[])
             return 2;
     }
     if (optind >= argc) {
-        fprintf(stderr, "usage: mapwatch [-s SETTLE_MS] [-m MIN_SIDE] [-n NAME] -- PROGRAM [ARGUMENTS...]\n");
+        fprintf(
+            stderr,
+            "usage: mapwatch [-s SETTLE_MS] [-m MIN_SIDE] [-n NAME] -- PROGRAM [ARGUMENTS...]\n");
         return 2;
     }
 
@@ -219,8 +226,8 @@ int main(int argc, char *argv[])
                 && has_title(display, event.xmap.window, name)) {
                 mapped = at;
                 window = event.xmap.window;
-                fprintf(stderr, "mapwatch: window 0x%lx %dx%d at %d,%d\n", window,
-                        attributes.width, attributes.height, attributes.x, attributes.y);
+                fprintf(stderr, "mapwatch: window 0x%lx %dx%d at %d,%d\n", window, attributes.width,
+                        attributes.height, attributes.x, attributes.y);
                 break;
             }
         }

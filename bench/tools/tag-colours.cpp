@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front's colour tagging alone, on a file given by name, for
 // bench/colour-tags: what finish() does before the new video is put in place.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The clock and the pause the bench helpers measure with. */
 #ifndef TIMING_H
 #define TIMING_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "avi/AviColourTags.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ bool tagMovi(AviWalk &walk, const AviChunk &list, const std::string &video, cons
     return taken;
 }
 
-} // namespace
+}  // namespace
 
 std::size_t tagAviColours(const std::string &path, const ColourTags &tags)
 {
@@ -72,7 +73,8 @@ std::size_t tagAviColours(const std::string &path, const ColourTags &tags)
             const std::string listType = walk.typeOf(chunk);
             if (listType == "hdrl" && video.empty()) {
                 // Its chunks are named by its number: "00dc" for stream 0.
-                if (const auto stream = firstVideoStream(walk, chunk); stream && stream->number < 100)
+                if (const auto stream = firstVideoStream(walk, chunk);
+                    stream && stream->number < 100)
                     video = {char('0' + stream->number / 10), char('0' + stream->number % 10)};
             } else if (listType == "movi" && !video.empty()) {
                 taken = tagMovi(walk, chunk, video, tags, tagged);

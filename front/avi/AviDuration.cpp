@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "avi/AviDuration.h"
 
 #include <filesystem>
@@ -33,7 +34,7 @@ std::optional<double> videoDuration(std::istream &file)
     return duration;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<double> aviDurationSecondsFromHeader(const std::string &header)
 {

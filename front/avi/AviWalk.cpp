@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "avi/AviWalk.h"
 
 #include <algorithm>
@@ -6,9 +7,10 @@ namespace {
 
 constexpr std::size_t WindowBytes = 64 * 1024;
 
-} // namespace
+}  // namespace
 
-AviWalk::AviWalk(std::istream &file) : m_file(file)
+AviWalk::AviWalk(std::istream &file)
+    : m_file(file)
 {
     m_file.seekg(0, std::ios::end);
     const std::streamoff end = m_file.tellg();
@@ -38,14 +40,16 @@ std::uint32_t AviWalk::littleEndian32At(std::uint64_t offset)
     return value;
 }
 
-void AviWalk::eachChunk(std::uint64_t begin, std::uint64_t end, const std::function<void(const AviChunk &)> &take)
+void AviWalk::eachChunk(std::uint64_t begin, std::uint64_t end,
+                        const std::function<void(const AviChunk &)> &take)
 {
     end = std::min(end, m_end);
     for (std::uint64_t at = begin; at + 8 <= end;) {
         const std::string id = readAt(at, 4);
         if (id.size() < 4)
             return;
-        const AviChunk chunk{id, at + 8, std::min<std::uint64_t>(littleEndian32At(at + 4), end - (at + 8))};
+        const AviChunk chunk{id, at + 8,
+                             std::min<std::uint64_t>(littleEndian32At(at + 4), end - (at + 8))};
         take(chunk);
         at = chunk.body + chunk.size + (chunk.size % 2);  // chunks are padded to even sizes
     }

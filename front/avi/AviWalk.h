@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef AVIWALK_H
 #define AVIWALK_H
 
@@ -29,7 +30,8 @@ public:
     std::uint32_t littleEndian32At(std::uint64_t offset);
 
     // The chunks in [begin, end), in order.
-    void eachChunk(std::uint64_t begin, std::uint64_t end, const std::function<void(const AviChunk &)> &take);
+    void eachChunk(std::uint64_t begin, std::uint64_t end,
+                   const std::function<void(const AviChunk &)> &take);
     // The chunks of a list, after its type.
     void eachChunkIn(const AviChunk &list, const std::function<void(const AviChunk &)> &take);
     // The list type of a LIST or RIFF chunk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "avi/TaggedHeader.h"
 
 #include <vector>
@@ -25,7 +26,8 @@ std::vector<Unit> unitsOf(const std::string &group)
     for (std::size_t at = 0; at + 4 <= group.size();) {
         const std::size_t next = group.find(StartCode, at + 4);
         const std::size_t end = next == std::string::npos ? group.size() : next;
-        units.push_back({static_cast<unsigned char>(group[at + 3]), group.substr(at + 4, end - at - 4)});
+        units.push_back(
+            {static_cast<unsigned char>(group[at + 3]), group.substr(at + 4, end - at - 4)});
         at = end;
     }
     return units;
@@ -41,7 +43,9 @@ bool isVideoObjectLayer(unsigned char code)
 class BitReader
 {
 public:
-    explicit BitReader(const std::string &bytes) : m_bytes(bytes) {}
+    explicit BitReader(const std::string &bytes)
+        : m_bytes(bytes)
+    {}
     unsigned read(int count)
     {
         unsigned value = 0;
@@ -179,12 +183,13 @@ std::optional<std::string> shorterBuild(const std::string &payload, std::size_t 
 std::size_t startCodesIn(const std::string &bytes)
 {
     std::size_t count = 0;
-    for (std::size_t at = bytes.find(StartCode); at != std::string::npos; at = bytes.find(StartCode, at + 1))
+    for (std::size_t at = bytes.find(StartCode); at != std::string::npos;
+         at = bytes.find(StartCode, at + 1))
         ++count;
     return count;
 }
 
-} // namespace
+}  // namespace
 
 std::string headerGroupOf(const std::string &chunkStart)
 {

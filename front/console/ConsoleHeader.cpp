@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/ConsoleHeader.h"
 
 #include <cstdlib>
@@ -21,12 +22,12 @@ struct CodecName
 };
 
 constexpr CodecName CodecNames[] = {
-    {"h264", "H.264"},       {"hevc", "H.265"},     {"mpeg4", "MPEG-4"},     {"libxvid", "Xvid"},
-    {"mpeg2video", "MPEG-2"}, {"mpeg1video", "MPEG-1"}, {"vp8", "VP8"},      {"vp9", "VP9"},
-    {"av1", "AV1"},          {"mjpeg", "Motion JPEG"}, {"theora", "Theora"}, {"wmv2", "WMV"},
-    {"wmv3", "WMV"},         {"aac", "AAC"},        {"mp3", "MP3"},          {"libmp3lame", "MP3"},
-    {"mp2", "MP2"},          {"ac3", "AC-3"},       {"eac3", "E-AC-3"},      {"opus", "Opus"},
-    {"vorbis", "Vorbis"},    {"flac", "FLAC"},      {"wmav2", "WMA"},        {"alac", "ALAC"},
+    {"h264", "H.264"},        {"hevc", "H.265"},        {"mpeg4", "MPEG-4"},  {"libxvid", "Xvid"},
+    {"mpeg2video", "MPEG-2"}, {"mpeg1video", "MPEG-1"}, {"vp8", "VP8"},       {"vp9", "VP9"},
+    {"av1", "AV1"},           {"mjpeg", "Motion JPEG"}, {"theora", "Theora"}, {"wmv2", "WMV"},
+    {"wmv3", "WMV"},          {"aac", "AAC"},           {"mp3", "MP3"},       {"libmp3lame", "MP3"},
+    {"mp2", "MP2"},           {"ac3", "AC-3"},          {"eac3", "E-AC-3"},   {"opus", "Opus"},
+    {"vorbis", "Vorbis"},     {"flac", "FLAC"},         {"wmav2", "WMA"},     {"alac", "ALAC"},
 };
 
 std::string codecText(const std::string &codec)
@@ -48,7 +49,8 @@ std::string withSpace(const std::string &text)
 // "1:00, 1920x1080 H.264 video, stereo AAC sound"
 std::string sourceLine(const SourceFacts &facts)
 {
-    std::string line = facts.durationSeconds ? clockText(*facts.durationSeconds) + " long" : "length unknown";
+    std::string line =
+        facts.durationSeconds ? clockText(*facts.durationSeconds) + " long" : "length unknown";
     if (facts.hasVideo) {
         line += ", ";
         if (facts.width > 0 && facts.height > 0)
@@ -89,12 +91,14 @@ std::vector<std::string> targetParts(const std::vector<std::string> &command)
     const std::string videoCodec = lastValueOf(command, {"-vcodec", "-c:v", "-codec:v"});
     const std::string videoRate = lastValueOf(command, {"-b:v", "-b"});
     if (!videoCodec.empty() || !videoRate.empty())
-        parts.push_back(withSpace(codecText(videoCodec)) + "video" + (videoRate.empty() ? "" : " at " + rateText(videoRate)));
+        parts.push_back(withSpace(codecText(videoCodec)) + "video"
+                        + (videoRate.empty() ? "" : " at " + rateText(videoRate)));
     const std::string soundCodec = lastValueOf(command, {"-acodec", "-c:a", "-codec:a"});
     const std::string soundRate = lastValueOf(command, {"-b:a", "-ab"});
     const std::string sampleRate = lastValueOf(command, {"-ar"});
     if (!soundCodec.empty() || !soundRate.empty())
-        parts.push_back(withSpace(codecText(soundCodec)) + "sound" + (soundRate.empty() ? "" : " at " + rateText(soundRate))
+        parts.push_back(withSpace(codecText(soundCodec)) + "sound"
+                        + (soundRate.empty() ? "" : " at " + rateText(soundRate))
                         + (sampleRate.empty() ? "" : ", " + visibleText(sampleRate) + " Hz"));
     return parts;
 }
@@ -116,10 +120,12 @@ void addWrapped(std::vector<std::string> &lines, const std::vector<std::string> 
         lines.push_back(line);
 }
 
-} // namespace
+}  // namespace
 
-std::vector<std::string> consoleHeader(const std::string &sourcePath, const std::optional<SourceFacts> &source,
-                                       const std::string &targetPath, const std::vector<std::string> &command)
+std::vector<std::string> consoleHeader(const std::string &sourcePath,
+                                       const std::optional<SourceFacts> &source,
+                                       const std::string &targetPath,
+                                       const std::vector<std::string> &command)
 {
     std::vector<std::string> lines{"Source: " + visibleText(sourcePath)};
     if (source)
@@ -132,5 +138,6 @@ std::vector<std::string> consoleHeader(const std::string &sourcePath, const std:
 std::string messagesNote(bool keyboard)
 {
     return std::string("Only FFmpeg's warnings and errors are shown; set ") + FullReportVariable
-        + "=1 for its full report." + (keyboard ? " Press q to stop early and keep what is converted." : "");
+           + "=1 for its full report."
+           + (keyboard ? " Press q to stop early and keep what is converted." : "");
 }

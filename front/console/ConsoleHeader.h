@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef CONSOLEHEADER_H
 #define CONSOLEHEADER_H
 
@@ -13,8 +14,10 @@
 // translated command asks of FFmpeg). Names are shown with their control
 // characters made visible; what the command asks is wrapped between its
 // parts to keep within an 80-column terminal.
-std::vector<std::string> consoleHeader(const std::string &sourcePath, const std::optional<SourceFacts> &source,
-                                       const std::string &targetPath, const std::vector<std::string> &command);
+std::vector<std::string> consoleHeader(const std::string &sourcePath,
+                                       const std::optional<SourceFacts> &source,
+                                       const std::string &targetPath,
+                                       const std::vector<std::string> &command);
 
 // The header's last line, once FFmpeg starts: what is shown of FFmpeg's
 // messages, how to see all of them, and, when the keyboard reaches FFmpeg,

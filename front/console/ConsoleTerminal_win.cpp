@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/ConsoleTerminal.h"
 
 #include <cstdio>
@@ -17,7 +18,7 @@ BOOL WINAPI ignoreCtrlC(DWORD event)
     return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
 }
 
-} // namespace
+}  // namespace
 
 bool errorIsTerminal()
 {

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/ConsoleText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+
+#include "VisibleText.h"
 
 namespace {
 
@@ -53,15 +56,26 @@ bool writesUtf8(bool terminal, bool terminalTakesUtf8)
 
 std::string consoleText(const std::string &text, bool utf8)
 {
-    if (utf8 || std::all_of(text.begin(), text.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x80;
-        }))
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return text;
     std::string shown;
     shown.reserve(text.size() * 2);
     for (std::size_t at = 0; at < text.size();) {
         const unsigned char byte = static_cast<unsigned char>(text[at]);
         if (byte < 0x80) {
+            shown += text[at++];
+            continue;
+        }
+        // Whatever put a name here without making it visible: nothing may
+        // turn the rest of the line around, on any console.
+        if (const std::size_t length = invisibleFormatLength(text, at)) {
+            for (std::size_t index = 0; index < length; ++index)
+                shown += escaped(static_cast<unsigned char>(text[at + index]));
+            at += length;
+            continue;
+        }
+        if (utf8) {
             shown += text[at++];
             continue;
         }

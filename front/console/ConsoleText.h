@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef CONSOLETEXT_H
 #define CONSOLETEXT_H
 
@@ -18,7 +19,9 @@ bool codePageIsUtf8(unsigned codePage);
 // reads it there, not a terminal's font, and names stay exact.
 bool writesUtf8(bool terminal, bool terminalTakesUtf8);
 
-// The text as the console takes it. UTF-8: as it is. Otherwise plain ASCII:
+// The text as the console takes it. UTF-8: as it is, but for invisible
+// formatting characters (bidirectional controls and the like, see
+// invisibleFormatLength), shown as \xNN as visibleText shows them. Otherwise plain ASCII:
 // the punctuation the front writes in its own words becomes its ASCII
 // look-alike (an en dash "-", an ellipsis "...", an arrow "->", curved
 // quotes straight ones), and every other byte past 0x7F (a name's letters

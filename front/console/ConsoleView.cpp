@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/ConsoleView.h"
 
 #include <cstdio>
@@ -24,7 +25,7 @@ bool fullReportAsked()
     return value && *value && std::string(value) != "0";
 }
 
-} // namespace
+}  // namespace
 
 ConsoleView::ConsoleView(bool conversion, std::optional<double> sourceSeconds, bool keyboard,
                          std::optional<double> pictureRate)
@@ -33,8 +34,7 @@ ConsoleView::ConsoleView(bool conversion, std::optional<double> sourceSeconds, b
     , m_terminal(errorIsTerminal())
     , m_sourceSeconds(sourceSeconds)
     , m_progress(pictureRate)
-{
-}
+{}
 
 std::vector<std::string> ConsoleView::encoderOptions(const std::string &progressTarget) const
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef CONSOLEVIEW_H
 #define CONSOLEVIEW_H
 
@@ -27,6 +28,9 @@ public:
                 std::optional<double> pictureRate = std::nullopt);
 
     bool showsFullReport() const { return m_fullReport; }
+    // The video converted, as FFmpeg's last progress told it; empty when it
+    // did not tell.
+    std::optional<double> convertedSeconds() const { return m_progress.current().positionSeconds; }
 
     // The options that make FFmpeg write what this view reads: its progress
     // to progressTarget, its messages tagged with their level.

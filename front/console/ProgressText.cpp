@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/ProgressText.h"
 
 #include <algorithm>
@@ -23,11 +24,12 @@ std::string speedText(double speed)
 }
 
 // "0:41 of 1:00  9.6x  0:19 left", or "0:41 converted  9.6x".
-std::string statusText(const EncoderProgress &progress, std::optional<double> duration, bool finished,
-                       const char *separator)
+std::string statusText(const EncoderProgress &progress, std::optional<double> duration,
+                       bool finished, const char *separator)
 {
     const double position = positionOf(progress, duration, finished);
-    std::string text = clockText(position) + (duration ? " of " + clockText(*duration) : " converted");
+    std::string text =
+        clockText(position) + (duration ? " of " + clockText(*duration) : " converted");
     if (progress.speed && !finished) {
         text += separator + speedText(*progress.speed);
         if (duration)
@@ -36,20 +38,22 @@ std::string statusText(const EncoderProgress &progress, std::optional<double> du
     return text;
 }
 
-} // namespace
+}  // namespace
 
 std::string clockText(double seconds)
 {
     const long whole = seconds > 0 ? long(std::lround(seconds)) : 0;
     char text[32];
     if (whole >= 3600)
-        std::snprintf(text, sizeof(text), "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+        std::snprintf(text, sizeof(text), "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60,
+                      whole % 60);
     else
         std::snprintf(text, sizeof(text), "%ld:%02ld", whole / 60, whole % 60);
     return text;
 }
 
-std::optional<int> percentDone(const EncoderProgress &progress, std::optional<double> duration, bool finished)
+std::optional<int> percentDone(const EncoderProgress &progress, std::optional<double> duration,
+                               bool finished)
 {
     if (!duration || *duration <= 0)
         return std::nullopt;
@@ -59,8 +63,8 @@ std::optional<int> percentDone(const EncoderProgress &progress, std::optional<do
     return std::clamp(percent, 0, 99);
 }
 
-std::string progressLine(const EncoderProgress &progress, std::optional<double> duration, bool finished,
-                         int width)
+std::string progressLine(const EncoderProgress &progress, std::optional<double> duration,
+                         bool finished, int width)
 {
     const int room = std::max(width - 1, 0);
     const std::optional<int> percent = percentDone(progress, duration, finished);
@@ -74,8 +78,8 @@ std::string progressLine(const EncoderProgress &progress, std::optional<double> 
         const int barWidth = std::min(40, room - int(status.size()) - 3);
         if (barWidth >= 10) {
             const int filled = *percent * barWidth / 100;
-            status = "[" + std::string(std::size_t(filled), '#') + std::string(std::size_t(barWidth - filled), '-')
-                + "] " + status;
+            status = "[" + std::string(std::size_t(filled), '#')
+                     + std::string(std::size_t(barWidth - filled), '-') + "] " + status;
         }
     }
     if (int(status.size()) > room)
@@ -83,16 +87,17 @@ std::string progressLine(const EncoderProgress &progress, std::optional<double> 
     return status;
 }
 
-std::optional<std::string> plainProgressLine(const EncoderProgress &progress, std::optional<double> duration,
-                                             bool finished, int &step)
+std::optional<std::string> plainProgressLine(const EncoderProgress &progress,
+                                             std::optional<double> duration, bool finished,
+                                             int &step)
 {
     if (const std::optional<int> percent = percentDone(progress, duration, finished)) {
         const int tenth = *percent / 10;
         if (tenth <= step)
             return std::nullopt;
         step = tenth;
-        return "Converted " + std::to_string(tenth * 10) + " %: " + statusText(progress, duration, finished, ", ")
-            + ".";
+        return "Converted " + std::to_string(tenth * 10)
+               + " %: " + statusText(progress, duration, finished, ", ") + ".";
     }
     const double position = positionOf(progress, duration, finished);
     const int minute = int(position / 60);

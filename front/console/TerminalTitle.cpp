@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/TerminalTitle.h"
 
 #include "VisibleText.h"
@@ -15,8 +16,8 @@ constexpr const char *ProgramName = "Vexor Video Converter";
 // kept apart as they answer apart, and the front, built for Windows too,
 // sees TERMs the launcher never starts (screen, tmux, PuTTY, mintty).
 constexpr const char *TitledTerminals[] = {
-    "xterm", "rxvt", "screen", "tmux", "vte", "gnome", "konsole", "alacritty", "foot", "kitty",
-    "wezterm", "putty", "cygwin", "mintty", "st-", "ms-terminal", "contour", "iterm",
+    "xterm", "rxvt",    "screen", "tmux",   "vte",    "gnome", "konsole",     "alacritty", "foot",
+    "kitty", "wezterm", "putty",  "cygwin", "mintty", "st-",   "ms-terminal", "contour",   "iterm",
 };
 
 bool startsWith(const std::string &text, const std::string &start)
@@ -24,7 +25,7 @@ bool startsWith(const std::string &text, const std::string &start)
     return text.compare(0, start.size(), start) == 0;
 }
 
-} // namespace
+}  // namespace
 
 std::string titleText(RunState state, const std::string &howFar)
 {

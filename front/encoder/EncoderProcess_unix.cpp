@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "encoder/EncoderProcess.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -56,16 +59,48 @@ std::string openPipes(Pipes &pipes)
     return {};
 }
 
+constexpr std::chrono::seconds StopGrace{StopGraceSeconds};
+
+// The time left until FFmpeg is ended, as poll() takes it: -1 for no
+// stop yet, or once FFmpeg was ended.
+int pollTimeout(const std::optional<std::chrono::steady_clock::time_point> &deadline, bool ended)
+{
+    if (!deadline || ended)
+        return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        *deadline - std::chrono::steady_clock::now());
+    return int(std::max<long long>(0, left.count()));
+}
+
 // Reads FFmpeg's messages and progress as they come, until FFmpeg has closed
 // both, and passes them on. A console that is gone must not stop the
-// reading: FFmpeg would block on a full pipe.
-EncoderReport relay(int messages, int progress, const EncoderSinks &sinks)
+// reading: FFmpeg would block on a full pipe. After a stop, FFmpeg that
+// has not finished in StopGrace is ended (endedByFront). The stop signals
+// are let in only while poll() waits, so none comes between the look at
+// the stop and the wait.
+EncoderReport relay(int messages, int progress, const EncoderSinks &sinks, pid_t child,
+                    bool &endedByFront)
 {
     EncoderReport report;
     pollfd watched[2] = {{messages, POLLIN, 0}, {progress, POLLIN, 0}};
     char buffer[4096];
+    const sigset_t stopSignals = stopSignalSet();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &stopSignals, &before);
+    const sigset_t waiting = withoutStopSignals(before);
+    std::optional<std::chrono::steady_clock::time_point> deadline;
     while (watched[0].fd >= 0 || watched[1].fd >= 0) {
-        if (poll(watched, 2, -1) < 0) {
+        if (stopSignalReceived() != 0 && !deadline)
+            deadline = std::chrono::steady_clock::now() + StopGrace;
+        const int timeout = pollTimeout(deadline, endedByFront);
+        if (timeout == 0) {
+            kill(child, SIGKILL);
+            endedByFront = true;
+            continue;
+        }
+        timespec wait{timeout / 1000, (timeout % 1000) * 1000000L};
+        const int ready = ppoll(watched, 2, timeout < 0 ? nullptr : &wait, &waiting);
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             break;
@@ -87,6 +122,7 @@ EncoderReport relay(int messages, int progress, const EncoderSinks &sinks)
             }
         }
     }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     report.finish(sinks.messages);
     return report;
 }
@@ -120,8 +156,11 @@ RunResult startAndRelay(const std::vector<std::string> &command, const Pipes &pi
     sigset_t previousMask;
     sigprocmask(SIG_BLOCK, &stopSignals, &previousMask);
     int error = 0;
+    // FFmpeg starts with the terminal's keys held back: the front passes
+    // the stop on, once.
+    const sigset_t encoderMask = encoderSignalMask(previousMask);
     const pid_t child =
-        startProcess(command, startOptions(pipes, lockDescriptor, &previousMask), error);
+        startProcess(command, startOptions(pipes, lockDescriptor, &encoderMask), error);
     close(pipes.messages[1]);
     close(pipes.progress[1]);
     RunResult result;
@@ -130,9 +169,12 @@ RunResult startAndRelay(const std::vector<std::string> &command, const Pipes &pi
     } else {
         passStopSignalsTo(child);
         sigprocmask(SIG_SETMASK, &previousMask, nullptr);
-        const EncoderReport report = relay(pipes.messages[0], pipes.progress[0], sinks);
+        bool endedByFront = false;
+        const EncoderReport report =
+            relay(pipes.messages[0], pipes.progress[0], sinks, child, endedByFront);
         result = resultOf(waitForProcess(child));
         result.report = report;
+        result.endedByFront = endedByFront;
         passStopSignalsTo(0);
     }
     close(pipes.messages[0]);

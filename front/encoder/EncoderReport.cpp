@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "encoder/EncoderReport.h"
 
 #include <cstdio>
@@ -30,7 +31,26 @@ bool contains(const std::string &line, const char *text)
     return line.find(text) != std::string::npos;
 }
 
-} // namespace
+// FFmpeg's words when its output could not be written whole: the trailer
+// (the AVI's index and lengths), the file's closing, or a packet.
+// The parts of FFmpeg that speak ("[avi @ 0x55d0] ") are taken off first.
+bool saysWriteFailed(const std::string &line)
+{
+    std::string words = line;
+    while (startsWith(words, "[")) {
+        const std::string::size_type end = words.find("] ");
+        if (end == std::string::npos || words.find(" @ ") > end)
+            break;
+        words.erase(0, end + 2);
+    }
+    for (const char *start : {"Error writing trailer", "Error closing file ",
+                              "av_interleaved_write_frame(): ", "Error muxing a packet"})
+        if (startsWith(words, start))
+            return true;
+    return false;
+}
+
+}  // namespace
 
 void EncoderReport::read(const std::string &line)
 {
@@ -42,6 +62,8 @@ void EncoderReport::read(const std::string &line)
         closedOnSignal = true;
     if (contains(line, "No space left on device"))
         diskFull = true;
+    if (saysWriteFailed(line))
+        writeFailed = true;
 }
 
 void EncoderReport::take(const char *bytes, std::size_t count, const LineSink &shown)

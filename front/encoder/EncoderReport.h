@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef ENCODERREPORT_H
 #define ENCODERREPORT_H
 
@@ -22,6 +23,10 @@ struct EncoderReport
     bool closedOnSignal = false;
     // Writing failed because the disk is full.
     bool diskFull = false;
+    // FFmpeg said it could not write or close its output: the file is not
+    // whole, whatever its exit status (FFmpeg 5.1 exits with 0 after a
+    // trailer it could not write).
+    bool writeFailed = false;
 
     // Takes one line (or one progress update) of FFmpeg's standard error,
     // its level tag taken off.
@@ -30,7 +35,8 @@ struct EncoderReport
     // Each line of FFmpeg's standard error as the report read it, for the
     // console: the line as it came, its message with the level read, and the
     // character that ended it. The stream is cut and its levels read once.
-    using LineSink = std::function<void(const std::string &line, const MessageLine &message, char end)>;
+    using LineSink =
+        std::function<void(const std::string &line, const MessageLine &message, char end)>;
 
     // Takes FFmpeg's standard error as it comes, in pieces of any size:
     // lines end in a newline, progress updates in a carriage return. Each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "encoder/LineSplitter.h"
 
 #include <utility>
@@ -6,7 +7,7 @@ LineSplitter::LineSplitter(std::string ends, std::size_t longest, std::string ig
     : m_ends(std::move(ends))
     , m_longest(longest)
     , m_ignored(std::move(ignored))
-{ }
+{}
 
 void LineSplitter::take(const char *bytes, std::size_t count,
                         const std::function<void(const std::string &, char)> &line)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef LINESPLITTER_H
 #define LINESPLITTER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "encoder/MessageReader.h"
 
 #include <utility>
@@ -11,9 +12,10 @@ struct Tag
 };
 
 constexpr Tag Tags[] = {
-    {"[panic] ", MessageLine::Error},   {"[fatal] ", MessageLine::Error},  {"[error] ", MessageLine::Error},
-    {"[warning] ", MessageLine::Warning}, {"[info] ", MessageLine::Info}, {"[verbose] ", MessageLine::Info},
-    {"[debug] ", MessageLine::Info},   {"[trace] ", MessageLine::Info},
+    {"[panic] ", MessageLine::Error}, {"[fatal] ", MessageLine::Error},
+    {"[error] ", MessageLine::Error}, {"[warning] ", MessageLine::Warning},
+    {"[info] ", MessageLine::Info},   {"[verbose] ", MessageLine::Info},
+    {"[debug] ", MessageLine::Info},  {"[trace] ", MessageLine::Info},
 };
 
 // Where the level tag would start: after any "[name @ 0x...] " prefixes.
@@ -29,16 +31,18 @@ std::string::size_type afterSpeakers(const std::string &line)
     return at;
 }
 
-} // namespace
+}  // namespace
 
 MessageLine MessageReader::read(const std::string &line)
 {
     const std::string::size_type at = afterSpeakers(line);
     for (const Tag &tag : Tags) {
         const std::string name = tag.name;
-        if (line.compare(at, name.size(), name) == 0 || line.compare(at, std::string::npos, name, 0, name.size() - 1) == 0) {
+        if (line.compare(at, name.size(), name) == 0
+            || line.compare(at, std::string::npos, name, 0, name.size() - 1) == 0) {
             m_level = tag.level;
-            std::string text = line.substr(0, at) + line.substr(std::min(line.size(), at + name.size()));
+            std::string text =
+                line.substr(0, at) + line.substr(std::min(line.size(), at + name.size()));
             return {m_level, std::move(text)};
         }
     }

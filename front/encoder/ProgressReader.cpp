@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "encoder/ProgressReader.h"
 
 #include <cstdlib>
@@ -27,12 +28,13 @@ std::optional<double> newest(const std::optional<double> &coming,
 
 ProgressReader::ProgressReader(std::optional<double> pictureRate)
     : m_pictureRate(pictureRate && *pictureRate > 0 ? pictureRate : std::nullopt)
-{ }
+{}
 
 bool ProgressReader::take(const char *bytes, std::size_t count)
 {
     bool completed = false;
-    m_lines.take(bytes, count, [&](const std::string &line, char) { completed = read(line) || completed; });
+    m_lines.take(bytes, count,
+                 [&](const std::string &line, char) { completed = read(line) || completed; });
     return completed;
 }
 

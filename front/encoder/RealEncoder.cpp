@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "encoder/RealEncoder.h"
 
 #include <filesystem>
@@ -18,7 +19,7 @@ bool isSameFile(const std::string &first, const std::string &second)
     return fs::equivalent(fs::u8path(first), fs::u8path(second), error) && !error;
 }
 
-} // namespace
+}  // namespace
 
 RealEncoderSearch findRealEncoder(const std::string &frontPath)
 {
@@ -28,17 +29,18 @@ RealEncoderSearch findRealEncoder(const std::string &frontPath)
     if (named && !named->empty()) {
         if (!isProgramFile(*named))
             search.problem = std::string(RealEncoderVariable) + " names " + *named
-                + ", which is not a program that can be run.";
+                             + ", which is not a program that can be run.";
         else if (isSameFile(*named, frontPath))
             search.problem = std::string(RealEncoderVariable) + " names this encoder front itself ("
-                + *named + "); it has to name the real FFmpeg.";
+                             + *named + "); it has to name the real FFmpeg.";
         else
             search.path = *named;
         return search;
     }
 
-    search.path = findInSearchPath(EncoderFileName, environmentVariable("PATH").value_or(""),
-                                   [&](const std::string &candidate) { return !isSameFile(candidate, frontPath); });
+    search.path = findInSearchPath(
+        EncoderFileName, environmentVariable("PATH").value_or(""),
+        [&](const std::string &candidate) { return !isSameFile(candidate, frontPath); });
     if (!search.found())
         search.problem = notInstalledMessage();
     return search;
@@ -47,5 +49,6 @@ RealEncoderSearch findRealEncoder(const std::string &frontPath)
 std::string notInstalledMessage()
 {
     return "FFmpeg is not installed: no ffmpeg program other than this encoder front was found on PATH.\n"
-        + installAdvice() + "\nor name the program in the environment variable " + RealEncoderVariable + ".";
+           + installAdvice() + "\nor name the program in the environment variable "
+           + RealEncoderVariable + ".";
 }

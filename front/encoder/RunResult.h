@@ -1,9 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef RUNRESULT_H
 #define RUNRESULT_H
 
 #include <string>
 
 #include "encoder/EncoderReport.h"
+
+// How long FFmpeg has to close its file once a stop was passed on, before
+// the front ends it: an AVI's index is written in moments, but FFmpeg that
+// waits for its source (a pipe nobody writes to) never gets to it.
+constexpr int StopGraceSeconds = 8;
 
 // How a run of FFmpeg ended, as the process runner saw it.
 struct RunResult
@@ -24,6 +30,9 @@ struct RunResult
     bool interruptedByUser = false;
     // The signal the front was stopped by (POSIX), 0 for none.
     int stopSignal = 0;
+    // FFmpeg did not finish in time after the stop was passed on, and the
+    // front ended it (POSIX).
+    bool endedByFront = false;
     std::string problem;
     // What FFmpeg said about the run, where its messages pass the front.
     EncoderReport report;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef WINDOWSCHILD_H
 #define WINDOWSCHILD_H
 
@@ -43,6 +44,7 @@ struct StartedChild
 
 // Starts command as startChild does, in a job of its own, before it runs a
 // single instruction. On failure, GetLastError() says why.
-bool startInJob(const std::vector<std::string> &command, const ChildHandles &handles, StartedChild &child);
+bool startInJob(const std::vector<std::string> &command, const ChildHandles &handles,
+                StartedChild &child);
 
 #endif

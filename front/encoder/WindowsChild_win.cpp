@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "encoder/WindowsChild.h"
 
 #include "system/CommandText.h"
@@ -6,8 +7,8 @@
 HANDLE inheritableNullDevice()
 {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    return CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                       OPEN_EXISTING, 0, nullptr);
+    return CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       &inheritable, OPEN_EXISTING, 0, nullptr);
 }
 
 bool pipeFromChild(HANDLE &reading, HANDLE &writing)
@@ -32,8 +33,8 @@ bool startChild(const std::vector<std::string> &command, const ChildHandles &han
     startup.hStdOutput = handles.output;
     startup.hStdError = handles.error;
     process = PROCESS_INFORMATION{};
-    return CreateProcessW(toWide(command.front()).c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
-                          nullptr, nullptr, &startup, &process);
+    return CreateProcessW(toWide(command.front()).c_str(), commandLine.data(), nullptr, nullptr,
+                          TRUE, flags, nullptr, nullptr, &startup, &process);
 }
 
 void StartedChild::close()
@@ -44,7 +45,8 @@ void StartedChild::close()
     process = job = nullptr;
 }
 
-bool startInJob(const std::vector<std::string> &command, const ChildHandles &handles, StartedChild &child)
+bool startInJob(const std::vector<std::string> &command, const ChildHandles &handles,
+                StartedChild &child)
 {
     HANDLE job = CreateJobObjectW(nullptr, nullptr);
     if (job) {

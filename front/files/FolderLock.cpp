@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FolderLock.h"
 
 std::string FolderLock::folderOf(const std::string &filePath)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef FOLDERLOCK_H
 #define FOLDERLOCK_H
 
@@ -13,9 +14,12 @@ class FolderLock
 {
 public:
     // Takes the lock on the folder that holds the file, calling onWait once
-    // if another conversion holds it and this one has to wait. A folder the
-    // user may write into but not list is locked too, by a lock file of the
-    // user's own named after the folder's device and number.
+    // if another conversion holds it and this one has to wait. On Linux the
+    // lock is a file of the user's own, in a folder only the user may write
+    // into (the runtime folder, /tmp/vexor-front-UID, or the state folder),
+    // named after the folder's device and number: only conversions take it,
+    // whoever may open the folder itself, and a folder the user may write
+    // into but not list is locked too.
     FolderLock(const std::string &filePath, const std::function<void()> &onWait);
     ~FolderLock();
 

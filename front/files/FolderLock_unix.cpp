@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FolderLock.h"
 
 #include <cerrno>
@@ -13,53 +14,111 @@
 
 namespace {
 
-// A folder the user may write into but not list cannot be opened to lock
-// it: a lock file of the user's own stands for it, in the user's runtime
-// folder, named after the folder's device and number (so every spelling of
-// the folder finds the same one).
+// A folder of the user's own that nobody else may write into, open; -1
+// when the descriptor is none.
+int ownFolder(int folder, bool made = false)
+{
+    // One made just now under a umask that took the user's own rights away
+    // (0277) gets them back.
+    if (folder >= 0 && made)
+        fchmod(folder, 0700);
+    struct stat info
+    {
+    };
+    if (folder >= 0
+        && (fstat(folder, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()
+            || (info.st_mode & 022) != 0)) {
+        close(folder);
+        return -1;
+    }
+    return folder;
+}
+
+// Where the user's lock files are kept, open: the runtime folder, else a
+// folder of the user's own in /tmp, else one in the state folder. Each is
+// taken only when it is the user's own and nobody else may write into it:
+// another user's /tmp/vexor-front-UID is passed by.
+int lockFolder()
+{
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime == '/') {
+        const int folder = ownFolder(open(runtime, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder >= 0)
+            return folder;
+    }
+    const std::string shared = "/tmp/vexor-front-" + std::to_string(getuid());
+    const bool made = mkdir(shared.c_str(), 0700) == 0;
+    int folder =
+        ownFolder(open(shared.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), made);
+    if (folder >= 0)
+        return folder;
+    const char *state = std::getenv("XDG_STATE_HOME");
+    const char *home = std::getenv("HOME");
+    const std::string base = state && *state == '/' ? std::string(state)
+                             : home && *home == '/' ? std::string(home) + "/.local/state"
+                                                    : std::string();
+    if (base.empty())
+        return -1;
+    folder = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const char *step : {"vexor-video-converter", "locks"}) {
+        if (folder < 0)
+            return -1;
+        const bool madeStep = mkdirat(folder, step, 0700) == 0;
+        const int next = ownFolder(
+            openat(folder, step, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), madeStep);
+        close(folder);
+        folder = next;
+    }
+    return folder;
+}
+
+// The lock of a folder is a file of the user's own, named after the
+// folder's device and number (so every spelling of the folder finds the
+// same one), in a folder only the user can write into: only conversions
+// take it, and nobody else can hold it or take it away.
 int lockFileFor(const std::string &folder, std::string &problem)
 {
-    struct stat identity {};
-    if (stat(folder.c_str(), &identity) != 0) {
-        problem = std::strerror(errno);
-        return -1;
-    }
-    // Only a folder of the user's own that nobody else may write into.
-    const auto isPrivate = [](const std::string &place) {
-        struct stat info {};
-        return lstat(place.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid()
-            && (info.st_mode & 022) == 0;
+    struct stat identity
+    {
     };
-    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string place = runtime && *runtime ? std::string(runtime) : std::string();
-    if (!isPrivate(place)) {
-        place = "/tmp/vexor-front-" + std::to_string(getuid());
-        mkdir(place.c_str(), 0700);
-    }
-    if (!isPrivate(place)) {
-        problem = "no private folder for a lock file";
+    if (stat(folder.c_str(), &identity) != 0 || !S_ISDIR(identity.st_mode)) {
+        // A folder that is not there is not locked: writing into it fails,
+        // and says why.
         return -1;
     }
-    const std::string name = place + "/vexor-folder-lock-" + std::to_string(identity.st_dev) + "-"
-        + std::to_string(identity.st_ino);
-    const int descriptor = open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int place = lockFolder();
+    if (place < 0) {
+        problem = "no folder of the user's own for a lock file";
+        return -1;
+    }
+    const std::string name = "vexor-folder-lock-" + std::to_string(identity.st_dev) + "-"
+                             + std::to_string(identity.st_ino);
+    // Open for reading only: flock needs no more, and a lock file made
+    // under a umask that took writing away opens all the same.
+    const int descriptor =
+        openat(place, name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (descriptor < 0)
         problem = std::strerror(errno);
+    close(place);
+    struct stat info
+    {
+    };
+    if (descriptor >= 0
+        && (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid())) {
+        problem = "the lock file is not a file of the user's own";
+        close(descriptor);
+        return -1;
+    }
     return descriptor;
 }
 
-} // namespace
+}  // namespace
 
 FolderLock::FolderLock(const std::string &filePath, const std::function<void()> &onWait)
 {
     if (filePath.empty())
         return;
-    const std::string folder = folderOf(filePath);
-    m_descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // A folder that is not there, or cannot be reached at all, is not
-    // locked: writing into it fails, and says why.
-    if (m_descriptor < 0 && errno == EACCES)
-        m_descriptor = lockFileFor(folder, m_problem);
+    m_descriptor = lockFileFor(folderOf(filePath), m_problem);
     if (m_descriptor < 0)
         return;
     if (flock(m_descriptor, LOCK_EX | LOCK_NB) == 0)

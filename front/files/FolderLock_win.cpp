@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FolderLock.h"
 
 #include <windows.h>
@@ -15,8 +16,8 @@ FolderLock::FolderLock(const std::string &filePath, const std::function<void()> 
     if (filePath.empty())
         return;
     const HANDLE folder = CreateFileW(toWide(folderOf(filePath)).c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (folder == INVALID_HANDLE_VALUE)
         return;
     BY_HANDLE_FILE_INFORMATION identity{};
@@ -24,8 +25,9 @@ FolderLock::FolderLock(const std::string &filePath, const std::function<void()> 
     CloseHandle(folder);
     if (!known)
         return;
-    const std::string name = "Local\\vexor-encoder-front-" + std::to_string(identity.dwVolumeSerialNumber) + "-"
-                             + std::to_string(identity.nFileIndexHigh) + "-" + std::to_string(identity.nFileIndexLow);
+    const std::string name =
+        "Local\\vexor-encoder-front-" + std::to_string(identity.dwVolumeSerialNumber) + "-"
+        + std::to_string(identity.nFileIndexHigh) + "-" + std::to_string(identity.nFileIndexLow);
     m_mutex = CreateMutexA(nullptr, FALSE, name.c_str());
     if (!m_mutex)
         return;
@@ -57,4 +59,3 @@ FolderLock::~FolderLock()
         CloseHandle(m_mutex);
     }
 }
-

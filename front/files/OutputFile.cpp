@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/OutputFile.h"
 
 std::string OutputFile::withBeforeEnding(const std::string &name, const std::string &insert)
@@ -18,6 +19,17 @@ std::string OutputFile::besideName(const std::string &name, int number)
 {
     return withBeforeEnding(name,
                             "-new" + (number > 1 ? "-" + std::to_string(number) : std::string()));
+}
+
+std::string OutputFile::kindText(bool link, char type)
+{
+    const std::string thing = type == 'd'                  ? "a folder"
+                              : type == 'p'                ? "a FIFO (a named pipe)"
+                              : type == 'c' || type == 'b' ? "a device"
+                              : type == 's'                ? "a socket"
+                              : type == 'n'                ? "nothing"
+                                                           : "something that is not a file";
+    return link ? "a link to " + thing : thing;
 }
 
 void OutputFile::tryNumbers(int first, int end, const std::function<bool(int)> &tried)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef OUTPUTFILE_H
 #define OUTPUTFILE_H
 
@@ -43,6 +44,17 @@ public:
     // Something is there that a video cannot replace: a folder, or a link
     // that leads nowhere or to something other than a file.
     bool isNotAFile() const { return m_existedBefore && !m_isFile; }
+    // A link on the way to the output another user planted in a shared
+    // folder (see untrustedLinkIn): it is not followed, and the output is
+    // not a file then; empty when there is none.
+    const std::string &untrustedLink() const { return m_untrustedLink; }
+    // What it is then, in words: "a folder", "a FIFO (a named pipe)", "a
+    // link to a device", "a link to nothing", ...; empty when unknown.
+    const std::string &notAFileKind() const { return m_kind; }
+    // The words for a thing of type ('d' folder, 'p' FIFO, 'c' or 'b'
+    // device, 's' socket, 'n' nothing, anything else another thing), or a
+    // link to it.
+    static std::string kindText(bool link, char type);
     // Input and output are one file, whatever the spelling: links, "..",
     // another name of the same folder, a hard link.
     bool isSameFileAs(const std::string &input) const;
@@ -57,7 +69,13 @@ public:
     // Drops the partial; true when there was one.
     bool removePartial() const;
     // Puts the partial in place of the target, as far as that is safe.
-    Placement commit() const;
+    // With replacing false (a run stopped after the yes), a file that was
+    // there before stays, and the new video goes beside it.
+    Placement commit(bool replacing = true) const;
+    // Why a named partial that a front killed outright leaves could not be
+    // cleaned up by a later run; empty when it can, or when the partial has
+    // no name.
+    const std::string &cleanupProblem() const { return m_cleanupProblem; }
 
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
@@ -87,6 +105,9 @@ private:
     std::string m_path;
     std::string m_target;
     std::string m_partialPath;
+    std::string m_untrustedLink;
+    std::string m_cleanupProblem;
+    std::string m_kind;
     bool m_existedBefore = false;
     bool m_isFile = false;
 #ifdef _WIN32
@@ -98,7 +119,7 @@ private:
     // The partial's volume serial and file index, as the front made it.
     unsigned long long m_partialIdentity[2] = {};
     unsigned long long m_partialMadeAt = 0;  // its last write time then
-    std::string m_record;  // the partial's record, see PartialRecordStore.h
+    std::string m_record;                    // the partial's record, see PartialRecordStore.h
     unsigned m_permissions = 0;
     // What the user agreed to replace: volume serial, file index, size,
     // last write time; known is false when it could not be looked at.
@@ -110,18 +131,23 @@ private:
     int placeWithoutReplacing(const std::string &name) const;
     int replaceAgreed() const;
     bool partialNameIsOurs() const;
+    bool holdsOurs(const std::string &name) const;
+    int copyTo(const std::string &name) const;
+    int placeBeside(std::string &placedAs) const;
     std::string folderNow() const;
 
-    int m_folder = -1;          // the target's folder, looked up once
-    std::string m_name;         // the target's name in it
-    mutable int m_partial = -1; // the partial, open
+    int m_folder = -1;                  // the target's folder, looked up once
+    std::string m_name;                 // the target's name in it
+    mutable int m_partial = -1;         // the partial, open
     mutable std::string m_partialName;  // empty for an unnamed partial
-    std::string m_record;       // a named partial's record, see PartialRecordStore.h
+    std::string m_record;               // a named partial's record, see PartialRecordStore.h
+    mutable std::string m_swapRecord;  // the record of the name an unnamed partial gets at the swap
     // What the user agreed to replace: device, inode, size, change time.
     unsigned long long m_agreed[5] = {};
     // The partial's change time when the front made it.
     long long m_partialMadeAt[2] = {};
     unsigned m_permissions = 0;
+    unsigned m_umask = 022;  // the user's, as the front was started
 #endif
 };
 

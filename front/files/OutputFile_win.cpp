@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/OutputFile.h"
 
 #include <algorithm>
@@ -37,13 +38,14 @@ unsigned long long joined(DWORD high, DWORD low)
 // Volume serial, file index, size and last write time of an open file.
 bool identityOf(HANDLE file, unsigned long long (&identity)[4])
 {
-    BY_HANDLE_FILE_INFORMATION information {};
+    BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(file, &information))
         return false;
     identity[0] = information.dwVolumeSerialNumber;
     identity[1] = joined(information.nFileIndexHigh, information.nFileIndexLow);
     identity[2] = joined(information.nFileSizeHigh, information.nFileSizeLow);
-    identity[3] = joined(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
+    identity[3] = joined(information.ftLastWriteTime.dwHighDateTime,
+                         information.ftLastWriteTime.dwLowDateTime);
     return true;
 }
 
@@ -51,9 +53,9 @@ bool identityOf(HANDLE file, unsigned long long (&identity)[4])
 // cannot be looked at.
 bool identityOf(const fs::path &path, unsigned long long (&identity)[4])
 {
-    const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE file = CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     const bool known = identityOf(file, identity);
@@ -70,9 +72,9 @@ bool nameIsTaken(DWORD error)
 std::string systemMessage(DWORD error)
 {
     wchar_t *text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
     std::wstring message(text ? text : L"", length);
     LocalFree(text);
     while (!message.empty() && (std::iswspace(message.back()) || message.back() == L'.'))
@@ -93,33 +95,36 @@ DWORD giveName(HANDLE file, const fs::path &name, bool replace)
     information->RootDirectory = nullptr;
     information->FileNameLength = DWORD(full.size() * sizeof(wchar_t));
     std::memcpy(information->FileName, full.c_str(), full.size() * sizeof(wchar_t));
-    return SetFileInformationByHandle(file, FileRenameInfo, information, DWORD(buffer.size())) ? 0 : GetLastError();
+    return SetFileInformationByHandle(file, FileRenameInfo, information, DWORD(buffer.size()))
+               ? 0
+               : GetLastError();
 }
 
 void removeThrough(HANDLE file)
 {
-    FILE_DISPOSITION_INFO disposition {TRUE};
+    FILE_DISPOSITION_INFO disposition{TRUE};
     SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof(disposition));
 }
 
 // A read-only output.avi makes a read-only new video, as an edited file stays.
 void makeReadOnly(HANDLE file)
 {
-    FILE_BASIC_INFO basic {};
+    FILE_BASIC_INFO basic{};
     if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof(basic)))
         return;
     basic.FileAttributes |= FILE_ATTRIBUTE_READONLY;
     SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof(basic));
 }
 
-} // namespace
+}  // namespace
 
 std::string OutputFile::targetOf(const std::string &path)
 {
     std::error_code error;
     const fs::path given = nativePath(path);
     // The new video replaces the file a link leads to, and the link stays.
-    if (!path.empty() && fs::is_regular_file(given, error) && fs::is_symlink(fs::symlink_status(given, error))) {
+    if (!path.empty() && fs::is_regular_file(given, error)
+        && fs::is_symlink(fs::symlink_status(given, error))) {
         const fs::path resolved = fs::canonical(given, error);
         if (!error)
             return textOf(resolved);
@@ -172,8 +177,9 @@ std::string OutputFile::createPartial()
     tryNumbers(0, PartialNames, [&](int attempt) {
         const std::string name = partialName(targetName, _getpid(), attempt);
         const fs::path partial = target.parent_path() / nativePath(name);
-        const HANDLE file = CreateFileW(partial.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        const HANDLE file =
+            CreateFileW(partial.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
         if (error == 0) {
             unsigned long long identity[4] = {};
@@ -184,6 +190,7 @@ std::string OutputFile::createPartial()
             m_partialIdentity[1] = identity[1];
             m_partialMadeAt = identity[3];
             m_record = PartialRecordStore::note(textOf(folder), file, name);
+            m_cleanupProblem = PartialRecordStore::unavailable();
         }
         return nameIsTaken(error);
     });
@@ -192,7 +199,7 @@ std::string OutputFile::createPartial()
 
 std::optional<std::uintmax_t> OutputFile::partialSize() const
 {
-    LARGE_INTEGER size {};
+    LARGE_INTEGER size{};
     if (!m_partial || !GetFileSizeEx(m_partial, &size))
         return std::nullopt;
     return std::uintmax_t(size.QuadPart);
@@ -213,13 +220,14 @@ void *OutputFile::reopenPartialToMove() const
 {
     CloseHandle(m_partial);
     m_partial = nullptr;
-    const HANDLE file = CreateFileW(nativePath(m_partialPath).c_str(),
-                                    DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE file =
+        CreateFileW(nativePath(m_partialPath).c_str(),
+                    DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     unsigned long long identity[4] = {};
-    if (file != INVALID_HANDLE_VALUE && identityOf(file, identity) && identity[0] == m_partialIdentity[0]
-        && identity[1] == m_partialIdentity[1])
+    if (file != INVALID_HANDLE_VALUE && identityOf(file, identity)
+        && identity[0] == m_partialIdentity[0] && identity[1] == m_partialIdentity[1])
         return file;
     if (file != INVALID_HANDLE_VALUE)
         CloseHandle(file);
@@ -242,10 +250,11 @@ bool OutputFile::removePartial() const
 bool OutputFile::sameAsAgreed() const
 {
     unsigned long long now[4] = {};
-    return m_agreedKnown && identityOf(nativePath(m_target), now) && std::equal(now, now + 4, m_agreed);
+    return m_agreedKnown && identityOf(nativePath(m_target), now)
+           && std::equal(now, now + 4, m_agreed);
 }
 
-Placement OutputFile::commit() const
+Placement OutputFile::commit(bool replacing) const
 {
     Placement placement;
     placement.outcome = Placement::Failed;
@@ -272,7 +281,7 @@ Placement OutputFile::commit() const
     DWORD problem = 0;
     if (!m_existedBefore)
         problem = giveName(file, target, false);
-    else if (!sameAsAgreed())
+    else if (!replacing || !sameAsAgreed())
         problem = ERROR_ALREADY_EXISTS;
     else
         problem = giveName(file, target, true);

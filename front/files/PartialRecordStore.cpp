@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/PartialRecordStore.h"
 
 #include <utility>
@@ -5,7 +6,7 @@
 namespace PartialRecordStore {
 
 PartialRecord recordOf(std::string bootId, long long pid, unsigned long long start, Numbers folder,
-                       Numbers file, std::string name)
+                       Numbers file, std::string name, unsigned long long mountId)
 {
     PartialRecord record;
     record.bootId = std::move(bootId);
@@ -16,6 +17,7 @@ PartialRecord recordOf(std::string bootId, long long pid, unsigned long long sta
     record.fileDevice = file.first;
     record.fileInode = file.second;
     record.name = std::move(name);
+    record.mountId = mountId;
     return record;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef PARTIALRECORDSTORE_H
 #define PARTIALRECORDSTORE_H
 
@@ -10,7 +11,11 @@
 // The records of named partials (see PartialRecordText.h), kept in the user's
 // own state folder, $XDG_STATE_HOME/vexor-video-converter/partials (by
 // default ~/.local/state/...): nobody else can write there, so nobody can
-// make a front remove a file by writing a record. A folder on FAT has no
+// make a front remove a file by writing a record. The folder is reached by
+// descriptor from the state folder down, each step without following a link
+// and only through folders of the user's own that nobody else may write
+// into, so a state folder in a shared place cannot be swapped for another;
+// only regular files in it are read. A folder on FAT has no
 // owners, and a record kept in it beside the partial would prove nothing.
 // It outlives a logout, which a stick plugged in all along does too.
 //
@@ -39,6 +44,10 @@ void drop(const std::string &record);
 // that very file, reached without following links. Anything else stays.
 void removeStale(Folder folder);
 
+// Why no records can be kept, so that what a front killed outright leaves
+// stays for good; empty when they can.
+std::string unavailable();
+
 // What both systems' stores share, in PartialRecordStore.cpp; the system
 // files keep the system calls.
 
@@ -48,7 +57,7 @@ using Numbers = std::pair<unsigned long long, unsigned long long>;
 // The record of the named partial file, in folder, made by the running
 // front: the process pid, started at start, in the boot bootId.
 PartialRecord recordOf(std::string bootId, long long pid, unsigned long long start, Numbers folder,
-                       Numbers file, std::string name);
+                       Numbers file, std::string name, unsigned long long mountId = 0);
 
 // Writes a record under a name of the front's own, "partial-PID-N", the
 // first that writeNew makes new: writeNew makes the file under the name it
@@ -71,6 +80,6 @@ std::string writeRecord(long long pid,
 std::optional<PartialRecord> recordForFolder(const std::string &text, const std::string &bootId,
                                              Numbers folderNumbers);
 
-} // namespace PartialRecordStore
+}  // namespace PartialRecordStore
 
 #endif

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/PartialRecordStore.h"
 
 #include <cstring>
@@ -27,9 +28,10 @@ unsigned long long joined(DWORD high, DWORD low)
 // the last one is not told apart.
 std::string bootId()
 {
-    FILETIME now {};
+    FILETIME now{};
     GetSystemTimeAsFileTime(&now);
-    const unsigned long long started = joined(now.dwHighDateTime, now.dwLowDateTime) / 10000 - GetTickCount64();
+    const unsigned long long started =
+        joined(now.dwHighDateTime, now.dwLowDateTime) / 10000 - GetTickCount64();
     return std::to_string(started / 10000);
 }
 
@@ -39,10 +41,10 @@ std::optional<unsigned long long> startOf(long long pid)
     const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
     if (!process)
         return std::nullopt;
-    FILETIME created {}, exited {}, kernel {}, user {};
+    FILETIME created{}, exited{}, kernel{}, user{};
     DWORD status = 0;
     const bool runs = GetExitCodeProcess(process, &status) && status == STILL_ACTIVE
-        && GetProcessTimes(process, &created, &exited, &kernel, &user);
+                      && GetProcessTimes(process, &created, &exited, &kernel, &user);
     CloseHandle(process);
     if (!runs)
         return std::nullopt;
@@ -51,11 +53,12 @@ std::optional<unsigned long long> startOf(long long pid)
 
 std::optional<std::pair<unsigned long long, unsigned long long>> numbersOf(HANDLE file)
 {
-    BY_HANDLE_FILE_INFORMATION information {};
+    BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(file, &information))
         return std::nullopt;
     return std::make_pair<unsigned long long, unsigned long long>(
-        information.dwVolumeSerialNumber, joined(information.nFileIndexHigh, information.nFileIndexLow));
+        information.dwVolumeSerialNumber,
+        joined(information.nFileIndexHigh, information.nFileIndexLow));
 }
 
 // The thing at path itself, a link not followed, open with access; null
@@ -63,8 +66,9 @@ std::optional<std::pair<unsigned long long, unsigned long long>> numbersOf(HANDL
 // under the name while it is open.
 HANDLE openItself(const fs::path &path, DWORD access)
 {
-    const HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE file = CreateFileW(
+        path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     return file == INVALID_HANDLE_VALUE ? nullptr : file;
 }
 
@@ -102,7 +106,7 @@ bool isPlainName(const std::string &name)
     return name.find_first_of("/\\:") == std::string::npos;
 }
 
-} // namespace
+}  // namespace
 
 namespace PartialRecordStore {
 
@@ -115,17 +119,20 @@ std::string note(Folder folder, Partial partial, const std::string &name)
     if (place.empty() || !started || !folderNumbers || !fileNumbers || !isPlainName(name))
         return {};
     const long long pid = GetCurrentProcessId();
-    const std::string text = recordText(recordOf(bootId(), pid, *started, *folderNumbers, *fileNumbers, name));
+    const std::string text =
+        recordText(recordOf(bootId(), pid, *started, *folderNumbers, *fileNumbers, name));
     return writeRecord(pid, [&](const std::string &recordName) {
         RecordWrite written;
         const fs::path path = place / recordName;
-        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        const HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             return written;
         written.made = true;
         DWORD count = 0;
-        const bool whole = WriteFile(file, text.data(), DWORD(text.size()), &count, nullptr) && count == text.size();
+        const bool whole = WriteFile(file, text.data(), DWORD(text.size()), &count, nullptr)
+                           && count == text.size();
         CloseHandle(file);
         if (whole)
             written.path = path.u8string();
@@ -141,6 +148,14 @@ void drop(const std::string &record)
         DeleteFileW(fs::u8path(record).c_str());
 }
 
+std::string unavailable()
+{
+    const std::optional<std::string> local = environmentVariable("LOCALAPPDATA");
+    if (!local || local->empty())
+        return "LOCALAPPDATA is not set";
+    return recordsFolder().empty() ? "the records folder cannot be made" : std::string();
+}
+
 void removeStale(Folder folder)
 {
     const fs::path place = recordsFolder();
@@ -152,18 +167,20 @@ void removeStale(Folder folder)
     PartialNow now;
     now.bootId = bootId();
     for (const fs::directory_entry &entry : fs::directory_iterator(place, error)) {
-        const std::optional<PartialRecord> record
-            = recordForFolder(contentOf(entry.path()), now.bootId, *folderNumbers);
+        const std::optional<PartialRecord> record =
+            recordForFolder(contentOf(entry.path()), now.bootId, *folderNumbers);
         if (!record || !isPlainName(record->name))
             continue;
         now.startTicksOfPid = startOf(record->pid);
         // Held from the look to the removal: the name cannot change between.
-        const HANDLE file = openItself(folderPath / fs::u8path(record->name), DELETE | FILE_READ_ATTRIBUTES);
+        const HANDLE file =
+            openItself(folderPath / fs::u8path(record->name), DELETE | FILE_READ_ATTRIBUTES);
         now.file = file ? numbersOf(file) : std::nullopt;
         const StaleVerdict verdict = staleVerdict(*record, now);
         if (verdict == StaleVerdict::RemoveFile) {
-            FILE_DISPOSITION_INFO disposition {TRUE};
-            SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof(disposition));
+            FILE_DISPOSITION_INFO disposition{TRUE};
+            SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                       sizeof(disposition));
         }
         if (file)
             CloseHandle(file);
@@ -172,4 +189,4 @@ void removeStale(Folder folder)
     }
 }
 
-} // namespace PartialRecordStore
+}  // namespace PartialRecordStore

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef PARTIALRECORDTEXT_H
 #define PARTIALRECORDTEXT_H
 
@@ -22,6 +23,10 @@ struct PartialRecord
     unsigned long long fileDevice = 0;
     unsigned long long fileInode = 0;
     std::string name;  // the partial's name in that folder, without a slash
+    // The folder's mount, by a number the system never gives another mount
+    // (Linux 6.8 on); 0 when the system has none. Device and file numbers
+    // of FAT, exFAT and FUSE are handed out again after a re-mount.
+    unsigned long long mountId = 0;
 };
 
 std::string recordText(const PartialRecord &record);
@@ -38,13 +43,25 @@ struct PartialNow
     // Device and file number of what the record's name holds, reached
     // without following links; nothing when nothing is there.
     std::optional<std::pair<unsigned long long, unsigned long long>> file;
+    // The folder's mount now, as recorded; 0 when unknown.
+    unsigned long long mountId = 0;
+    // The folder's file system may give another file the same numbers
+    // within a boot (FAT, exFAT, FUSE, network file systems): numbers prove
+    // nothing there without the mount's own number.
+    bool numbersMayRepeat = false;
 };
+
+// Whether name has the form of a partial the front pid makes:
+// "<name>.part-PID<ending>" or "<name>.part-PID-N<ending>". Only such
+// names are ever removed, whatever a record says.
+bool isPartialNameOf(const std::string &name, long long pid);
 
 enum class StaleVerdict {
     CreatorRuns,     // the front that made it may still be writing: keep both
     RemoveFile,      // a dead front's own partial: remove it, and the record
     DropRecordOnly,  // its front is gone, and the name holds something else or nothing,
-                     // or the machine was restarted since: the file is kept
+                     // or the machine was restarted or the folder re-mounted since, or
+                     // the name is not of a partial's form: the file is kept
 };
 
 StaleVerdict staleVerdict(const PartialRecord &record, const PartialNow &now);

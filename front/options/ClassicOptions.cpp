@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "options/ClassicOptions.h"
 
 #include <algorithm>
@@ -19,13 +20,12 @@ using Arguments = std::vector<std::string>;
 bool takesValue(const std::string &option)
 {
     static const std::set<std::string> options = {
-        "-i", "-vcodec", "-acodec", "-b", "-ab", "-r", "-s", "-ar", "-ac", "-f",
-        "-t", "-ss", "-vf", "-af", "-vtag", "-aspect", "-metadata", "-fps_mode", "-vsync",
-        "-g", "-me_quality", "-mbd", "-trellis", "-flags", "-cmp", "-subcmp", "-maxrate", "-bufsize",
-        "-avoid_negative_ts",
+        "-i", "-vcodec", "-acodec", "-b", "-ab", "-r", "-s", "-ar", "-ac", "-f", "-t", "-ss", "-vf",
+        "-af", "-vtag", "-aspect", "-metadata", "-fps_mode", "-vsync", "-g", "-me_quality", "-mbd",
+        "-trellis", "-flags", "-cmp", "-subcmp", "-maxrate", "-bufsize", "-avoid_negative_ts",
+        "-threads", "-threads:v",
         // The translated command's own names.
-        "-c:v", "-codec:v", "-c:a", "-codec:a", "-b:v", "-b:a",
-    };
+        "-c:v", "-codec:v", "-c:a", "-codec:a", "-b:v", "-b:a"};
     return options.count(option) > 0;
 }
 
@@ -58,7 +58,8 @@ public:
     // Whether option is given as an option, not merely as some option's value.
     bool has(const std::string &option) const
     {
-        return std::any_of(items.begin(), items.end(), [&](const Item &item) { return item.option == option; });
+        return std::any_of(items.begin(), items.end(),
+                           [&](const Item &item) { return item.option == option; });
     }
 
     // The value of the last option given, or empty when it is not given.
@@ -127,19 +128,28 @@ std::string kilobitsPerSecond(const std::string &value)
 
 bool isWholeNumber(const std::string &text)
 {
-    return !text.empty()
-        && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
 }
 
 // What each encoder that can stand in for "xvid" is told on top of the rate.
 // A key frame at most every ten seconds (scene cuts get one anyway) instead
 // of FFmpeg's twelve frames leaves the bits to the picture; trellis
-// quantisation adds a little more. FFmpeg's mpeg4 needs its better mode
-// decision to come near libxvid, and a rate cap, as it overshoots by a fifth
-// otherwise. None of it leaves what handheld players decode, Simple Profile:
-// no B-frames (in an AVI they also put the first picture a frame late), no
-// MPEG quantisation, quarter-pixel motion or global motion compensation,
-// though B-frames and MPEG quantisation would gain most. Figures in
+// quantisation, AC prediction, four motion vectors a macroblock where they
+// pay, the widest motion search and the cheaper of libxvid's rate-distortion
+// mode decisions add a little more at little cost (its full one doubles the
+// encoder's time, which here runs in line with the scaling). FFmpeg's mpeg4
+// needs its better mode decision to come near libxvid, and a rate cap, as it
+// overshoots by a fifth otherwise. None of it leaves what handheld players
+// decode, Simple Profile: no B-frames (in an AVI they also put the first
+// picture a frame late), no MPEG quantisation, quarter-pixel motion or global
+// motion compensation, though B-frames and MPEG quantisation would gain most.
+// The encoder gets a fixed two threads rather than FFmpeg's one a core: at
+// 320x240 libxvid gains nothing from more, and waiting on fifteen of them
+// while the decoder keeps every core busy made a conversion half as slow
+// again; mpeg4 cuts its picture into a slice a thread, so a fixed count also
+// keeps the picture the same on every machine. Figures in
 // docs/measurements.md.
 Arguments xvidQualityOptions(const std::string &encoder, const std::string &videoRate)
 {
@@ -149,11 +159,14 @@ Arguments xvidQualityOptions(const std::string &encoder, const std::string &vide
         Arguments options;
     };
     static const std::vector<EncoderOptions> table = {
-        {"libxvid", {"-g", "300", "-trellis", "1"}},
-        {"mpeg4", {"-g", "300", "-mbd", "rd", "-trellis", "1", "-flags", "+mv4+aic", "-cmp", "2",
-                   "-subcmp", "2"}},
+        {"libxvid",
+         {"-g", "300", "-trellis", "1", "-flags", "+mv4+aic", "-me_quality", "6", "-mbd", "bits",
+          "-threads:v", "2"}},
+        {"mpeg4",
+         {"-g", "300", "-mbd", "rd", "-trellis", "1", "-flags", "+mv4+aic", "-cmp", "2", "-subcmp",
+          "2", "-threads:v", "2"}},
     };
-    Arguments options = {"-g", "300"};
+    Arguments options = {"-g", "300", "-threads:v", "2"};
     for (const EncoderOptions &row : table) {
         if (encoder == row.encoder)
             options = row.options;
@@ -188,8 +201,8 @@ std::optional<Arguments> inKilobits(const Command &command, const Item &item, co
 std::string pictureDelayRate(const Command &command)
 {
     const std::string sampleRate = command.valueOf("-ar");
-    if (command.valueOf("-vcodec") != "xvid" || command.valueOf("-acodec") != "mp3" || !isWholeNumber(sampleRate)
-        || command.has("-avoid_negative_ts"))
+    if (command.valueOf("-vcodec") != "xvid" || command.valueOf("-acodec") != "mp3"
+        || !isWholeNumber(sampleRate) || command.has("-avoid_negative_ts"))
         return {};
     return sampleRate;
 }
@@ -201,8 +214,23 @@ bool fitsSource(const Command &command, const TranslationSettings &settings)
     const std::string size = command.valueOf("-s");
     const auto times = size.find('x');
     return settings.source && !command.has("-vf") && times != std::string::npos
-        && isWholeNumber(size.substr(0, times)) && isWholeNumber(size.substr(times + 1)) && times <= 5
-        && size.size() - times <= 6;
+           && isWholeNumber(size.substr(0, times)) && isWholeNumber(size.substr(times + 1))
+           && times <= 5 && size.size() - times <= 6;
+}
+
+// The threads FFmpeg's scaler gets for the source's picture. It runs in
+// FFmpeg's main thread with the encoders, one slice at a time by default, and
+// bringing a 1080p picture down to 320x240 costs more than encoding it. A
+// fixed count: the scaler's slices come out the same whatever their number,
+// and the same count on every machine leaves nothing to chance.
+constexpr const char *ScalerThreads = "4";
+
+// A scale step with the scaler's threads, unless it names them itself.
+std::string withScalerThreads(const std::string &step)
+{
+    if (step.rfind("scale=", 0) != 0 || step.find("threads=") != std::string::npos)
+        return step;
+    return step + ":threads=" + ScalerThreads;
 }
 
 // What the source needs to fill the command's picture size right.
@@ -212,8 +240,18 @@ std::vector<std::string> sourceSteps(const Command &command, const TranslationSe
         return {};
     const std::string size = command.valueOf("-s");
     const auto times = size.find('x');
-    return sourceFilters(*settings.source, std::stoi(size.substr(0, times)), std::stoi(size.substr(times + 1)))
-        .video;
+    std::vector<std::string> steps =
+        sourceFilters(*settings.source, std::stoi(size.substr(0, times)),
+                      std::stoi(size.substr(times + 1)))
+            .video;
+    // The first scale step brings the source's picture down; any later one
+    // only converts colours at the small size.
+    const auto first = std::find_if(steps.begin(), steps.end(), [](const std::string &step) {
+        return step.rfind("scale=", 0) == 0;
+    });
+    if (first != steps.end())
+        *first = withScalerThreads(*first);
+    return steps;
 }
 
 // Where a rewrite puts what it gives: before everything, just before the
@@ -227,7 +265,7 @@ enum class Place { First, BeforeOutput, InPlace };
 struct Rewrite
 {
     Place place;
-    const char *option; // InPlace only
+    const char *option;  // InPlace only
     std::optional<Arguments> (*rewrite)(const Command &command, const Item &item,
                                         const TranslationSettings &settings);
 };
@@ -239,15 +277,18 @@ const std::vector<Rewrite> &rewrites()
         // Without a terminal, FFmpeg would take whatever stdin holds as the
         // answer to its overwrite question; -n makes that answer a plain no.
         {Place::First, nullptr,
-         [](const Command &command, const Item &, const TranslationSettings &settings) -> std::optional<Arguments> {
-             if (!command.isConversion() || settings.canAskBeforeOverwrite || command.has("-y") || command.has("-n"))
+         [](const Command &command, const Item &,
+            const TranslationSettings &settings) -> std::optional<Arguments> {
+             if (!command.isConversion() || settings.canAskBeforeOverwrite || command.has("-y")
+                 || command.has("-n"))
                  return std::nullopt;
              return Arguments{"-n"};
          }},
         // The Xvid encoder's quality options, a pair at a time; one the
         // command gives itself stays its own.
         {Place::BeforeOutput, nullptr,
-         [](const Command &command, const Item &, const TranslationSettings &settings) -> std::optional<Arguments> {
+         [](const Command &command, const Item &,
+            const TranslationSettings &settings) -> std::optional<Arguments> {
              if (command.valueOf("-vcodec") != "xvid")
                  return std::nullopt;
              const Arguments quality =
@@ -262,7 +303,8 @@ const std::vector<Rewrite> &rewrites()
         // Today's AVI muxer keeps -r 30 as a variable rate with empty index
         // entries for dropped frames; players then show fewer.
         {Place::BeforeOutput, nullptr,
-         [](const Command &command, const Item &, const TranslationSettings &) -> std::optional<Arguments> {
+         [](const Command &command, const Item &,
+            const TranslationSettings &) -> std::optional<Arguments> {
              if (command.has("-fps_mode") || command.has("-vsync"))
                  return std::nullopt;
              return Arguments{"-fps_mode", "cfr"};
@@ -270,7 +312,8 @@ const std::vector<Rewrite> &rewrites()
         // The source's own needs first, then the picture's delay, in one
         // chain; never over a filter of the user's.
         {Place::BeforeOutput, nullptr,
-         [](const Command &command, const Item &, const TranslationSettings &settings) -> std::optional<Arguments> {
+         [](const Command &command, const Item &,
+            const TranslationSettings &settings) -> std::optional<Arguments> {
              if (command.has("-vf"))
                  return std::nullopt;
              std::vector<std::string> steps = sourceSteps(command, settings);
@@ -289,7 +332,8 @@ const std::vector<Rewrite> &rewrites()
          }},
         // A handheld plays two channels at most.
         {Place::BeforeOutput, nullptr,
-         [](const Command &command, const Item &, const TranslationSettings &settings) -> std::optional<Arguments> {
+         [](const Command &command, const Item &,
+            const TranslationSettings &settings) -> std::optional<Arguments> {
              if (!settings.source || command.has("-ac") || command.has("-af") || command.has("-an"))
                  return std::nullopt;
              const int channels = mixdownChannels(*settings.source);
@@ -298,13 +342,15 @@ const std::vector<Rewrite> &rewrites()
              return Arguments{"-ac", std::to_string(channels)};
          }},
         {Place::InPlace, "-vcodec",
-         [](const Command &, const Item &item, const TranslationSettings &settings) -> std::optional<Arguments> {
+         [](const Command &, const Item &item,
+            const TranslationSettings &settings) -> std::optional<Arguments> {
              if (*item.value != "xvid")
                  return std::nullopt;
              return Arguments{"-vcodec", settings.xvidEncoder, "-vtag", "XVID"};
          }},
         {Place::InPlace, "-acodec",
-         [](const Command &, const Item &item, const TranslationSettings &) -> std::optional<Arguments> {
+         [](const Command &, const Item &item,
+            const TranslationSettings &) -> std::optional<Arguments> {
              if (*item.value != "mp3")
                  return std::nullopt;
              return Arguments{"-acodec", "libmp3lame"};
@@ -328,7 +374,8 @@ std::optional<Arguments> rewritten(Place place, const Command &command, const It
 {
     std::optional<Arguments> result;
     for (const Rewrite &rule : rewrites()) {
-        if (rule.place != place || (place == Place::InPlace && (item.option != rule.option || !item.value)))
+        if (rule.place != place
+            || (place == Place::InPlace && (item.option != rule.option || !item.value)))
             continue;
         if (const std::optional<Arguments> given = rule.rewrite(command, item, settings)) {
             if (!result)
@@ -339,7 +386,7 @@ std::optional<Arguments> rewritten(Place place, const Command &command, const It
     return result;
 }
 
-} // namespace
+}  // namespace
 
 TranslatedCommand translateClassicCommand(const std::vector<std::string> &arguments,
                                           const TranslationSettings &settings)
@@ -358,7 +405,8 @@ TranslatedCommand translateClassicCommand(const std::vector<std::string> &argume
         const Item &item = command.items[index];
         if (index == command.output)
             append(rewritten(Place::BeforeOutput, command, noItem, settings));
-        if (const std::optional<Arguments> replaced = rewritten(Place::InPlace, command, item, settings)) {
+        if (const std::optional<Arguments> replaced =
+                rewritten(Place::InPlace, command, item, settings)) {
             append(replaced);
             continue;
         }
@@ -366,9 +414,10 @@ TranslatedCommand translateClassicCommand(const std::vector<std::string> &argume
         if (item.value)
             out.push_back(*item.value);
     }
-    translated.xvidRequested = std::any_of(command.items.begin(), command.items.end(), [](const Item &item) {
-        return item.option == "-vcodec" && item.value == "xvid";
-    });
+    translated.xvidRequested =
+        std::any_of(command.items.begin(), command.items.end(), [](const Item &item) {
+            return item.option == "-vcodec" && item.value == "xvid";
+        });
     if (command.valueOf("-vcodec") == "xvid" && fitsSource(command, settings))
         translated.colourTags = colourTagsFor(*settings.source);
     return translated;
@@ -409,7 +458,8 @@ bool hasOption(const std::vector<std::string> &arguments, const std::string &opt
     return Command(arguments).has(option);
 }
 
-std::vector<std::string> withoutOption(const std::vector<std::string> &arguments, const std::string &option)
+std::vector<std::string> withoutOption(const std::vector<std::string> &arguments,
+                                       const std::string &option)
 {
     Arguments kept;
     for (const Item &item : Command(arguments).items) {
@@ -450,10 +500,11 @@ std::string outputFormatOf(const std::vector<std::string> &arguments)
 std::string formatForName(const std::string &name)
 {
     static const std::vector<std::pair<const char *, const char *>> formats = {
-        {".avi", "avi"}, {".mp4", "mp4"}, {".m4v", "mp4"}, {".mkv", "matroska"}, {".mov", "mov"},
-        {".webm", "webm"}, {".mp3", "mp3"}, {".wav", "wav"}, {".ogg", "ogg"}, {".flv", "flv"},
-        {".mpg", "mpeg"}, {".mpeg", "mpeg"}, {".ts", "mpegts"}, {".m4a", "ipod"}, {".3gp", "3gp"},
-        {".gif", "gif"}, {".asf", "asf"}, {".wmv", "asf"}, {".flac", "flac"}, {".nut", "nut"},
+        {".avi", "avi"},   {".mp4", "mp4"},   {".m4v", "mp4"},   {".mkv", "matroska"},
+        {".mov", "mov"},   {".webm", "webm"}, {".mp3", "mp3"},   {".wav", "wav"},
+        {".ogg", "ogg"},   {".flv", "flv"},   {".mpg", "mpeg"},  {".mpeg", "mpeg"},
+        {".ts", "mpegts"}, {".m4a", "ipod"},  {".3gp", "3gp"},   {".gif", "gif"},
+        {".asf", "asf"},   {".wmv", "asf"},   {".flac", "flac"}, {".nut", "nut"},
     };
     const std::string::size_type dot = name.find_last_of("./\\");
     if (dot == std::string::npos || name[dot] != '.')

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef CLASSICOPTIONS_H
 #define CLASSICOPTIONS_H
 
@@ -84,6 +85,7 @@ std::string lastValueOf(const std::vector<std::string> &arguments,
 // handed the file without its name; empty for an ending not known here.
 std::string formatForName(const std::string &name);
 // The arguments with every use of option (one that takes no value) left out.
-std::vector<std::string> withoutOption(const std::vector<std::string> &arguments, const std::string &option);
+std::vector<std::string> withoutOption(const std::vector<std::string> &arguments,
+                                       const std::string &option);
 
 #endif

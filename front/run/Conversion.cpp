@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/Conversion.h"
 
 #include <csignal>
@@ -7,6 +8,8 @@
 #include "VisibleText.h"
 #include "avi/AviColourTags.h"
 #include "avi/AviDuration.h"
+#include "avi/AviVideoBytes.h"
+#include "avi/AviWhole.h"
 #include "console/ConsoleHeader.h"
 #include "console/ConsoleTerminal.h"
 #include "console/ConsoleAnswer.h"
@@ -16,8 +19,10 @@
 #include "options/PictureRate.h"
 #include "run/ConversionRefusal.h"
 #include "run/EncoderCommand.h"
+#include "run/RateNote.h"
 #include "run/RunOutcome.h"
 #include "source/SourceProbe.h"
+#include "files/LinkWalk.h"
 #include "system/StopSignals.h"
 #include "system/SystemStrings.h"
 
@@ -55,7 +60,8 @@ bool encoderWorks(const std::string &program, const std::string &encoder)
 OutputLook lookOf(const OutputFile &output)
 {
     return {output.path(), output.isNotAFile(),
-            [&output](const std::string &input) { return output.isSameFileAs(input); }};
+            [&output](const std::string &input) { return output.isSameFileAs(input); },
+            output.notAFileKind()};
 }
 
 // A refusal that speaks of the output.
@@ -68,14 +74,19 @@ Refusal refusalFor(Refusal::Reason reason, const OutputFile &output)
     return refusal;
 }
 
-// FFmpeg's messages and progress go to the view; a closing window
-// (Windows) takes the partial along before the front goes.
-EncoderSinks sinksFor(ConsoleView &view, const OutputFile &output)
+// FFmpeg's messages and progress go to the view, the open source named as
+// the user named it; a closing window (Windows) takes the partial along
+// before the front goes.
+EncoderSinks sinksFor(ConsoleView &view, const OutputFile &output, const std::string &readPath,
+                      const std::string &source)
 {
     EncoderSinks sinks;
     sinks.options = [&view](const std::string &target) { return view.encoderOptions(target); };
-    sinks.messages = [&view](const std::string &line, const MessageLine &message, char end) {
-        view.takeMessage(line, message, end);
+    sinks.messages = [&view, readPath, source](const std::string &line, const MessageLine &message,
+                                               char end) {
+        MessageLine named = message;
+        named.text = withSourceNamed(message.text, readPath, source);
+        view.takeMessage(withSourceNamed(line, readPath, source), named, end);
     };
     sinks.progress = [&view](const char *bytes, std::size_t count) {
         view.takeProgress(bytes, count);
@@ -84,13 +95,12 @@ EncoderSinks sinksFor(ConsoleView &view, const OutputFile &output)
     return sinks;
 }
 
-} // namespace
+}  // namespace
 
 Conversion::Conversion(int argc, char **argv)
     : m_arguments(programArguments(argc, argv))
     , m_program(argc > 0 ? argv[0] : nullptr)
-{
-}
+{}
 
 int Conversion::run()
 {
@@ -102,9 +112,12 @@ int Conversion::run()
     catchStopSignals();
     if (const std::optional<Ending> refused = findEncoder())
         return endWith(*refused);
-    lookAtSource();
+    if (const std::optional<Ending> refused = lookAtSource())
+        return endWith(*refused);
     translate();
     if (const std::optional<Ending> refused = refuseWithoutVideo())
+        return endWith(*refused);
+    if (const std::optional<Ending> refused = refuseNoVideoSource())
         return endWith(*refused);
     if (const std::optional<Ending> refused = lockFolder())
         return endWith(*refused);
@@ -141,13 +154,20 @@ std::optional<Ending> Conversion::findEncoder()
 
 // What the translation fits the picture and sound to: the source's facts,
 // with its fields looked at when its stream does not say, for a conversion.
-void Conversion::lookAtSource()
+// The source is opened here, once, and everything after reads that file.
+std::optional<Ending> Conversion::lookAtSource()
 {
-    const std::string input = firstInputOf(m_arguments);
-    m_source = probeSource(probeBeside(m_encoder), input);
+    m_sourceFile.emplace(firstInputOf(m_arguments));
+    if (const std::optional<Ending> refused = refuseUntrustedLink(m_sourceFile->untrustedLink()))
+        return refused;
+    const std::string &input = m_sourceFile->readPath();
+    const std::string probe = probeBeside(m_encoder);
+    m_sourceProbed = !probe.empty() && isRegularFile(input);
+    m_source = probeSource(probe, input);
     m_settings.source = m_source;
     if (m_settings.source && !outputFileOf(m_arguments).empty())
         lookAtFieldsIfUnsaid(m_encoder, input, *m_settings.source);
+    return std::nullopt;
 }
 
 void Conversion::translate()
@@ -168,8 +188,23 @@ std::optional<Ending> Conversion::refuseWithoutVideo()
     return endingOf(*refusalOf(m_arguments, lookOf(output)));
 }
 
+// Looked at before the folder is locked and before the question: a file
+// that is no video is refused in plain words, with nothing asked or written.
+std::optional<Ending> Conversion::refuseNoVideoSource() const
+{
+    if (m_outputPath.empty())
+        return std::nullopt;
+    if (const std::optional<Refusal> refusal =
+            noVideoRefusalOf(m_arguments, m_sourceProbed, m_source))
+        return endingOf(*refusal);
+    return std::nullopt;
+}
+
 std::optional<Ending> Conversion::lockFolder()
 {
+    // Not even its folder is locked through a link another user planted.
+    if (const std::optional<Ending> refused = refuseUntrustedLink(untrustedLinkIn(m_outputPath)))
+        return refused;
     // A linked output.avi is replaced in its target's folder, so that is the
     // folder to lock.
     m_lockedFor = OutputFile::targetOf(m_outputPath);
@@ -193,6 +228,9 @@ std::optional<Ending> Conversion::refuseOrAsk()
 {
     if (m_outputPath.empty())
         return std::nullopt;
+    // Planted while the folder was waited for.
+    if (const std::optional<Ending> refused = refuseUntrustedLink(m_output->untrustedLink()))
+        return refused;
     if (const std::optional<Refusal> refusal = refusalOf(m_arguments, lookOf(*m_output)))
         return endingOf(*refusal);
     if (m_output->target() != m_lockedFor)
@@ -206,8 +244,19 @@ std::optional<Ending> Conversion::refuseOrAsk()
     return makePartial();
 }
 
+std::optional<Ending> Conversion::refuseUntrustedLink(const std::string &link) const
+{
+    if (link.empty())
+        return std::nullopt;
+    Refusal refusal;
+    refusal.reason = Refusal::UntrustedLink;
+    refusal.other = visibleText(link);
+    return endingOf(refusal);
+}
+
 // The question FFmpeg would ask, asked before anything is written: -n says
-// no, -y yes. Nobody at the console, or no answer, means no.
+// no, -y yes. Nobody at the console, or no answer, means no. When the
+// output is a link, the question names the file that would be replaced.
 bool Conversion::replaceAgreed() const
 {
     if (hasOption(m_arguments, "-n"))
@@ -216,7 +265,8 @@ bool Conversion::replaceAgreed() const
         return true;
     if (!consoleCanAnswer())
         return false;
-    writeToConsole("File '" + visibleText(m_output->path()) + "' already exists. Overwrite? [y/N] ");
+    writeToConsole(
+        overwriteQuestion(visibleText(m_output->path()), visibleText(m_output->target())));
     std::string answer;
     return readAnswer(answer) && (answer[0] == 'y' || answer[0] == 'Y');
 }
@@ -224,6 +274,9 @@ bool Conversion::replaceAgreed() const
 std::optional<Ending> Conversion::makePartial()
 {
     const std::string problem = m_output->createPartial();
+    if (!m_output->cleanupProblem().empty())
+        sayLine("What this run leaves if it is killed cannot be cleaned up by a later one: "
+                + visibleText(m_output->cleanupProblem()) + ".");
     if (problem.empty())
         return std::nullopt;
     Refusal refusal = refusalFor(Refusal::NoPartial, *m_output);
@@ -238,10 +291,14 @@ RunResult Conversion::runEncoder(const std::vector<std::string> &arguments)
     sayLine("Running: " + visibleText(shownCommand(m_encoder, arguments)));
     m_view->runStarting();
     const OutputFile &output = *m_output;
-    const RunResult result =
-        runInConsole(m_encoder, argumentsForFfmpeg(arguments, output.path(), output.partialPath()),
-                     sinksFor(*m_view, output), m_lock->descriptor());
-    m_view->runEnded(result.succeeded() && !result.interrupted && !result.report.stoppedByKey);
+    const std::string source = firstInputOf(m_arguments);
+    const std::string &readPath = m_sourceFile->readPath();
+    const std::vector<std::string> run = withInputRead(
+        argumentsForFfmpeg(arguments, output.path(), output.partialPath()), source, readPath);
+    const RunResult result = runInConsole(
+        m_encoder, run, sinksFor(*m_view, output, readPath, source), m_lock->descriptor());
+    m_view->runEnded(result.succeeded() && !result.interrupted && !result.report.stoppedByKey
+                     && !result.report.writeFailed);
     return result;
 }
 
@@ -270,7 +327,9 @@ int Conversion::finish(const RunResult &result)
         // wrote it.
         if (m_command.colourTags && !m_output->partialPath().empty())
             tagAviColours(m_output->partialPath(), *m_command.colourTags);
-        placement = m_output->commit();
+        // A stop after the yes keeps the user's file: they agreed to a
+        // conversion in its place, not to a part of one.
+        placement = m_output->commit(facts.stop == RunStop::Finished);
     } else {
         m_output->removePartial();
     }
@@ -293,11 +352,21 @@ RunFacts Conversion::withOutputFacts(RunFacts facts) const
         facts.writtenBytes = output.partialSize();
         facts.partialWritten = output.partialWasOpened();
         facts.writtenSeconds = aviDurationSeconds(output.partialPath());
+        facts.videoBytes = aviVideoBytes(output.partialPath());
     }
+    facts.askedVideoKilobits = kilobitsOf(lastValueOf(m_command.arguments, {"-b:v"}));
     facts.aviEnding = formatForName(output.path()) == "avi";
-    if (m_source)
+    // Looked at before the partial takes any name: FFmpeg's exit status
+    // alone does not tell that its file was finished.
+    if (facts.partialWritten && facts.aviEnding)
+        facts.partialWhole = aviIsWhole(output.partialPath());
+    if (m_source) {
         facts.sourceSeconds = m_source->durationSeconds;
+        facts.sourceHasVideo = m_source->hasVideo;
+    }
     facts.exact = m_view && m_view->showsFullReport();
+    if (m_view)
+        facts.convertedSeconds = m_view->convertedSeconds();
     return facts;
 }
 

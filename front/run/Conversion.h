@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef CONVERSION_H
 #define CONVERSION_H
 
@@ -12,6 +13,7 @@
 #include "options/ClassicOptions.h"
 #include "run/RunEnding.h"
 #include "source/SourceFacts.h"
+#include "source/SourceFile.h"
 
 // One run of the front, step by step: find the real FFmpeg, look at the
 // source, translate the command, lock the output's folder, refuse what must
@@ -31,12 +33,16 @@ public:
 private:
     // Each step: nothing when the run goes on, else how it ends.
     std::optional<Ending> findEncoder();
-    void lookAtSource();
+    std::optional<Ending> lookAtSource();
     void translate();
     std::optional<Ending> refuseWithoutVideo();
+    std::optional<Ending> refuseNoVideoSource() const;
     std::optional<Ending> lockFolder();
     std::optional<Ending> refuseOrAsk();
     bool replaceAgreed() const;
+    // Refuses when link, one found on the way to the source or the output,
+    // is not empty.
+    std::optional<Ending> refuseUntrustedLink(const std::string &link) const;
     std::optional<Ending> makePartial();
     RunResult runEncoder(const std::vector<std::string> &arguments);
     RunResult fallBack(const RunResult &result);
@@ -59,7 +65,11 @@ private:
     const std::vector<std::string> m_arguments;
     const char *const m_program;
     std::string m_encoder;
+    // The source, opened once; everything reads it through this.
+    std::optional<SourceFile> m_sourceFile;
     std::optional<SourceFacts> m_source;
+    // The source was a file given to FFprobe.
+    bool m_sourceProbed = false;
     TranslationSettings m_settings;
     TranslatedCommand m_command;
     std::string m_outputPath;

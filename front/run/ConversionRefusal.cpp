@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/ConversionRefusal.h"
 
 #include "VisibleText.h"
@@ -30,6 +31,7 @@ std::optional<Refusal> refusalOf(const std::vector<std::string> &arguments,
     }
     if (output.notAFile) {
         refusal.reason = Refusal::NotAFile;
+        refusal.other = output.notAFileKind;
         return refusal;
     }
     // A partial that is an open file cannot tell FFmpeg the format by its
@@ -41,4 +43,29 @@ std::optional<Refusal> refusalOf(const std::vector<std::string> &arguments,
         return refusal;
     }
     return std::nullopt;
+}
+
+std::string overwriteQuestion(const std::string &output, const std::string &target)
+{
+    const std::string leadsTo =
+        target == output ? std::string()
+                         : " It is a link to '" + target + "': that file would be replaced.";
+    return "File '" + output + "' already exists." + leadsTo + " Overwrite? [y/N] ";
+}
+
+std::optional<Refusal> noVideoRefusalOf(const std::vector<std::string> &arguments, bool probed,
+                                        const std::optional<SourceFacts> &facts)
+{
+    if (!probed || (facts && (facts->hasVideo || facts->hasAudio)))
+        return std::nullopt;
+    for (const std::string &argument : arguments) {
+        if (argument == "-i")
+            break;
+        if (argument == "-f")
+            return std::nullopt;
+    }
+    Refusal refusal;
+    refusal.reason = Refusal::NotAVideo;
+    refusal.other = visibleText(firstInputOf(arguments));
+    return refusal;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef CONVERSIONREFUSAL_H
 #define CONVERSIONREFUSAL_H
 
@@ -8,6 +9,7 @@
 
 #include "run/EncoderCommand.h"
 #include "run/RunEnding.h"
+#include "source/SourceFacts.h"
 
 // What the front saw of the output before the conversion, for the rules
 // that refuse one.
@@ -18,6 +20,8 @@ struct OutputLook
     bool notAFile = false;
     // Whether an input is the output under another name.
     std::function<bool(const std::string &)> isSameFileAs;
+    // What is there when it is not a file, in words; empty when unknown.
+    std::string notAFileKind;
 };
 
 // Whether an input is empty: the user pressed Convert Video before choosing
@@ -29,5 +33,18 @@ bool choosesNoVideo(const std::vector<std::string> &arguments);
 std::optional<Refusal> refusalOf(const std::vector<std::string> &arguments,
                                  const OutputLook &output,
                                  bool partialNameTellsFormat = PartialNameTellsFormat);
+
+// The question before a file is replaced, as FFmpeg asks it; when output
+// is a link, it names target, the file that would be replaced. Both made
+// visible already.
+std::string overwriteQuestion(const std::string &output, const std::string &target);
+
+// Whether the source the user chose is no video, from FFprobe's look at it
+// (probed: the file was given to FFprobe; facts: its answer, empty when it
+// could not read the file): refused before anything is asked or written,
+// rather than with FFmpeg's words after the question. A source whose format
+// the command gives (-f) is left to FFmpeg, as FFprobe was not told it.
+std::optional<Refusal> noVideoRefusalOf(const std::vector<std::string> &arguments, bool probed,
+                                        const std::optional<SourceFacts> &facts);
 
 #endif

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/EncoderCommand.h"
 
 #include "options/ClassicOptions.h"
@@ -17,6 +18,38 @@ std::vector<std::string> argumentsForFfmpeg(const std::vector<std::string> &argu
     if (!partialNameTellsFormat && outputFormatOf(arguments).empty())
         run.insert(run.end() - 1, {"-f", formatForName(outputPath)});
     return run;
+}
+
+std::vector<std::string> withInputRead(const std::vector<std::string> &arguments,
+                                       const std::string &input, const std::string &readPath)
+{
+    std::vector<std::string> run = arguments;
+    for (std::size_t at = 0; at + 1 < run.size(); ++at) {
+        if (run[at] == "-i") {
+            if (run[at + 1] == input)
+                run[at + 1] = readPath;
+            break;
+        }
+    }
+    return run;
+}
+
+std::string withSourceNamed(const std::string &line, const std::string &readPath,
+                            const std::string &name)
+{
+    if (readPath.empty() || readPath == name)
+        return line;
+    std::string named;
+    std::string::size_type from = 0;
+    for (std::string::size_type at = line.find(readPath); at != std::string::npos;
+         at = line.find(readPath, at + 1)) {
+        const std::string::size_type end = at + readPath.size();
+        if (end < line.size() && line[end] >= '0' && line[end] <= '9')
+            continue;
+        named.append(line, from, at - from).append(name);
+        from = end;
+    }
+    return named.append(line, from, std::string::npos);
 }
 
 std::string shownCommand(const std::string &program, const std::vector<std::string> &arguments)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef ENCODERCOMMAND_H
 #define ENCODERCOMMAND_H
 
@@ -29,6 +30,18 @@ std::vector<std::string> argumentsForFfmpeg(const std::vector<std::string> &argu
                                             const std::string &outputPath,
                                             const std::string &partialPath,
                                             bool partialNameTellsFormat = PartialNameTellsFormat);
+
+// The command with the first input, when it is input, read from readPath
+// instead: the source the front opened once (see SourceFile). The command
+// the user is shown keeps the name.
+std::vector<std::string> withInputRead(const std::vector<std::string> &arguments,
+                                       const std::string &input, const std::string &readPath);
+
+// A line of FFmpeg's with readPath, the open source it was told to read,
+// named as the user named it: "clip.mp4: Invalid data found ...". A longer
+// descriptor's number (/proc/self/fd/30 for /proc/self/fd/3) is left.
+std::string withSourceNamed(const std::string &line, const std::string &readPath,
+                            const std::string &name);
 
 // The command as the user sees it before FFmpeg starts, as the program gave
 // it: on Windows the line the system hands over, elsewhere one for a shell.

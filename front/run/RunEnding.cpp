@@ -1,12 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/RunEnding.h"
 
 #include <algorithm>
 
+#include "encoder/RunResult.h"
 #include "run/AmountText.h"
+#include "run/RateNote.h"
 
 namespace {
 
 constexpr int CtrlC = 2;  // SIGINT, the same number on every system
+
+// A frame or two of difference is the frame rate's doing; more is video
+// that FFmpeg said it converted and the file does not hold.
+bool shortOf(double seconds, double expected)
+{
+    return expected - seconds > std::max(0.5, expected * 0.05);
+}
+
+// The file's stated length falls short of what FFmpeg converted.
+bool shortOfConverted(const RunFacts &facts)
+{
+    return facts.writtenSeconds && facts.convertedSeconds
+           && shortOf(*facts.writtenSeconds, *facts.convertedSeconds);
+}
 
 std::string secondsText(const RunFacts &facts, double seconds)
 {
@@ -32,11 +49,13 @@ std::string keptText(const RunFacts &facts, const Placement &placement = {})
 // Why the new video is not in place, when it could not be put there.
 std::string notPlacedText(const RunFacts &facts, const Placement &placement)
 {
-    const std::string why = placement.outcome == Placement::Lost
-        ? "the file FFmpeg wrote, " + placement.where
-            + ", was renamed or replaced during the conversion; what has that name now is left as it is"
-        : placement.problem;
-    return " could not be put in place as " + facts.output + ": " + why + "." + keptText(facts, placement);
+    const std::string why =
+        placement.outcome == Placement::Lost
+            ? "the file FFmpeg wrote, " + placement.where
+                  + ", was renamed or replaced during the conversion; what has that name now is left as it is"
+            : placement.problem;
+    return " could not be put in place as " + facts.output + ": " + why + "."
+           + keptText(facts, placement);
 }
 
 bool notPlaced(const Placement &placement)
@@ -50,6 +69,10 @@ std::string placementNote(const Placement &placement, const std::string &output)
     switch (placement.outcome) {
     case Placement::KeptBeside:
         return " " + output + " appeared or changed during the conversion and is left as it is.";
+    case Placement::NamesTaken:
+        return " A name it needed beside " + output
+               + " was taken by another file during the conversion; " + output
+               + " is left as it is.";
     case Placement::Moved:
         return " The folder was renamed during the conversion.";
     default:
@@ -59,43 +82,124 @@ std::string placementNote(const Placement &placement, const std::string &output)
 
 std::string writtenLine(const RunFacts &facts, const Placement &placement)
 {
-    std::string line = "Written "
-        + (placement.outcome == Placement::Placed ? facts.output : placement.where);
+    std::string line =
+        "Written " + (placement.outcome == Placement::Placed ? facts.output : placement.where);
     if (facts.writtenBytes)
         line += ": " + bytesText(facts, *facts.writtenBytes);
     const auto &duration = facts.writtenSeconds;
     const auto &source = facts.sourceSeconds;
     if (duration) {
         line += ", " + secondsText(facts, *duration);
-        // A frame or two of difference is the frame rate's doing.
-        if (source && *source - *duration > std::max(0.5, *source * 0.05))
-            line += ", but the source is " + secondsText(facts, *source)
+        if (source && shortOf(*duration, *source))
+            line +=
+                ", but the source is " + secondsText(facts, *source)
                 + " long: the source is damaged or cut short, and only part of it was converted";
     } else if (facts.aviEnding) {
-        line += ", but it holds no video: the source has no picture, only sound";
+        // The source is blamed only when FFprobe saw it had no picture.
+        line += facts.sourceHasVideo == false
+                    ? ", but it holds no video: the source has no picture, only sound"
+                    : ", but it holds no video";
     }
-    return line + "." + placementNote(placement, facts.output);
+    return line + "." + rateNote({facts.askedVideoKilobits, facts.videoBytes, duration})
+           + placementNote(placement, facts.output);
 }
 
 std::string stoppedLine(const RunFacts &facts, const Placement &placement)
 {
-    const std::string after = "Stopped after " + secondsText(facts, facts.writtenSeconds.value_or(0));
+    const std::string after =
+        "Stopped after " + secondsText(facts, facts.writtenSeconds.value_or(0));
     if (placement.outcome == Placement::Placed)
         return after + "; " + facts.output + " holds the part converted so far.";
     if (notPlaced(placement))
         return after + ", but the part converted" + notPlacedText(facts, placement);
-    return after + "; " + placement.where + " holds the part converted so far." + placementNote(placement, facts.output);
+    // A stop after the yes: the user agreed to a conversion in place of
+    // their file, not to a part of one.
+    if (placement.outcome == Placement::KeptBeside && facts.existedBefore)
+        return after + "; " + placement.where + " holds the part converted so far."
+               + keptText(facts);
+    return after + "; " + placement.where + " holds the part converted so far."
+           + placementNote(placement, facts.output);
 }
 
-} // namespace
+// A write that failed on a full disk, and what to do about it.
+std::string diskFullLine(const RunFacts &facts)
+{
+    return "Failed: the disk is full, and the new video could not be written whole."
+           + keptText(facts)
+           + " Free some space on the disk, or choose a folder on another disk, and convert again.";
+}
+
+// FFmpeg ended with 0, but the new video is not what a finished one is.
+std::string unfinishedLine(const RunFacts &facts)
+{
+    if (!facts.partialWritten)
+        return "Failed: FFmpeg ended without writing the new video.";
+    if (facts.writeFailed)
+        return "Failed: FFmpeg could not finish writing the new video.";
+    return "Failed: FFmpeg ended, but the new video was not finished (its index or its length is missing).";
+}
+
+// The last line of a run that keeps nothing it wrote, by how it stopped, and
+// its exit status; userStatus is what a stop by the user exits with.
+Ending unkeptEnding(const RunFacts &facts, int userStatus)
+{
+    std::string line;
+    int exitStatus = 1;
+    switch (facts.stop) {
+    case RunStop::Finished:
+        line = unfinishedLine(facts);
+        break;
+    case RunStop::StoppedByUser:
+        line = facts.partialWritten
+                       && (!facts.partialWhole || facts.writeFailed || shortOfConverted(facts))
+                   ? "Stopped; FFmpeg did not finish its file, so nothing it wrote is kept."
+                   : "Stopped before anything was converted.";
+        exitStatus = userStatus;
+        break;
+    case RunStop::Failed:
+        if (facts.status == 0 && facts.writeFailed) {
+            line = unfinishedLine(facts);
+            break;
+        }
+        line = "Failed: FFmpeg exited with status " + std::to_string(facts.status) + ".";
+        exitStatus = facts.status;
+        break;
+    case RunStop::Killed:
+        line = facts.endedByFront
+                   ? "Stopped, but FFmpeg did not finish within " + std::to_string(StopGraceSeconds)
+                         + " seconds of the stop, so the front ended it; nothing it wrote is kept."
+                   : "Failed: FFmpeg was ended by signal " + std::to_string(facts.status) + ".";
+        exitStatus = 128 + facts.status;
+        break;
+    case RunStop::StoppedFromOutside:
+        line = "Failed: the conversion was stopped by signal " + std::to_string(facts.status)
+               + " before it was finished.";
+        exitStatus = 128 + facts.status;
+        break;
+    case RunStop::StoppedBeforeStart:
+        line = "Not converted: stopped by signal " + std::to_string(facts.status)
+               + " before the conversion began.";
+        exitStatus = 128 + facts.status;
+        break;
+    case RunStop::NotStarted:
+        line = "Failed: FFmpeg could not be started: " + facts.problem;
+        break;
+    }
+    return {line, exitStatus};
+}
+
+}  // namespace
 
 bool keepsWhatWasWritten(const RunFacts &facts)
 {
-    if (facts.output.empty() || !facts.partialWritten)
+    // Only a whole file takes any name, however FFmpeg ended.
+    if (facts.output.empty() || !facts.partialWritten || !facts.partialWhole || facts.writeFailed
+        || shortOfConverted(facts))
         return false;
     if (facts.stop == RunStop::Finished)
         return true;
-    return facts.stop == RunStop::StoppedByUser && facts.writtenSeconds && *facts.writtenSeconds > 0;
+    return facts.stop == RunStop::StoppedByUser && facts.writtenSeconds
+           && *facts.writtenSeconds > 0;
 }
 
 Ending endingOf(const RunFacts &facts, const Placement &placement)
@@ -109,42 +213,20 @@ Ending endingOf(const RunFacts &facts, const Placement &placement)
                 finished ? 0 : userStatus};
     }
 
-    std::string line;
-    int exitStatus = 1;
-    switch (facts.stop) {
-    case RunStop::Finished:
-        if (facts.output.empty())
-            return {"Done: FFmpeg finished without errors.", 0};
-        line = "Failed: FFmpeg finished, but " + facts.output + " is not there.";
-        break;
-    case RunStop::StoppedByUser:
-        line = "Stopped before anything was converted.";
-        exitStatus = userStatus;
-        break;
-    case RunStop::Failed:
-        line = "Failed: FFmpeg exited with status " + std::to_string(facts.status) + ".";
-        exitStatus = facts.status;
-        break;
-    case RunStop::Killed:
-        line = "Failed: FFmpeg was ended by signal " + std::to_string(facts.status) + ".";
-        exitStatus = 128 + facts.status;
-        break;
-    case RunStop::StoppedFromOutside:
-        line = "Failed: the conversion was stopped by signal " + std::to_string(facts.status)
-            + " before it was finished.";
-        exitStatus = 128 + facts.status;
-        break;
-    case RunStop::StoppedBeforeStart:
-        line = "Not converted: stopped by signal " + std::to_string(facts.status) + " before the conversion began.";
-        exitStatus = 128 + facts.status;
-        break;
-    case RunStop::NotStarted:
-        line = "Failed: FFmpeg could not be started: " + facts.problem;
-        break;
-    }
+    const bool stoppedOnPurpose = facts.stop == RunStop::StoppedByUser
+                                  || facts.stop == RunStop::StoppedFromOutside
+                                  || facts.stop == RunStop::StoppedBeforeStart;
+    if (facts.diskFull && !facts.output.empty() && !stoppedOnPurpose)
+        return {diskFullLine(facts),
+                facts.stop == RunStop::Failed && facts.status != 0 ? facts.status : 1};
+
+    if (facts.stop == RunStop::Finished && facts.output.empty())
+        return {"Done: FFmpeg finished without errors.", 0};
+    Ending ending = unkeptEnding(facts, userStatus);
     if (facts.diskFull)
-        line += " The disk is full.";
-    return {line + keptText(facts), exitStatus};
+        ending.line += " The disk is full.";
+    ending.line += keptText(facts);
+    return ending;
 }
 
 Ending endingOf(const Refusal &refusal)
@@ -161,6 +243,12 @@ Ending endingOf(const Refusal &refusal)
         return {"No video was chosen: press Open Video, pick the video to convert, then press "
                 "Convert Video again.",
                 1};
+    case Refusal::NotAVideo:
+        return {
+            "Not converted: " + refusal.other
+                + " is not a video: FFprobe finds no picture or sound in it. Nothing was written. "
+                  "Choose a video file, then convert again.",
+            1};
     case Refusal::OutputIsInput:
         return {"The video to convert is " + output + " itself (" + refusal.other
                     + " is another name for it): converting it would write over it while it is "
@@ -168,8 +256,10 @@ Ending endingOf(const Refusal &refusal)
                       "copy.",
                 1};
     case Refusal::NotAFile:
-        return {output + " is not a file a video can replace (a folder, or a link to nothing)."
-                    + " It was there before this run and is left in place.",
+        return {output + " is not a file a video can replace ("
+                    + (refusal.other.empty() ? std::string("a folder, or a link to nothing")
+                                             : refusal.other)
+                    + ")." + " It was there before this run and is left in place.",
                 1};
     case Refusal::FormatUnknown:
         return {"Not converted: the format of " + output
@@ -181,6 +271,11 @@ Ending endingOf(const Refusal &refusal)
                 1};
     case Refusal::LeftInPlace:
         return {"Not converted: " + output + " was there before this run and is left in place.", 1};
+    case Refusal::UntrustedLink:
+        return {"Not converted: " + refusal.other
+                    + " is a link another user made in a folder everyone can write to; it is not "
+                      "followed, as it may lead to a file of yours. Nothing was written.",
+                1};
     case Refusal::NoPartial:
         break;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/RunOutcome.h"
 
 namespace {
@@ -24,7 +25,11 @@ RunStop stopOf(const RunResult &result)
         return RunStop::StoppedFromOutside;
     // A stop from outside that FFmpeg took for a clean end (Windows) is no
     // finished conversion.
-    return result.status == 0 && !result.interrupted ? RunStop::Finished : RunStop::Failed;
+    // FFmpeg 5.1 exits with 0 after a trailer it could not write; that too
+    // is no finished conversion.
+    return result.status == 0 && !result.interrupted && !result.report.writeFailed
+               ? RunStop::Finished
+               : RunStop::Failed;
 }
 
 RunFacts factsOfRun(const RunResult &result)
@@ -35,10 +40,15 @@ RunFacts factsOfRun(const RunResult &result)
         facts.status = result.interruptedByUser ? CtrlC : 0;
     else if (facts.stop == RunStop::StoppedFromOutside)
         facts.status = result.stopSignal;
+    else if (facts.stop == RunStop::Killed && result.endedByFront && result.stopSignal != 0)
+        facts.status = result.stopSignal;
     else
         facts.status = result.status;
     facts.problem = result.problem;
     facts.diskFull = result.report.diskFull;
+    facts.writeFailed = result.report.writeFailed;
+    facts.endedByFront =
+        facts.stop == RunStop::Killed && result.endedByFront && result.stopSignal != 0;
     return facts;
 }
 

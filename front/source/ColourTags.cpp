@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "source/ColourTags.h"
 
 #include <map>
@@ -12,7 +13,7 @@ int codeOf(const std::map<std::string, int> &codes, const std::string &name)
     return found == codes.end() ? 2 : found->second;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<ColourTags> colourTagsFor(const SourceFacts &facts)
 {
@@ -25,10 +26,12 @@ std::optional<ColourTags> colourTagsFor(const SourceFacts &facts)
         return tags;
     }
     // As FFmpeg names them; BT.2020's have no number in MPEG-4 Part 2.
-    static const std::map<std::string, int> primaries = {
-        {"bt709", 1}, {"bt470m", 4}, {"bt470bg", 5}, {"smpte170m", 6}, {"smpte240m", 7}, {"film", 8}};
-    static const std::map<std::string, int> transfers = {
-        {"bt709", 1}, {"bt470m", 4}, {"bt470bg", 5}, {"smpte170m", 6}, {"smpte240m", 7}, {"linear", 8}};
+    static const std::map<std::string, int> primaries = {{"bt709", 1},     {"bt470m", 4},
+                                                         {"bt470bg", 5},   {"smpte170m", 6},
+                                                         {"smpte240m", 7}, {"film", 8}};
+    static const std::map<std::string, int> transfers = {{"bt709", 1},     {"bt470m", 4},
+                                                         {"bt470bg", 5},   {"smpte170m", 6},
+                                                         {"smpte240m", 7}, {"linear", 8}};
     tags.primaries = codeOf(primaries, facts.colorPrimaries);
     tags.transfer = codeOf(transfers, facts.colorTransfer);
     return tags;

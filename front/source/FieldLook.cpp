@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "source/FieldLook.h"
 
 #include <cstdlib>
@@ -46,22 +47,25 @@ std::string orderOf(const Counts &counts)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 bool needsFieldLook(const SourceFacts &facts)
 {
     // Codecs with no interlaced coding, whose streams FFprobe still leaves
     // unsaid; MJPEG, MPEG-4 Part 2 and raw pictures may hold woven fields.
-    static const std::set<std::string> progressiveOnly{"theora", "gif", "apng", "png", "webp", "vp8", "vp9", "av1"};
+    static const std::set<std::string> progressiveOnly{"theora", "gif", "apng", "png",
+                                                       "webp",   "vp8", "vp9",  "av1"};
     const bool said = !facts.fieldOrder.empty() && facts.fieldOrder != "unknown";
     return facts.hasVideo && !said && progressiveOnly.count(facts.videoCodec) == 0;
 }
 
 std::vector<std::string> fieldLookArguments(const std::string &input)
 {
+    // clang-format off
     return {"-hide_banner", "-nostdin", "-v", "error", "-i", input, "-map", "0:v:0", "-frames:v",
             PicturesLookedAt, "-vf", std::string("idet=intl_thres=") + InterlaceThreshold
                 + ",metadata=mode=print:file=-", "-f", "null", "-"};
+    // clang-format on
 }
 
 std::string fieldOrderSeen(const std::string &lookOutput)
@@ -76,7 +80,8 @@ std::string fieldOrderSeen(const std::string &lookOutput)
             continue;
         const std::string key = line.substr(0, equals);
         const double count = std::strtod(line.c_str() + equals + 1, nullptr);
-        for (auto [prefix, counts] : {std::pair{"lavfi.idet.single.", &single}, {"lavfi.idet.multiple.", &multiple}}) {
+        for (auto [prefix, counts] :
+             {std::pair{"lavfi.idet.single.", &single}, {"lavfi.idet.multiple.", &multiple}}) {
             if (key.rfind(prefix, 0) != 0)
                 continue;
             const std::string judged = key.substr(std::string(prefix).size());

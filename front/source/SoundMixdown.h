@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef SOUNDMIXDOWN_H
 #define SOUNDMIXDOWN_H
 

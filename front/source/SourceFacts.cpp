@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "source/SourceFacts.h"
 
 #include <cstdlib>
@@ -53,35 +54,66 @@ std::string firstStream(const Entries &entries, const std::string &type)
     }
 }
 
-// The display matrix says how far the picture is turned; FFprobe gives it
-// as -90 for a picture that has to be turned 90 degrees counter-clockwise.
-int rotationOf(const Entries &entries, const std::string &stream)
+// The first of the stream's side data entries named key (".rotation"),
+// with its value; null when there is none.
+const std::string *sideDataEntry(const Entries &entries, const std::string &stream,
+                                 const std::string &key)
 {
     const std::string list = stream + "side_data_list.side_data.";
     for (auto entry = entries.lower_bound(list); entry != entries.end(); ++entry) {
         if (entry->first.compare(0, list.size(), list) != 0)
             break;
-        if (entry->first.size() > 9 && entry->first.compare(entry->first.size() - 9, 9, ".rotation") == 0) {
-            const int degrees = std::atoi(entry->second.c_str());
-            // Right angles only; a picture a few degrees askew is left as it is.
-            const int turned = ((-degrees % 360) + 360) % 360;
-            return turned % 90 == 0 ? turned : 0;
-        }
+        const std::string &name = entry->first;
+        if (name.size() > key.size()
+            && name.compare(name.size() - key.size(), key.size(), key) == 0)
+            return &entry->second;
     }
-    return 0;
+    return nullptr;
 }
 
-} // namespace
+// A number FFprobe gives as a whole number or as a fraction ("10000000/10000");
+// 0 when there is none or it is not one.
+double rationalOf(const std::string *text)
+{
+    if (!text)
+        return 0;
+    char *end = nullptr;
+    const double numerator = std::strtod(text->c_str(), &end);
+    if (*end != '/')
+        return numerator;
+    const double denominator = std::strtod(end + 1, nullptr);
+    return denominator > 0 ? numerator / denominator : 0;
+}
+
+// The display matrix says how far the picture is turned; FFprobe gives it
+// as -90 for a picture that has to be turned 90 degrees counter-clockwise.
+int rotationOf(const Entries &entries, const std::string &stream)
+{
+    const std::string *rotation = sideDataEntry(entries, stream, ".rotation");
+    if (!rotation)
+        return 0;
+    const int degrees = std::atoi(rotation->c_str());
+    // Right angles only; a picture a few degrees askew is left as it is.
+    const int turned = ((-degrees % 360) + 360) % 360;
+    return turned % 90 == 0 ? turned : 0;
+}
+
+}  // namespace
 
 std::vector<std::string> sourceProbeArguments(const std::string &input)
 {
-    return {"-v", "error", "-show_entries",
+    return {"-v",
+            "error",
+            "-show_entries",
             "format=duration"
             ":stream=codec_type,codec_name,width,height,sample_aspect_ratio,pix_fmt,field_order,"
             "color_transfer,color_primaries,color_space,color_range,avg_frame_rate,"
             "channels,channel_layout,sample_rate"
-            ":stream_side_data=rotation",
-            "-of", "flat", "-i", input};
+            ":stream_side_data=rotation,max_luminance,max_content",
+            "-of",
+            "flat",
+            "-i",
+            input};
 }
 
 SourceFacts readSourceFacts(const std::string &probeOutput)
@@ -109,6 +141,8 @@ SourceFacts readSourceFacts(const std::string &probeOutput)
         facts.colorSpace = textOf(entries, video + "color_space");
         facts.colorRange = textOf(entries, video + "color_range");
         facts.frameRate = textOf(entries, video + "avg_frame_rate");
+        facts.masteringPeakNits = rationalOf(sideDataEntry(entries, video, ".max_luminance"));
+        facts.contentPeakNits = rationalOf(sideDataEntry(entries, video, ".max_content"));
     }
     if (const std::string audio = firstStream(entries, "audio"); !audio.empty()) {
         facts.hasAudio = true;

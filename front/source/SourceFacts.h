@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef SOURCEFACTS_H
 #define SOURCEFACTS_H
 
@@ -32,12 +33,18 @@ struct SourceFacts
     std::string colorSpace;      // the matrix: "bt2020nc", "bt709", "smpte170m", ...
     std::string colorRange;      // "tv", "pc"
     std::string frameRate;       // as FFprobe gives it, "30000/1001"
+    // HDR light levels in nits, from the stream's side data as a container
+    // (MP4, Matroska) keeps it; 0 when the stream does not say. The peak of
+    // the display it was mastered on, and the brightest pixel it holds
+    // (its content light level, MaxCLL).
+    double masteringPeakNits = 0;
+    double contentPeakNits = 0;
 
     // The first audio stream.
     bool hasAudio = false;
     std::string audioCodec;
     int audioChannels = 0;
-    std::string channelLayout;   // "stereo", "5.1(side)", ...
+    std::string channelLayout;  // "stereo", "5.1(side)", ...
     int sampleRate = 0;
 };
 

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "source/SourceFilters.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "source/SoundMixdown.h"
+#include "source/ToneMapping.h"
 
 namespace {
 
@@ -32,11 +34,6 @@ std::string wideMatrixOf(const SourceFacts &facts)
     return {};
 }
 
-bool isFullRange(const SourceFacts &facts)
-{
-    return facts.colorRange == "pc" || facts.pixelFormat.rfind("yuvj", 0) == 0;
-}
-
 int nearestEven(double value)
 {
     return std::max(2, int(std::lround(value / 2)) * 2);
@@ -61,25 +58,15 @@ Fit fitInto(const DisplaySize &shown, int width, int height)
 bool hasSquarePixels(const SourceFacts &facts)
 {
     return facts.sampleAspectNum <= 0 || facts.sampleAspectDen <= 0
-        || facts.sampleAspectNum == facts.sampleAspectDen;
+           || facts.sampleAspectNum == facts.sampleAspectDen;
 }
 
-// HDR brought down to SDR after the picture is made small, where it costs
-// least: into linear light, the BT.2020 colours into BT.709's, the highlights
-// rolled off (the Mobius curve leaves what SDR can show nearly as it was, and
-// no desaturation greys the rest), then the SDR curve in the BT.601 matrix
-// and limited range.
-Steps toneMapping(const SourceFacts &facts)
+}  // namespace
+
+bool isFullRange(const SourceFacts &facts)
 {
-    const std::string primaries = facts.colorPrimaries == "bt709" ? "709" : "2020";
-    const std::string matrix = facts.colorSpace == "bt709" ? "709" : "2020_ncl";
-    return {"zscale=transferin=" + facts.colorTransfer + ":primariesin=" + primaries + ":matrixin=" + matrix
-                + ":rangein=" + (isFullRange(facts) ? "full" : "limited") + ":transfer=linear:npl=100",
-            "format=gbrpf32le", "zscale=primaries=709", "tonemap=tonemap=mobius:desat=0",
-            "zscale=transfer=709:matrix=170m:range=limited", "format=yuv420p"};
+    return facts.colorRange == "pc" || facts.pixelFormat.rfind("yuvj", 0) == 0;
 }
-
-} // namespace
 
 bool isHdr(const SourceFacts &facts)
 {
@@ -90,7 +77,7 @@ bool endsInBt601Matrix(const SourceFacts &facts)
 {
     const std::string &matrix = facts.colorSpace;
     return isHdr(facts) || !wideMatrixOf(facts).empty() || matrix.empty() || matrix == "smpte170m"
-        || matrix == "bt470bg";
+           || matrix == "bt470bg";
 }
 
 DisplaySize displaySizeOf(const SourceFacts &facts)
@@ -136,7 +123,8 @@ SourceFilters sourceFilters(const SourceFacts &facts, int width, int height)
     if (!colours.empty())
         video.push_back("scale=" + colours.substr(1));
     if (isHdr(facts)) {
-        const Steps mapping = toneMapping(facts);
+        // After the picture is made small, where it costs least.
+        const Steps mapping = toneMappingSteps(facts);
         video.insert(video.end(), mapping.begin(), mapping.end());
     }
     video.push_back("setsar=1");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef SOURCEFILTERS_H
 #define SOURCEFILTERS_H
 
@@ -23,6 +24,9 @@ struct SourceFilters
 
 SourceFilters sourceFilters(const SourceFacts &facts, int width, int height);
 
+// Full range, by its tag or by a JPEG-style (yuvj) pixel format, which is
+// often all such a source says.
+bool isFullRange(const SourceFacts &facts);
 // HDR: PQ or HLG, which the filters tone-map to SDR.
 bool isHdr(const SourceFacts &facts);
 // Whether the picture the filters make is in the BT.601 matrix: HDR, BT.709

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "source/SourceProbe.h"
 
 #include <filesystem>
@@ -34,7 +35,8 @@ std::optional<SourceFacts> probeSource(const std::string &probePath, const std::
     return readSourceFacts(*answer);
 }
 
-void lookAtFieldsIfUnsaid(const std::string &encoderPath, const std::string &input, SourceFacts &facts)
+void lookAtFieldsIfUnsaid(const std::string &encoderPath, const std::string &input,
+                          SourceFacts &facts)
 {
     if (!needsFieldLook(facts))
         return;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef SOURCEPROBE_H
 #define SOURCEPROBE_H
 
@@ -17,7 +18,8 @@ std::optional<SourceFacts> probeSource(const std::string &probePath, const std::
 
 // When the source's stream does not say whether it is interlaced, a short
 // look at its start with the real FFmpeg at encoderPath fills it in.
-void lookAtFieldsIfUnsaid(const std::string &encoderPath, const std::string &input, SourceFacts &facts);
+void lookAtFieldsIfUnsaid(const std::string &encoderPath, const std::string &input,
+                          SourceFacts &facts);
 
 // What command (a program's path and its arguments) writes to its standard
 // output; empty when it could not start or did not end well. Each system

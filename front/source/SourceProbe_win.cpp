@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "source/SourceProbe.h"
 
 #include <filesystem>
@@ -15,7 +16,8 @@ std::optional<std::string> programOutput(const std::vector<std::string> &command
         return std::nullopt;
     HANDLE nothing = inheritableNullDevice();
     PROCESS_INFORMATION process{};
-    const bool started = startChild(command, {nothing, answerEnd, nothing}, CREATE_NO_WINDOW, process);
+    const bool started =
+        startChild(command, {nothing, answerEnd, nothing}, CREATE_NO_WINDOW, process);
     CloseHandle(answerEnd);
     if (nothing != INVALID_HANDLE_VALUE)
         CloseHandle(nothing);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "system/CommandText.h"
 
 namespace {
@@ -7,9 +8,9 @@ bool isPlainWord(const std::string &argument)
     if (argument.empty())
         return false;
     for (const char c : argument) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '-' || c == '_' || c == '.' || c == '/' || c == ':' || c == ',' || c == '='
-            || c == '+' || c == '@' || c == '%';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+                           || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '/'
+                           || c == ':' || c == ',' || c == '=' || c == '+' || c == '@' || c == '%';
         if (!plain)
             return false;
     }
@@ -53,7 +54,7 @@ std::string windowsQuoted(const std::string &argument)
     return quoted + "\"";
 }
 
-} // namespace
+}  // namespace
 
 std::string readableCommand(const std::vector<std::string> &arguments)
 {

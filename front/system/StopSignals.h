@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef STOPSIGNALS_H
 #define STOPSIGNALS_H
 
@@ -47,9 +48,13 @@ sigset_t stopSignalSet();
 sigset_t withoutStopSignals(sigset_t mask);
 // The stop signals the front took: FFmpeg gets their default action back.
 const std::vector<int> &caughtStopSignals();
-// The process the stop signals are passed on to, as the terminal would
-// have; 0 for none.
+// The process the first stop is passed on to, once, as a request to end
+// (SIGTERM), whatever the stop was; 0 for none.
 void passStopSignalsTo(pid_t process);
+// mask with the terminal's keys' signals (Ctrl+C, Ctrl+\) held back, for
+// FFmpeg: the terminal sends them to its whole process group at every
+// press, and FFmpeg is to hear of one stop only, from the front.
+sigset_t encoderSignalMask(sigset_t mask);
 #endif
 
 #endif

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "system/StopSignals.h"
 
 namespace {
@@ -5,26 +6,41 @@ namespace {
 // Written by the signal handler, so globals of a type it may write.
 volatile sig_atomic_t g_encoder = 0;
 volatile sig_atomic_t g_signal = 0;
+// The one stop FFmpeg is told of has been sent.
+volatile sig_atomic_t g_passed = 0;
 
 // The signals that mean "stop": a closed terminal window, Ctrl+C, Ctrl+\,
-// and a request to end. The front stays to report and clean up.
-constexpr int StopSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+// a request to end, and every other signal whose default would end the
+// front without a word. The front stays to report and clean up.
+constexpr int StopSignals[] = {
+    SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+    SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 
 // The stop signals the front takes (not ignored when it started); FFmpeg
 // gets their default action back.
 std::vector<int> g_caught;
 
-void onStopSignal(int signal, siginfo_t *info, void *)
+void onStopSignal(int signal, siginfo_t *, void *)
 {
-    g_signal = signal;
-    // The terminal sends Ctrl+C and Ctrl+\ to FFmpeg as well, and FFmpeg
-    // ends cleanly on them; the same signal sent to the front alone (kill)
-    // is passed on, as the terminal would have. A hang-up may reach only
-    // the front, and FFmpeg would go on encoding for a console that is no
-    // longer there.
-    const bool fromTerminal = info && info->si_code == SI_KERNEL;
-    if (g_encoder > 0 && (signal == SIGHUP || signal == SIGTERM || !fromTerminal))
-        kill(pid_t(g_encoder), signal);
+    // The first stop is the one that counts.
+    if (g_signal == 0)
+        g_signal = signal;
+    // FFmpeg does not get the terminal's keys as signals (see
+    // encoderSignalMask): it is told once, with the request to end that
+    // it closes its file on. A second signal makes FFmpeg 5.1 break off
+    // writing, and a fourth drops the file at once, so later stops, from
+    // a user pressing Ctrl+C again, are not passed on.
+    if (g_encoder > 0 && g_passed == 0) {
+        g_passed = 1;
+        kill(pid_t(g_encoder), SIGTERM);
+    }
 }
 
 }  // namespace
@@ -84,4 +100,19 @@ const std::vector<int> &caughtStopSignals()
 void passStopSignalsTo(pid_t process)
 {
     g_encoder = process;
+    if (process <= 0)
+        g_passed = 0;
+    // A stop that came before FFmpeg started is passed on now: the
+    // signals were held back until its number was known.
+    if (process > 0 && g_signal != 0 && g_passed == 0) {
+        g_passed = 1;
+        kill(process, SIGTERM);
+    }
+}
+
+sigset_t encoderSignalMask(sigset_t mask)
+{
+    sigaddset(&mask, SIGINT);
+    sigaddset(&mask, SIGQUIT);
+    return mask;
 }

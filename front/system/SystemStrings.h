@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef SYSTEMSTRINGS_H
 #define SYSTEMSTRINGS_H
 

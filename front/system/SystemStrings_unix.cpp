@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "system/SystemStrings.h"
 
 #include <cstdlib>
@@ -19,4 +20,3 @@ void setEnvironmentVariable(const char *name, const std::string &value)
 {
     setenv(name, value.c_str(), 1);
 }
-

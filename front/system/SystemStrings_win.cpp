@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "system/SystemStrings.h"
 
 #include <cstdlib>
@@ -54,4 +55,3 @@ void setEnvironmentVariable(const char *name, const std::string &value)
     SetEnvironmentVariableW(toWide(name).c_str(), toWide(value).c_str());
     _wputenv_s(toWide(name).c_str(), toWide(value).c_str());
 }
-

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the pictures the main window is made of, at their normal and their
 // double size: their sizes, the see-through surround baked into them, the
 // shape they carry, and that the icon controls line up with the screen
@@ -27,7 +28,10 @@ QImage load(const QString &name, int scale = 1)
     return QImage(path(name, scale)).convertToFormat(QImage::Format_ARGB32);
 }
 
-bool clear(QRgb pixel) { return qAlpha(pixel) == 0; }
+bool clear(QRgb pixel)
+{
+    return qAlpha(pixel) == 0;
+}
 
 const QRgb ScreenBlue = qRgb(0, 128, 255);
 
@@ -57,7 +61,7 @@ QRect glyphBox(const QImage &image)
 
 const QRgb IconOutline = qRgb(22, 23, 26);
 
-} // namespace
+}  // namespace
 
 class TestAssets : public QObject
 {
@@ -91,6 +95,7 @@ private slots:
 
 void TestAssets::sizes_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("file");
     QTest::addColumn<QSize>("size");
     QTest::newRow("background") << "background.png" << QSize(466, 274);
@@ -104,6 +109,7 @@ void TestAssets::sizes_data()
     QTest::newRow("tools@2x") << "tools@2x.png" << QSize(170, 98);
     QTest::newRow("camera@2x") << "camera@2x.png" << QSize(158, 100);
     QTest::newRow("close@2x") << "close@2x.png" << QSize(20, 22);
+    // clang-format on
 }
 
 void TestAssets::sizes()
@@ -117,6 +123,7 @@ void TestAssets::sizes()
 
 void TestAssets::surroundIsClear_data()
 {
+    // clang-format off
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<int>("scale");
     for (int scale : {1, 2}) {
@@ -130,6 +137,7 @@ void TestAssets::surroundIsClear_data()
         QTest::newRow("last column" + size) << QPoint(465, 137) << scale;
         QTest::newRow("last row" + size) << QPoint(233, 273) << scale;
     }
+    // clang-format on
 }
 
 // What the window used to key out as white is fully transparent now, in
@@ -147,12 +155,14 @@ void TestAssets::surroundIsClear()
 
 void TestAssets::allOrNothing_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("scale");
     for (const char *file : {"background.png", "close.png", "folder.png", "tools.png", "camera.png"}) {
         QTest::newRow(file) << file << 1;
         QTest::newRow(QByteArray(file) + " @2x") << file << 2;
     }
+    // clang-format on
 }
 
 // A pixel is drawn or not, never half: the X11 shape can only say yes or no,
@@ -177,9 +187,11 @@ void TestAssets::allOrNothing()
 
 void TestAssets::doubleKeepsTheOutline_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("file");
     QTest::newRow("background") << "background.png";
     QTest::newRow("close") << "close.png";
+    // clang-format on
 }
 
 // The window has one shape for both sizes, so the double picture is clear
@@ -197,11 +209,13 @@ void TestAssets::doubleKeepsTheOutline()
 
 void TestAssets::shapeIsTheOpaquePart_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("file");
     QTest::newRow("background") << "background.png";
     QTest::newRow("close") << "close.png";
     QTest::newRow("folder") << "folder.png";
     QTest::newRow("camera") << "camera.png";
+    // clang-format on
 }
 
 // The shape a picture carries as text ("x,y,width,height" apart by spaces) covers its
@@ -220,11 +234,13 @@ void TestAssets::shapeIsTheOpaquePart()
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (shape.contains(QPoint(x, y)) == clear(image.pixel(x, y)))
-                QFAIL(qPrintable(QString("%1: the shape is wrong at %2,%3").arg(file).arg(x).arg(y)));
+                QFAIL(
+                    qPrintable(QString("%1: the shape is wrong at %2,%3").arg(file).arg(x).arg(y)));
 }
 
 void TestAssets::opaqueShapeTakesEveryDrawnPixel_data()
 {
+    // clang-format off
     // A 4x3 picture, clear but for the pixels listed with their alpha.
     QTest::addColumn<Drawn>("drawn");
     QTest::addColumn<QRegion>("shape");
@@ -237,6 +253,7 @@ void TestAssets::opaqueShapeTakesEveryDrawnPixel_data()
     QTest::newRow("faint corner alone") << Drawn{{QPoint(3, 2), 1}} << QRegion(3, 2, 1, 1);
     QTest::newRow("faint edge above an opaque one")
         << Drawn{{QPoint(2, 0), 100}, {QPoint(2, 1), 255}} << QRegion(2, 0, 1, 2);
+    // clang-format on
 }
 
 // Every pixel that shows at all is in the shape, however faint: a pixel
@@ -255,6 +272,7 @@ void TestAssets::opaqueShapeTakesEveryDrawnPixel()
 
 void TestAssets::menuAreaIsBlue_data()
 {
+    // clang-format off
     // Window coordinates of the menu area's corners and edges, where the
     // program writes its banner.
     QTest::addColumn<QPoint>("window");
@@ -266,6 +284,7 @@ void TestAssets::menuAreaIsBlue_data()
     QTest::newRow("banner end") << QPoint(347, 212);
     QTest::newRow("between icons") << QPoint(184, 100);
     QTest::newRow("below captions") << QPoint(234, 170);
+    // clang-format on
 }
 
 void TestAssets::menuAreaIsBlue()
@@ -280,6 +299,7 @@ void TestAssets::menuAreaIsBlue()
 
 void TestAssets::iconsMatchBackground_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("file");
     QTest::addColumn<QRect>("control"); // in window coordinates
     QTest::addColumn<int>("scale");
@@ -289,6 +309,7 @@ void TestAssets::iconsMatchBackground_data()
         QTest::newRow("tools" + size) << "tools.png" << QRect(184, 96, 81, 49) << scale;
         QTest::newRow("camera" + size) << "camera.png" << QRect(272, 96, 81, 49) << scale;
     }
+    // clang-format on
 }
 
 void TestAssets::iconsMatchBackground()
@@ -308,8 +329,8 @@ void TestAssets::iconsMatchBackground()
             const QPoint inIcon = QPoint(x, y) - placed.topLeft();
             const QPoint inBackground(x, y - BackgroundTop * scale);
             if (icon.pixel(inIcon) != background.pixel(inBackground))
-                QFAIL(qPrintable(QString("%1 differs from the background at %2,%3")
-                                 .arg(file).arg(x).arg(y)));
+                QFAIL(qPrintable(
+                    QString("%1 differs from the background at %2,%3").arg(file).arg(x).arg(y)));
         }
     }
 
@@ -335,6 +356,7 @@ void TestAssets::closeCross()
 
 void TestAssets::themeIcon_data()
 {
+    // clang-format off
     // The glyph spans the square's width and at least three quarters of its
     // height: the handheld is wide, but not so wide that it sits as a thin
     // strip in the middle.
@@ -348,6 +370,7 @@ void TestAssets::themeIcon_data()
     QTest::newRow("64") << 64 << QSize(64, 48);
     QTest::newRow("128") << 128 << QSize(128, 96);
     QTest::newRow("256") << 256 << QSize(256, 192);
+    // clang-format on
 }
 
 void TestAssets::themeIcon()
@@ -367,6 +390,7 @@ void TestAssets::themeIcon()
 
 void TestAssets::smallIconIsCrisp_data()
 {
+    // clang-format off
     // The pad row is the glyph's middle row; the screen's blue is counted
     // out of the drawings (a 6x7 screen at 16, 10x10 with the icons at 22
     // and 24).
@@ -376,6 +400,7 @@ void TestAssets::smallIconIsCrisp_data()
     QTest::newRow("16") << 16 << 8 << 42;
     QTest::newRow("22") << 22 << 12 << 73;
     QTest::newRow("24") << 24 << 13 << 73;
+    // clang-format on
 }
 
 // Drawn for its size: every pixel is there or not, none half, so nothing

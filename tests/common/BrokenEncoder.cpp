@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "BrokenEncoder.h"
 
 #include <QDir>
@@ -17,16 +18,20 @@ bool makeBrokenEncoder(const QString &path, const QString &kind)
         return folder.mkdir(QFileInfo(path).fileName());
     if (kind == "plain") {
         QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return file.open(QIODevice::WriteOnly)
+               && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
     qFatal("no broken encoder of the kind %s", qPrintable(kind));
 }
 
 bool writeEncoderWithoutLibxvid(const QString &path, const QString &realFfmpeg)
 {
-    return writeScript(path, "#!/bin/sh\n"
-                             "for argument in \"$@\"; do\n"
-                             "    [ \"$argument\" = libxvid ] && { echo \"Unknown encoder 'libxvid'\" >&2; exit 1; }\n"
-                             "done\n"
-                             "exec '" + QFile::encodeName(realFfmpeg) + "' \"$@\"\n");
+    return writeScript(
+        path,
+        "#!/bin/sh\n"
+        "for argument in \"$@\"; do\n"
+        "    [ \"$argument\" = libxvid ] && { echo \"Unknown encoder 'libxvid'\" >&2; exit 1; }\n"
+        "done\n"
+        "exec '"
+            + QFile::encodeName(realFfmpeg) + "' \"$@\"\n");
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "EncoderProcesses.h"
 
 #include <QDir>
@@ -16,19 +17,22 @@ QString openFileIn(int pid, const QString &folder)
     const QString descriptors = "/proc/" + QString::number(pid) + "/fd/";
     for (const QString &open : QDir(descriptors).entryList(QDir::AllEntries | QDir::System)) {
         char target[4096];
-        const ssize_t length = readlink(QFile::encodeName(descriptors + open).constData(), target, sizeof(target));
+        const ssize_t length =
+            readlink(QFile::encodeName(descriptors + open).constData(), target, sizeof(target));
         if (length > 0 && QFile::decodeName(QByteArray(target, int(length))).startsWith(inFolder))
             return descriptors + open;
     }
     return {};
 }
 
-} // namespace
+}  // namespace
 
 qint64 bytesWrittenInto(int pid, const QString &folder)
 {
     const QString open = openFileIn(pid, folder);
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (open.isEmpty() || stat(QFile::encodeName(open).constData(), &status) != 0)
         return -1;
     return status.st_size;

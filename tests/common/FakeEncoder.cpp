@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeEncoder.h"
 
 #include <QDeadlineTimer>
@@ -15,7 +16,8 @@ FakeEncoder::FakeEncoder(const QString &folder, const QString &recordFolder, dou
     QByteArray script = "#!/bin/sh\n";
     if (delaySeconds > 0)
         script += "sleep " + QByteArray::number(delaySeconds) + "\n";
-    script += "for argument in \"$0\" \"$@\"; do printf '%s\\0' \"$argument\"; done > '" + record + ".part'\n";
+    script += "for argument in \"$0\" \"$@\"; do printf '%s\\0' \"$argument\"; done > '" + record
+              + ".part'\n";
     // Its process id and its session's (the sixth field of its stat line).
     script += "echo $$ $(cut -d ' ' -f 6 /proc/$$/stat) > '" + record + ".session'\n";
     script += "mv '" + record + ".part' '" + record + "'\n";
@@ -43,7 +45,6 @@ QByteArrayList FakeEncoder::recordedArguments() const
     arguments.removeLast();  // after the last terminator
     return arguments;
 }
-
 
 bool FakeEncoder::ranInItsOwnSession() const
 {

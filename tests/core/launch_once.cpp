@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Usage: launch_once WORKFOLDER INPUT OPTIONS
 // Starts the encoder as the program would and exits straight away.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include "ArgumentLists.h"
@@ -10,7 +11,7 @@ namespace {
 
 const std::string Preset3 = qualityPreset(3).options;
 
-} // namespace
+}  // namespace
 
 class TestEncoderCommand : public QObject
 {
@@ -26,6 +27,7 @@ private slots:
 
 void TestEncoderCommand::text_data()
 {
+    // clang-format off
     QTest::addColumn<CommandStyle>("style");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("input");
@@ -62,6 +64,7 @@ void TestEncoderCommand::text_data()
         << "\"/a \"b\" $(c)\nd/ffmpeg\" -i \"/in.mpg\" -r 30 \"/a \"b\" $(c)\nd/output.avi\"";
     QTest::newRow("windows preset 3") << W << "F" << "I" << QString::fromStdString(Preset3)
         << R"("F\ffmpeg.exe" -i "I" )" + QString::fromStdString(Preset3) + R"( "F\output.avi")";
+    // clang-format on
 }
 
 void TestEncoderCommand::text()
@@ -78,6 +81,7 @@ void TestEncoderCommand::text()
 
 void TestEncoderCommand::arguments_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("options");
@@ -103,6 +107,7 @@ void TestEncoderCommand::arguments_data()
         << "/v" << "/in" << QString::fromStdString(Preset3)
         << (QStringList{"/v/ffmpeg", "-i", "/in"}
             + QString::fromStdString(Preset3).split(' ') + QStringList{"/v/output.avi"});
+    // clang-format on
 }
 
 void TestEncoderCommand::arguments()
@@ -126,7 +131,8 @@ void TestEncoderCommand::preset3Lengths()
     // options, space and quote, F, the 12-character piece.
     QCOMPARE(text.size(), 1 + F.size() + 17 + I.size() + 2 + 87 + 2 + F.size() + 12);
     QCOMPARE(QString::fromStdString(text.substr(2, 17)), QStringLiteral("\\ffmpeg.exe\" -i \""));
-    QCOMPARE(QString::fromStdString(text.substr(text.size() - 12)), QStringLiteral("\\output.avi\""));
+    QCOMPARE(QString::fromStdString(text.substr(text.size() - 12)),
+             QStringLiteral("\\output.avi\""));
 }
 
 QTEST_APPLESS_MAIN(TestEncoderCommand)

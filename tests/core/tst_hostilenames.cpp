@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include <QScopeGuard>
@@ -50,19 +51,21 @@ void touch(const QByteArray &path)
     close(fd);
 }
 
-} // namespace
+}  // namespace
 
 void TestHostileNames::initTestCase()
 {
     // Stands in for the user's terminal: notes what it was asked to run, then
     // runs it, as a real one does.
     QVERIFY(writeScript(m_terminalBin.filePath("x-terminal-emulator"),
-                        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + terminalRecord()
+                        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '"
+                            + terminalRecord()
                             + "'\n[ \"$1\" = -e ] && shift\nexec \"$@\" </dev/null >/dev/null\n"));
 }
 
 void TestHostileNames::reachTheEncoderUnchanged_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("folder");  // the work folder, below a sandbox
     QTest::addColumn<QByteArray>("file");    // the video, inside the work folder
     QTest::addColumn<bool>("inTerminal");
@@ -91,6 +94,7 @@ void TestHostileNames::reachTheEncoderUnchanged_data()
             QTest::addRow("%s, %s", label, how) << name << name << inTerminal << name.startsWith('-');
         QTest::addRow("4000-byte path, %s", how) << longFolder << QByteArray("clip.avi") << inTerminal << false;
     }
+    // clang-format on
 }
 
 void TestHostileNames::reachTheEncoderUnchanged()
@@ -104,19 +108,23 @@ void TestHostileNames::reachTheEncoderUnchanged()
     QTemporaryDir sandbox, record, encoderHome;
     QDir::setCurrent(sandbox.path());
     // Qt cannot name every byte string these folders hold; rm can.
-    const auto removeSandbox = qScopeGuard([&] { QProcess::execute("rm", {"-rf", "--", sandbox.path()}); });
+    const auto removeSandbox = qScopeGuard([&] {
+        QProcess::execute("rm", {"-rf", "--", sandbox.path()});
+    });
     const QByteArray work = makeFolders(QFile::encodeName(sandbox.path()), folder);
     const QByteArray input = relative ? folder + '/' + file : work + '/' + file;
     touch(input);
     FakeEncoder encoder(encoderHome.path(), record.path());
     QFile::remove(QFile::decodeName(terminalRecord()));
-    QCOMPARE(symlink(QFile::encodeName(encoder.path()).constData(), (work + "/ffmpeg").constData()), 0);
+    QCOMPARE(symlink(QFile::encodeName(encoder.path()).constData(), (work + "/ffmpeg").constData()),
+             0);
 
     LaunchResult result;
     {
         ScopedEnv display("DISPLAY", inTerminal ? QByteArray(":99") : QByteArray());
-        ScopedEnv path("PATH", inTerminal ? QFile::encodeName(m_terminalBin.path()) + ":/usr/bin:/bin"
-                                          : qgetenv("PATH"));
+        ScopedEnv path("PATH", inTerminal
+                                   ? QFile::encodeName(m_terminalBin.path()) + ":/usr/bin:/bin"
+                                   : qgetenv("PATH"));
         ScopedEnv wayland("WAYLAND_DISPLAY", QByteArray());
         Job() = ConversionJob{work.toStdString(), input.toStdString(), "-r 30"};
         ConsoleLauncher launcher;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include "ConsoleLauncher.h"
@@ -35,6 +36,7 @@ private:
 
 void TestLauncher::checkEncoder_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("kind");
     QTest::addColumn<LaunchResult::Status>("expected");
 
@@ -53,6 +55,7 @@ void TestLauncher::checkEncoder_data()
     QTest::newRow("banner text past the first MiB")
         << "late signature" << LaunchResult::EncoderIsFfmpegItself;
     QTest::newRow("a script that runs FFmpeg") << "wrapper" << LaunchResult::EncoderReady;
+    // clang-format on
 }
 
 void TestLauncher::checkEncoder()
@@ -112,14 +115,16 @@ const QList<TerminalRow> WrittenOutTerminals = {
     {"xterm", {"-e"}},
 };
 
-} // namespace
+}  // namespace
 
 void TestLauncher::terminals_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("openOptions");
     for (const TerminalRow &row : WrittenOutTerminals)
         QTest::newRow(qPrintable(row.program)) << row.program << row.openOptions;
+    // clang-format on
 }
 
 // No terminal in the table goes untested, and they are tried in this order.
@@ -144,13 +149,16 @@ void TestLauncher::terminalArguments()
     QVERIFY(writeScript(bin.filePath(program), "#!/bin/sh\nexit 0\n"));
     const Terminal terminal = ::findTerminal(bin.path().toStdString());
     QCOMPARE(QString::fromStdString(terminal.program), bin.filePath(program));
-    const std::vector<std::string> encoder = {"/w/ffmpeg", "-i", "/w/a \"b\" $(x).avi", "/w/output.avi"};
+    const std::vector<std::string> encoder = {"/w/ffmpeg", "-i", "/w/a \"b\" $(x).avi",
+                                              "/w/output.avi"};
 
-    const QByteArrayList arguments = toByteArrays(::terminalArguments(terminal, encoder, "/t/sign"));
+    const QByteArrayList arguments =
+        toByteArrays(::terminalArguments(terminal, encoder, "/t/sign"));
     QByteArrayList head{QFile::encodeName(bin.filePath(program))};
     for (const QString &option : openOptions)
         head << option.toUtf8();
-    head << "/bin/sh" << "-c";
+    head << "/bin/sh"
+         << "-c";
     QCOMPARE(arguments.mid(0, head.size()), head);
     // The script is fixed text: the file names follow it as its parameters.
     QVERIFY(arguments.at(head.size()).contains("\"$@\";"));
@@ -174,12 +182,16 @@ void TestLauncher::everyTerminalRunsTheConsole()
     for (const QString &option : openOptions + QStringList{"/bin/sh", "-c"})
         expected += " '" + option.toUtf8() + "'";
     const QByteArray ran = QFile::encodeName(record.filePath("terminal"));
-    QVERIFY(writeScript(bin.filePath(program),
-                        "#!/bin/sh\nfor word in" + expected + "; do\n"
-                        "  [ \"$1\" = \"$word\" ] || { echo \"unexpected $1, not $word\" >&2; exit 2; }\n"
-                        "  shift\ndone\n"
-                        "echo \"$0\" > '" + ran + "'\n"
-                        "exec /bin/sh -c \"$@\" < /dev/null\n"));
+    QVERIFY(writeScript(
+        bin.filePath(program),
+        "#!/bin/sh\nfor word in" + expected
+            + "; do\n"
+              "  [ \"$1\" = \"$word\" ] || { echo \"unexpected $1, not $word\" >&2; exit 2; }\n"
+              "  shift\ndone\n"
+              "echo \"$0\" > '"
+            + ran
+            + "'\n"
+              "exec /bin/sh -c \"$@\" < /dev/null\n"));
     QVERIFY(QFile::link("/bin/mv", bin.filePath("mv")));
     ScopedEnv display("DISPLAY", ":99");
     ScopedEnv path("PATH", QFile::encodeName(bin.path()));
@@ -188,11 +200,13 @@ void TestLauncher::everyTerminalRunsTheConsole()
     Job() = ConversionJob{folder.toStdString(), "/in put/a'b\".avi", "-r 30"};
     ConsoleLauncher launcher;
     const LaunchResult result = Convert(Job(), launcher);
-    QVERIFY2(result.started(), result.terminalsTried.empty() ? result.detail.c_str()
-                                                              : result.terminalsTried.front().said.c_str());
+    QVERIFY2(result.started(), result.terminalsTried.empty()
+                                   ? result.detail.c_str()
+                                   : result.terminalsTried.front().said.c_str());
     QVERIFY(encoder.waitForRecord());
     QCOMPARE(encoder.recordedArguments(),
-             (QByteArrayList{folder + "/ffmpeg", "-i", "/in put/a'b\".avi", "-r", "30", folder + "/output.avi"}));
+             (QByteArrayList{folder + "/ffmpeg", "-i", "/in put/a'b\".avi", "-r", "30",
+                             folder + "/output.avi"}));
     QFile terminal(QFile::decodeName(ran));
     QVERIFY(terminal.open(QIODevice::ReadOnly));
     QCOMPARE(terminal.readAll().trimmed(), QFile::encodeName(bin.filePath(program)));
@@ -229,9 +243,10 @@ void TestLauncher::startsDirectlyWithoutDesktop()
     const LaunchResult result = Convert(Job(), launcher);
     QCOMPARE(result.status, LaunchResult::Started);
     QVERIFY(encoder.waitForRecord());
-    QCOMPARE(encoder.recordedArguments(),
-             (QByteArrayList{folder + "/ffmpeg", "-i", "/videos/my \"holiday\" $(id) `x`; & 'y'.mp4", "-r",
-                             "30", "-s", "320x240", folder + "/output.avi"}));
+    QCOMPARE(
+        encoder.recordedArguments(),
+        (QByteArrayList{folder + "/ffmpeg", "-i", "/videos/my \"holiday\" $(id) `x`; & 'y'.mp4",
+                        "-r", "30", "-s", "320x240", folder + "/output.avi"}));
     // A Ctrl+C in the terminal the program was started from must not end it.
     QVERIFY(encoder.ranInItsOwnSession());
 }
@@ -243,8 +258,10 @@ void TestLauncher::startsInTerminalOnDesktop()
     // Records what the terminal was asked to run, then runs it as a terminal would.
     const QByteArray terminalRecord = QFile::encodeName(record.filePath("terminal"));
     QVERIFY(writeScript(bin.filePath("x-terminal-emulator"),
-                "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + terminalRecord + "'\n"
-                "shift\nexec \"$@\" < /dev/null\n"));
+                        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '"
+                            + terminalRecord
+                            + "'\n"
+                              "shift\nexec \"$@\" < /dev/null\n"));
     ScopedEnv display("DISPLAY", ":99");
     ScopedEnv path("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
 
@@ -253,7 +270,8 @@ void TestLauncher::startsInTerminalOnDesktop()
     ConsoleLauncher launcher;
     QCOMPARE(Convert(Job(), launcher).status, LaunchResult::Started);
     QVERIFY(encoder.waitForRecord());
-    const QByteArrayList expected{folder + "/ffmpeg", "-i", "/in put/a'b\".avi", folder + "/output.avi"};
+    const QByteArrayList expected{folder + "/ffmpeg", "-i", "/in put/a'b\".avi",
+                                  folder + "/output.avi"};
     QCOMPARE(encoder.recordedArguments(), expected);
 
     QFile terminal(QString::fromLocal8Bit(terminalRecord));
@@ -278,7 +296,8 @@ void TestLauncher::outlivesTheProgram()
     QVERIFY2(!QFile::exists(encoder.recordPath()), "the encoder should still be running");
     QVERIFY(encoder.waitForRecord());
     QCOMPARE(encoder.recordedArguments().mid(1),
-             (QByteArrayList{"-i", "/in.avi", "-r", "30", QFile::encodeName(work.filePath("output.avi"))}));
+             (QByteArrayList{"-i", "/in.avi", "-r", "30",
+                             QFile::encodeName(work.filePath("output.avi"))}));
 }
 
 void TestLauncher::missingEncoderStartsNothing()

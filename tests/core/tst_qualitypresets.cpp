@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include "QualityPresets.h"
@@ -14,6 +15,7 @@ private slots:
 
 void TestQualityPresets::table_data()
 {
+    // clang-format off
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("options");
@@ -39,6 +41,7 @@ void TestQualityPresets::table_data()
         << "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 150kb -r 30 -s 320x240 -ab 160 -ar 48000"
         << QStringList{"Resolution: 320x240", "FPS and Video BitRate: 30 / 150",
                        "Audio BitRate and SampleRate: 160 / 48000", "Best For: Music Videos"};
+    // clang-format on
 }
 
 void TestQualityPresets::table()

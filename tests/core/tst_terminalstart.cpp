@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A terminal counts only once the console inside it has started: one that
 // fails, ends without a console or shows none in time makes way for the
 // next, and when none opens the user is told each one tried and what it
@@ -32,7 +33,7 @@ QByteArray handsOn(const QByteArray &record, const char *seconds)
            + "; exec \"$@\" < /dev/null) > /dev/null 2>&1 &\nexit 0\n";
 }
 
-} // namespace
+}  // namespace
 
 class TestTerminalStart : public QObject
 {
@@ -49,6 +50,7 @@ private slots:
 
 void TestTerminalStart::triesTheNextTerminal_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("first");   // what x-terminal-emulator is
     QTest::addColumn<bool>("xterm");      // whether a working xterm follows it
     QTest::addColumn<LaunchResult::Status>("status");
@@ -89,6 +91,7 @@ void TestTerminalStart::triesTheNextTerminal_data()
         QTest::addRow("%s alone", row.name) << row.first << false << LaunchResult::TerminalsFailed << true
                                             << row.outcome << row.exitStatus << row.said;
     }
+    // clang-format on
 }
 
 void TestTerminalStart::triesTheNextTerminal()
@@ -105,7 +108,8 @@ void TestTerminalStart::triesTheNextTerminal()
     FakeEncoder encoder(work.path(), record.path());
     // A terminal that works: it notes its name and runs the command, with
     // nobody to press Enter at the end.
-    const QByteArray works = "#!/bin/sh\necho \"$0\" > '" + QFile::encodeName(record.filePath("terminal"))
+    const QByteArray works = "#!/bin/sh\necho \"$0\" > '"
+                             + QFile::encodeName(record.filePath("terminal"))
                              + "'\nshift\nexec \"$@\" < /dev/null\n";
     // What a terminal started its console would have left behind.
     const QByteArray started = QFile::encodeName(record.filePath("started"));
@@ -119,16 +123,20 @@ void TestTerminalStart::triesTheNextTerminal()
     else if (first == "dangling")
         QVERIFY(QFile::link(bin.filePath("gone"), emulator));
     else if (first == "hangs")
-        QVERIFY(writeScript(emulator, "#!/bin/sh\nsleep 600 &\necho $! > '" + started + "'\nwait\n"));
+        QVERIFY(
+            writeScript(emulator, "#!/bin/sh\nsleep 600 &\necho $! > '" + started + "'\nwait\n"));
     else if (first == "slow failure")
-        QVERIFY(writeScript(emulator, "#!/bin/sh\nsleep 0.5\necho 'cannot open display' >&2\nexit 1\n"));
+        QVERIFY(writeScript(emulator,
+                            "#!/bin/sh\nsleep 0.5\necho 'cannot open display' >&2\nexit 1\n"));
     else if (first == "says why")
-        QVERIFY(writeScript(emulator, "#!/bin/sh\nprintf 'Error constructing proxy: \\033[31mno D-Bus\\033[0m\\n"
-                                      "second line\\n' >&2\nexit 3\n"));
+        QVERIFY(writeScript(
+            emulator, "#!/bin/sh\nprintf 'Error constructing proxy: \\033[31mno D-Bus\\033[0m\\n"
+                      "second line\\n' >&2\nexit 3\n"));
     else if (first == "works")
         QVERIFY(writeScript(emulator, works));
     else if (first == "hands on")
-        QVERIFY(writeScript(emulator, handsOn(QFile::encodeName(record.filePath("terminal")), "0.3")));
+        QVERIFY(
+            writeScript(emulator, handsOn(QFile::encodeName(record.filePath("terminal")), "0.3")));
     if (xterm)
         QVERIFY(writeScript(bin.filePath("xterm"), works));
     // The stand-ins need these; no real terminal may be found.
@@ -154,7 +162,8 @@ void TestTerminalStart::triesTheNextTerminal()
     if (status == LaunchResult::NoTerminal) {
         // The message names what was looked for.
         const QString detail = QString::fromStdString(result.detail);
-        QVERIFY2(detail.contains("x-terminal-emulator") && detail.contains("xterm"), qPrintable(detail));
+        QVERIFY2(detail.contains("x-terminal-emulator") && detail.contains("xterm"),
+                 qPrintable(detail));
     }
     QCOMPARE(result.terminalsTried.size(), std::size_t(firstFailed ? 1 : 0));
     if (firstFailed) {
@@ -183,7 +192,8 @@ void TestTerminalStart::lateConsoleRunsNothing()
     FakeEncoder encoder(work.path(), record.path());
     const QByteArray kept = QFile::encodeName(record.filePath("console"));
     QVERIFY(writeScript(bin.filePath("x-terminal-emulator"),
-                        "#!/bin/sh\nshift\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + kept + "'\n"));
+                        "#!/bin/sh\nshift\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '"
+                            + kept + "'\n"));
     ScopedEnv display("DISPLAY", ":99");
     ScopedEnv path("PATH", QFile::encodeName(bin.path()));
     Job() = ConversionJob{work.path().toStdString(), "/in.avi", "-r 30"};
@@ -233,6 +243,7 @@ void TestTerminalStart::launchersOwnWaitTakesASlowConsole()
 
 void TestTerminalStart::visibleFirstLine_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("said");
     QTest::addColumn<QByteArray>("shown");
 
@@ -244,6 +255,7 @@ void TestTerminalStart::visibleFirstLine_data()
     QTest::newRow("a lone carriage return") << QByteArray("50%\r100%") << QByteArray("50%\\x0D100%");
     QTest::newRow("UTF-8 stays") << QByteArray("Fehler: ungültig") << QByteArray("Fehler: ungültig");
     QTest::newRow("nothing") << QByteArray() << QByteArray();
+    // clang-format on
 }
 
 void TestTerminalStart::visibleFirstLine()

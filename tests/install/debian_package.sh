@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: made by cpack from the build into the folder given,
 # its control fields and file list as written out below, and lintian
 # without errors. debian_package_apt.sh installs it where it may.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package installed with apt as a user installs it, its command
 # started as a menu starts it and converting a video, on an X server of the
 # test's own; then purged, with what stays in the home written out (the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program as an install leaves it: installed into a prefix of its own
 # (with a space in it), the menu entry and the software-centre metadata
 # checked by their validators, the icon at every size and as SVG, all named

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExpectedJob.h"
 
 #include <QLabel>
@@ -23,7 +24,7 @@ QString shown(const std::vector<std::string> &arguments)
     return '{' + each.join(", ") + '}';
 }
 
-} // namespace
+}  // namespace
 
 void ExpectedJob::confirmPreset()
 {
@@ -35,9 +36,11 @@ void ExpectedJob::convert()
 {
     const std::string encoder = workFolder + "/ffmpeg";
     const std::string output = workFolder + "/output.avi";
-    commands.push_back('"' + encoder + "\" -i \"" + inputFile + "\" " + encoderOptions + " \"" + output + '"');
+    commands.push_back('"' + encoder + "\" -i \"" + inputFile + "\" " + encoderOptions + " \""
+                       + output + '"');
     std::vector<std::string> arguments{encoder, "-i", inputFile};
-    for (const QString &word : QString::fromStdString(encoderOptions).split(' ', Qt::SkipEmptyParts))
+    for (const QString &word :
+         QString::fromStdString(encoderOptions).split(' ', Qt::SkipEmptyParts))
         arguments.push_back(word.toStdString());
     arguments.push_back(output);
     argumentLists.push_back(arguments);
@@ -53,11 +56,13 @@ QStringList ExpectedJob::differences(const TForm1 &form1, const TForm2 &form2,
     if (job.InputFile != inputFile)
         found << "input file is " + shown(job.InputFile) + ", expected " + shown(inputFile);
     if (job.EncoderOptions != encoderOptions)
-        found << "encoder options are " + shown(job.EncoderOptions) + ", expected " + shown(encoderOptions);
+        found << "encoder options are " + shown(job.EncoderOptions) + ", expected "
+                     + shown(encoderOptions);
 
     for (int preset = 1; preset <= PresetCount; ++preset) {
         if (form2.radioButton(preset)->isChecked() != (preset == selectedPreset))
-            found << QStringLiteral("preset %1 is %2 in the settings dialog, expected preset %3 chosen")
+            found << QStringLiteral(
+                         "preset %1 is %2 in the settings dialog, expected preset %3 chosen")
                          .arg(preset)
                          .arg(form2.radioButton(preset)->isChecked() ? "chosen" : "not chosen")
                          .arg(selectedPreset);
@@ -68,26 +73,32 @@ QStringList ExpectedJob::differences(const TForm1 &form1, const TForm2 &form2,
         const std::string &expected = selected.lines.at(std::size_t(line - 1));
         if (text.toStdString() != expected)
             found << QStringLiteral("description line %1 reads \"%2\", expected %3")
-                         .arg(line).arg(text, shown(expected));
+                         .arg(line)
+                         .arg(text, shown(expected));
     }
 
     if (launcher.commands.size() != commands.size()) {
         found << QStringLiteral("the launcher got %1 commands, expected %2")
-                     .arg(launcher.commands.size()).arg(commands.size());
+                     .arg(launcher.commands.size())
+                     .arg(commands.size());
     } else {
         for (std::size_t i = 0; i < commands.size(); ++i) {
             if (launcher.commands[i].text != commands[i])
                 found << QStringLiteral("command %1 is %2, expected %3")
-                             .arg(i + 1).arg(shown(launcher.commands[i].text), shown(commands[i]));
+                             .arg(i + 1)
+                             .arg(shown(launcher.commands[i].text), shown(commands[i]));
             if (launcher.commands[i].arguments != argumentLists[i])
                 found << QStringLiteral("command %1 has the arguments %2, expected %3")
-                             .arg(i + 1).arg(shown(launcher.commands[i].arguments), shown(argumentLists[i]));
+                             .arg(i + 1)
+                             .arg(shown(launcher.commands[i].arguments), shown(argumentLists[i]));
         }
     }
 
     if (form1.pos() != mainWindowPosition)
         found << QStringLiteral("the main window is at %1,%2, expected %3,%4")
-                     .arg(form1.pos().x()).arg(form1.pos().y())
-                     .arg(mainWindowPosition.x()).arg(mainWindowPosition.y());
+                     .arg(form1.pos().x())
+                     .arg(form1.pos().y())
+                     .arg(mainWindowPosition.x())
+                     .arg(mainWindowPosition.y());
     return found;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "StressDriver.h"
 
 #include <QtTest>
@@ -26,7 +27,7 @@ const char *const MainWindowControls[] = {"Image5", "Label4", "Label3", "Label2"
 // end a stuck run well before ctest would.
 constexpr int IdleLimitMs = 20000;
 
-} // namespace
+}  // namespace
 
 StressDriver::StressDriver(const Setup &setup, quint32 seed)
     : m_mainWindow(setup.mainWindow)
@@ -44,10 +45,12 @@ StressDriver::StressDriver(const Setup &setup, quint32 seed)
     m_expected.mainWindowPosition = m_mainWindow->pos();
     connect(&m_watchdog, &Watchdog::expired, this, [this] {
         const QWidget *modal = QApplication::activeModalWidget();
-        check(false, QStringLiteral("no progress for %1 s%2").arg(IdleLimitMs / 1000)
-                         .arg(modal ? QStringLiteral(", %1 \"%2\" left open")
-                                          .arg(modal->metaObject()->className(), modal->windowTitle())
-                                    : QString()));
+        check(false,
+              QStringLiteral("no progress for %1 s%2")
+                  .arg(IdleLimitMs / 1000)
+                  .arg(modal ? QStringLiteral(", %1 \"%2\" left open")
+                                   .arg(modal->metaObject()->className(), modal->windowTitle())
+                             : QString()));
         giveUp();
     });
 }
@@ -73,9 +76,17 @@ QString StressDriver::summary() const
     return QStringLiteral("%1 events (%2 pointer, %3 keys) in %4 gestures, %5 ms: %6 drags, "
                           "settings shown %7 times, %8 of %9 file dialogs answered with a file, "
                           "%10 conversions, %11 missing-encoder messages")
-        .arg(m_pointer.events() + m_keys).arg(m_pointer.events()).arg(m_keys)
-        .arg(m_gesture - 1).arg(m_clock.elapsed()).arg(m_drags).arg(m_settingsShown)
-        .arg(m_filesChosen).arg(m_fileDialogs).arg(m_expected.commands.size()).arg(m_messages);
+        .arg(m_pointer.events() + m_keys)
+        .arg(m_pointer.events())
+        .arg(m_keys)
+        .arg(m_gesture - 1)
+        .arg(m_clock.elapsed())
+        .arg(m_drags)
+        .arg(m_settingsShown)
+        .arg(m_filesChosen)
+        .arg(m_fileDialogs)
+        .arg(m_expected.commands.size())
+        .arg(m_messages);
 }
 
 StressDriver::Done StressDriver::done() const
@@ -107,18 +118,20 @@ void StressDriver::wander()
 {
     const QRect around = m_mainWindow->frameGeometry().adjusted(-40, -40, 40, 40);
     for (int step = between(1, 4); step > 0; --step)
-        moveTo(QPoint(between(around.left(), around.right()), between(around.top(), around.bottom())));
+        moveTo(
+            QPoint(between(around.left(), around.right()), between(around.top(), around.bottom())));
 }
 
 // Mostly the three icons, sometimes the captions, the picture or anywhere.
 void StressDriver::clickControl()
 {
-    static const char *const targets[] = {"Image2", "Image2", "Image3", "Image3", "Image3", "Image4",
-                                          "Image4", "Image4", "Label1", "Label3", "Label4", "Image1",
-                                          "Image1", "Form1"};
+    static const char *const targets[] = {"Image2", "Image2", "Image3", "Image3", "Image3",
+                                          "Image4", "Image4", "Image4", "Label1", "Label3",
+                                          "Label4", "Image1", "Image1", "Form1"};
     const char *name = targets[between(0, int(std::size(targets)) - 1)];
-    QWidget *target = qstrcmp(name, "Form1") == 0 ? m_mainWindow
-                                                   : m_mainWindow->findChild<QWidget *>(QLatin1String(name));
+    QWidget *target = qstrcmp(name, "Form1") == 0
+                          ? m_mainWindow
+                          : m_mainWindow->findChild<QWidget *>(QLatin1String(name));
     moveTo(pointIn(target));
     press(randomButton(85));
     for (int step = between(0, 2); step > 0; --step)
@@ -179,10 +192,12 @@ void StressDriver::answer(Dialog dialog)
 // the actions already closed it.
 void StressDriver::useSettings()
 {
-    if (!check(QApplication::activeModalWidget() == m_settings, "the settings dialog is not showing modally"))
+    if (!check(QApplication::activeModalWidget() == m_settings,
+               "the settings dialog is not showing modally"))
         return;
     ++m_settingsShown;
-    for (int action = between(1, 30); action > 0 && m_dialog == Dialog::Settings && m_failure.isEmpty(); --action) {
+    for (int action = between(1, 30);
+         action > 0 && m_dialog == Dialog::Settings && m_failure.isEmpty(); --action) {
         m_watchdog.kick();
         settingsAction();
         compare("in the settings dialog");
@@ -239,7 +254,8 @@ void StressDriver::settingsAction()
 void StressDriver::answerOpenFile()
 {
     auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-    if (!check(dialog && dialog == m_mainWindow->openDialog()->dialog(), "the file dialog is not showing modally"))
+    if (!check(dialog && dialog == m_mainWindow->openDialog()->dialog(),
+               "the file dialog is not showing modally"))
         return;
     ++m_fileDialogs;
     // The file chosen last time is offered again.
@@ -439,8 +455,9 @@ bool StressDriver::takesClickAt(QWidget *control, QPoint global) const
     option.text = button->text();
     option.icon = button->icon();
     option.iconSize = button->iconSize();
-    const QStyle::SubElement area = qobject_cast<QRadioButton *>(button) ? QStyle::SE_RadioButtonClickRect
-                                                                         : QStyle::SE_PushButtonBevel;
+    const QStyle::SubElement area = qobject_cast<QRadioButton *>(button)
+                                        ? QStyle::SE_RadioButtonClickRect
+                                        : QStyle::SE_PushButtonBevel;
     return button->style()->subElementRect(area, &option, button).contains(local);
 }
 
@@ -453,7 +470,8 @@ bool StressDriver::blocked(QWindow *window) const
 QPoint StressDriver::pointIn(QWidget *control)
 {
     const QRect area = control->rect();
-    return control->mapToGlobal(QPoint(between(area.left(), area.right()), between(area.top(), area.bottom())));
+    return control->mapToGlobal(
+        QPoint(between(area.left(), area.right()), between(area.top(), area.bottom())));
 }
 
 QPoint StressDriver::aimAt(QAbstractButton *button)
@@ -482,7 +500,10 @@ bool StressDriver::check(bool condition, const QString &what)
 {
     if (!condition && m_failure.isEmpty())
         m_failure = QStringLiteral("%1 (gesture %2, %3 events in; seed %4)")
-                        .arg(what).arg(m_gesture).arg(m_pointer.events() + m_keys).arg(m_seed);
+                        .arg(what)
+                        .arg(m_gesture)
+                        .arg(m_pointer.events() + m_keys)
+                        .arg(m_seed);
     return condition;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Watchdog.h"
 
 Watchdog::Watchdog(int idleMs, QObject *parent)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include "ConversionJob.h"
@@ -27,7 +28,7 @@ int gestures()
     return ok && chosen > 0 ? chosen : DefaultGestures;
 }
 
-} // namespace
+}  // namespace
 
 // Both windows used at random for a few thousand events: nothing may crash
 // or hang, and the job must hold exactly what the clicks chose.
@@ -67,7 +68,8 @@ void TestStress::randomUse()
     form1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form1));
 
-    StressDriver driver({&form1, &form2, &launcher, QDir::currentPath(), record.path(), files}, runSeed);
+    StressDriver driver({&form1, &form2, &launcher, QDir::currentPath(), record.path(), files},
+                        runSeed);
     driver.run(gestures());
     qInfo("%s", qPrintable(driver.summary()));
     QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));

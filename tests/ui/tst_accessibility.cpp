@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as accessibility tools see it, read back through Qt's
 // accessibility interface, which AT-SPI and UI Automation are served from:
 // the three icons and the close cross are buttons, named by what they do
@@ -7,14 +8,13 @@
 
 #include <QAccessible>
 #include <QFileDialog>
-#include <QFutureWatcher>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "ConversionJob.h"
 #include "FakeEncoder.h"
+#include "MainWindowFixture.h"
 #include "ModalGuard.h"
-#include "RecordingLauncher.h"
+#include "QuitCounter.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -47,32 +47,10 @@ QStringList buttonsRead(TForm1 &form)
     return read;
 }
 
-// Convert Video's presses begun and not yet dealt with: each is watched
-// from the window until its launch ends.
-int launchesUnderWay(TForm1 &form)
-{
-    return int(form.findChildren<QFutureWatcherBase *>().size());
-}
-
 QStringList filledIn(QStringList texts, const QString &work, const QString &video)
 {
     return texts.replaceInStrings("<work>", work).replaceInStrings("<video>", video);
 }
-
-// Counts the program's requests to end.
-class QuitCounter : public QObject
-{
-public:
-    int quits = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Quit)
-            ++quits;
-        return false;
-    }
-};
 
 }  // namespace
 
@@ -91,41 +69,33 @@ private slots:
     void unknownActionDoesNothing();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_work;  // a fresh start-up folder, with an encoder in it
+    MainWindowFixture m_window;  // its start-up folder with an encoder in it
     std::unique_ptr<QTemporaryDir> m_videos;
     std::unique_ptr<QTemporaryDir> m_record;
     std::unique_ptr<FakeEncoder> m_encoder;
-    QString m_video;  // holiday.mp4, for Open Video to choose
-    TForm1 *m_form = nullptr;
-    RecordingLauncher m_launcher;
+    QString m_video;     // holiday.mp4, for Open Video to choose
     ModalGuard m_guard;  // fails and closes a dialog nobody answers
 };
 
 void TestAccessibility::init()
 {
-    Job() = ConversionJob{};
-    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_window.enter());
     m_videos = std::make_unique<QTemporaryDir>();
     m_record = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir::setCurrent(m_work->path()));
-    m_encoder = std::make_unique<FakeEncoder>(m_work->path(), m_record->path());
+    m_encoder = std::make_unique<FakeEncoder>(m_window.work().path(), m_record->path());
     m_video = m_videos->filePath("holiday.mp4");
     QVERIFY(QFile(m_video).open(QIODevice::WriteOnly));
-    m_form = new TForm1;
-    m_form->setLauncher(&m_launcher);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QVERIFY(m_window.show());
 }
 
 void TestAccessibility::cleanup()
 {
-    delete m_form;
-    m_form = nullptr;
-    m_launcher.commands.clear();
+    m_window.close();
 }
 
 void TestAccessibility::buttons_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("name");  // also its tooltip
 
@@ -134,6 +104,7 @@ void TestAccessibility::buttons_data()
     QTest::newRow("Convert Video")
         << "Image4" << "Convert Video: choose a video first; it will write <work>/output.avi";
     QTest::newRow("close cross") << "Image5" << "Close";
+    // clang-format on
 }
 
 // At the start, before anything is chosen.
@@ -141,13 +112,13 @@ void TestAccessibility::buttons()
 {
     QFETCH(QString, button);
     QFETCH(QString, name);
-    name.replace("<work>", m_work->path());
+    name.replace("<work>", m_window.work().path());
 
-    QAccessibleInterface *accessible = accessibleOf(*m_form, button);
+    QAccessibleInterface *accessible = accessibleOf(*m_window.form(), button);
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), QAccessible::Button);
     QCOMPARE(accessible->text(QAccessible::Name), name);
-    QCOMPARE(m_form->findChild<QWidget *>(button)->toolTip(), name);
+    QCOMPARE(m_window.form()->findChild<QWidget *>(button)->toolTip(), name);
     QVERIFY(!accessible->state().invisible);
     QVERIFY(!accessible->state().disabled);
     QAccessibleActionInterface *actions = accessible->actionInterface();
@@ -155,7 +126,7 @@ void TestAccessibility::buttons()
     QVERIFY2(actions->actionNames().contains(QAccessibleActionInterface::pressAction()),
              qPrintable(actions->actionNames().join(", ")));
     // Found among the window's children, as a screen reader walks to it.
-    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_form);
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_window.form());
     QVERIFY(window);
     QVERIFY(window->indexOfChild(accessible) >= 0);
 }
@@ -164,7 +135,7 @@ void TestAccessibility::buttons()
 void TestAccessibility::picturesThatOnlyShow()
 {
     for (const char *name : {"Image1", "Label1", "Label2", "Label3", "Label4"}) {
-        QAccessibleInterface *accessible = accessibleOf(*m_form, name);
+        QAccessibleInterface *accessible = accessibleOf(*m_window.form(), name);
         QVERIFY(accessible);
         QVERIFY2(accessible->role() != QAccessible::Button, name);
         QVERIFY2(!accessible->actionInterface()
@@ -176,6 +147,7 @@ void TestAccessibility::picturesThatOnlyShow()
 
 void TestAccessibility::press_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("read");  // the buttons as read once the press is dealt with
 
@@ -194,6 +166,7 @@ void TestAccessibility::press_data()
                                    close};
     QTest::newRow("Convert Video starts the encoder") << "Image4" << chosen;
     QTest::newRow("the close cross ends the program") << "Image5" << QStringList{};
+    // clang-format on
 }
 
 // Press, as a screen reader does it: answered at once, and the click's
@@ -202,9 +175,9 @@ void TestAccessibility::press()
 {
     QFETCH(QString, button);
     QFETCH(QStringList, read);
-    read = filledIn(read, m_work->path(), m_video);
+    read = filledIn(read, m_window.work().path(), m_video);
     if (button == "Image4")
-        m_form->chooseVideo(m_video);
+        m_window.form()->chooseVideo(m_video);
 
     // Answers the dialog the press opens, noting that it came.
     bool dialogCame = false;
@@ -223,9 +196,9 @@ void TestAccessibility::press()
     });
     answer.start(5);
 
-    QAccessibleInterface *accessible = accessibleOf(*m_form, button);
+    QAccessibleInterface *accessible = accessibleOf(*m_window.form(), button);
     QVERIFY(accessible && accessible->actionInterface());
-    QSignalSpy handled(m_form, &TForm1::convertHandled);
+    QSignalSpy handled(m_window.form(), &TForm1::convertHandled);
     QuitCounter quits;
     qApp->installEventFilter(&quits);
     const auto pressIt = [&] {
@@ -251,20 +224,20 @@ void TestAccessibility::press()
     qApp->removeEventFilter(&quits);
 
     pressIt();
-    QVERIFY2(!dialogCame && launchesUnderWay(*m_form) == 0 && handled.isEmpty()
-                 && m_launcher.count() == 0,
+    QVERIFY2(!dialogCame && m_window.launchesUnderWay() == 0 && handled.isEmpty()
+                 && m_window.launcher().count() == 0,
              "the press was dealt with before the tool was answered");
     if (button == "Image4") {
         QTRY_COMPARE(handled.count(), 1);
-        QCOMPARE(int(m_launcher.count()), 1);
+        QCOMPARE(int(m_window.launcher().count()), 1);
         QVERIFY(!dialogCame);
     } else {
         QTRY_VERIFY(dialogCame);
-        QVERIFY(m_launcher.commands.empty());
+        QVERIFY(m_window.launcher().commands.empty());
     }
-    QTRY_COMPARE(buttonsRead(*m_form), read);
+    QTRY_COMPARE(buttonsRead(*m_window.form()), read);
     // What a mouse user sees says the same.
-    QCOMPARE(m_form->findChild<QWidget *>("Image2")->toolTip(), read[0].mid(8));
+    QCOMPARE(m_window.form()->findChild<QWidget *>("Image2")->toolTip(), read[0].mid(8));
 }
 
 // Actions a button does not have change nothing: of them and a Press after
@@ -272,20 +245,20 @@ void TestAccessibility::press()
 // they came, so once the one queued after them has run, so have they.
 void TestAccessibility::unknownActionDoesNothing()
 {
-    QAccessibleInterface *accessible = accessibleOf(*m_form, "Image4");
+    QAccessibleInterface *accessible = accessibleOf(*m_window.form(), "Image4");
     QVERIFY(accessible && accessible->actionInterface());
-    m_form->chooseVideo(m_video);
-    QSignalSpy handled(m_form, &TForm1::convertHandled);
+    m_window.form()->chooseVideo(m_video);
+    QSignalSpy handled(m_window.form(), &TForm1::convertHandled);
     for (const QString &action :
          {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::showMenuAction(),
           QStringLiteral("Open"), QAccessibleActionInterface::pressAction()})
         accessible->actionInterface()->doAction(action);
     int begun = -1;
     QMetaObject::invokeMethod(
-        this, [&] { begun = launchesUnderWay(*m_form); }, Qt::QueuedConnection);
+        this, [&] { begun = m_window.launchesUnderWay(); }, Qt::QueuedConnection);
     QTRY_COMPARE(handled.count(), 1);
     QCOMPARE(begun, 1);
-    QCOMPARE(int(m_launcher.count()), 1);
+    QCOMPARE(int(m_window.launcher().count()), 1);
 }
 
 QTEST_MAIN(TestAccessibility)

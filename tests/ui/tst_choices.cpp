@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window tells and where it goes: the icons' tooltips and
 // accessible names after each choice, the video given on the command line,
 // the folder the first file dialog opens in, and the place inside the screen.
@@ -52,7 +53,7 @@ QStringList told(TForm1 &form)
     return texts;
 }
 
-} // namespace
+}  // namespace
 
 void TestChoices::init()
 {
@@ -67,8 +68,9 @@ void TestChoices::iconsTellTheChoices()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QString output = m_work->filePath("output.avi");
-    QCOMPARE(told(form), (QStringList{"Open Video: no video chosen yet", "Video Settings: Very Good Quality",
-                                      "Convert Video: choose a video first; it will write " + output}));
+    QCOMPARE(told(form),
+             (QStringList{"Open Video: no video chosen yet", "Video Settings: Very Good Quality",
+                          "Convert Video: choose a video first; it will write " + output}));
 
     QTemporaryDir videos;
     const QString video = videos.filePath("holiday clip.mp4");
@@ -78,9 +80,10 @@ void TestChoices::iconsTellTheChoices()
         static_cast<QDialog *>(dialog)->accept();
     });
     QTest::mouseClick(form.findChild<QWidget *>("Image2"), Qt::LeftButton);
-    QCOMPARE(told(form), (QStringList{"Open Video: " + video + " chosen", "Video Settings: Very Good Quality",
-                                      "Convert Video: writes " + output
-                                          + " from holiday clip.mp4, Very Good Quality"}));
+    QCOMPARE(told(form),
+             (QStringList{"Open Video: " + video + " chosen", "Video Settings: Very Good Quality",
+                          "Convert Video: writes " + output
+                              + " from holiday clip.mp4, Very Good Quality"}));
 
     whenShownSoon<TForm2>(&form, [](TForm2 *dialog) {
         dialog->radioButton(4)->setChecked(true);
@@ -95,6 +98,7 @@ void TestChoices::iconsTellTheChoices()
 
 void TestChoices::argumentVideo_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("arguments");  // "<dir>" is a folder with "clip.mp4" and "sub/" in it
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QStringList>("ignored");
@@ -109,6 +113,7 @@ void TestChoices::argumentVideo_data()
     QTest::newRow("two videos") << QStringList{"<dir>/clip.mp4", "<dir>/clip.mp4"} << ""
                                 << QStringList{"<dir>/clip.mp4: only one video can be opened at a time",
                                                "<dir>/clip.mp4: only one video can be opened at a time"};
+    // clang-format on
 }
 
 void TestChoices::argumentVideo()
@@ -133,7 +138,8 @@ void TestChoices::argumentVideo()
         TForm1 form;
         form.chooseVideo(chosen);
         QCOMPARE(QString::fromStdString(Job().InputFile), chosen);
-        QCOMPARE(form.findChild<QWidget *>("Image2")->toolTip(), "Open Video: " + chosen + " chosen");
+        QCOMPARE(form.findChild<QWidget *>("Image2")->toolTip(),
+                 "Open Video: " + chosen + " chosen");
     }
 }
 
@@ -170,6 +176,7 @@ void TestChoices::firstDialogOpensInTheVideosFolder()
 
 void TestChoices::placeInside_data()
 {
+    // clang-format off
     QTest::addColumn<QRect>("frame");
     QTest::addColumn<QRect>("available");
     QTest::addColumn<QPoint>("placed");
@@ -188,6 +195,7 @@ void TestChoices::placeInside_data()
     QTest::newRow("left of the screen") << QRect(-50, 100, 466, 289) << QRect(0, 0, 800, 600) << QPoint(0, 100);
     QTest::newRow("larger than the screen") << QRect(224, 145, 466, 289) << QRect(0, 0, 320, 240)
                                             << QPoint(0, 0);
+    // clang-format on
 }
 
 void TestChoices::placeInside()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include <QPainter>
@@ -16,6 +17,7 @@ private slots:
 
 void TestColourKey::shape_data()
 {
+    // clang-format off
     QTest::addColumn<QColor>("pixel");
     QTest::addColumn<bool>("inside");
 
@@ -24,6 +26,7 @@ void TestColourKey::shape_data()
     QTest::newRow("screen blue stays") << QColor(0, 128, 255) << true;
     QTest::newRow("black stays") << QColor(0, 0, 0) << true;
     QTest::newRow("cyan stays") << QColor(0, 255, 255) << true;
+    // clang-format on
 }
 
 // A white image with one coloured pixel at (2, 1): only that pixel, or

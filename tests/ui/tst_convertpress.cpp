@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Convert Video with the console launcher the program uses: opening a
 // terminal is waited for away from the window, which keeps answering while
 // terminals take their time, and when every terminal fails the message says
@@ -130,11 +131,13 @@ void TestConvertPress::namesEachTerminalTried()
 {
     QTemporaryDir record;
     FakeEncoder encoder(m_work->path(), record.path());
-    QVERIFY(writeScript(m_bin->filePath("gnome-terminal"),
-                        "#!/bin/sh\necho '# Error creating terminal: The name org.gnome.Terminal was not provided' >&2\n"
-                        "echo 'by any .service files' >&2\nexit 1\n"));
-    QVERIFY(writeScript(m_bin->filePath("xterm"), "#!/bin/sh\nprintf 'xterm: Xt error: Can'\"'\"'t open display: "
-                                                  "\\033]0;title\\007:99\\n' >&2\nexit 1\n"));
+    QVERIFY(writeScript(
+        m_bin->filePath("gnome-terminal"),
+        "#!/bin/sh\necho '# Error creating terminal: The name org.gnome.Terminal was not provided' >&2\n"
+        "echo 'by any .service files' >&2\nexit 1\n"));
+    QVERIFY(writeScript(m_bin->filePath("xterm"),
+                        "#!/bin/sh\nprintf 'xterm: Xt error: Can'\"'\"'t open display: "
+                        "\\033]0;title\\007:99\\n' >&2\nexit 1\n"));
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -147,13 +150,15 @@ void TestConvertPress::namesEachTerminalTried()
     QSignalSpy handled(&form, &TForm1::convertHandled);
     QTest::mouseClick(form.findChild<QWidget *>("Image4"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, 20000);
-    QCOMPARE(text, "No terminal window could be opened to show the conversion, so it was not started.\n\n"
-                   + m_bin->filePath("gnome-terminal")
-                   + " ended with status 1 and said: # Error creating terminal: The name org.gnome.Terminal "
-                     "was not provided\n\n"
-                   + m_bin->filePath("xterm")
-                   + " ended with status 1 and said: xterm: Xt error: Can't open display: "
-                     "\\x1B]0;title\\x07:99");
+    QCOMPARE(
+        text,
+        "No terminal window could be opened to show the conversion, so it was not started.\n\n"
+            + m_bin->filePath("gnome-terminal")
+            + " ended with status 1 and said: # Error creating terminal: The name org.gnome.Terminal "
+              "was not provided\n\n"
+            + m_bin->filePath("xterm")
+            + " ended with status 1 and said: xterm: Xt error: Can't open display: "
+              "\\x1B]0;title\\x07:99");
     QVERIFY(!encoder.waitForRecord(500));
 }
 

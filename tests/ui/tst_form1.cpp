@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include <QFileDialog>
@@ -11,9 +12,10 @@
 #include "BrokenEncoder.h"
 #include "ConversionJob.h"
 #include "FakeEncoder.h"
+#include "MainWindowFixture.h"
 #include "ModalGuard.h"
 #include "PictureShape.h"
-#include "RecordingLauncher.h"
+#include "QuitCounter.h"
 #include "TImage.h"
 #include "TOpenDialog.h"
 #include "WhenShown.h"
@@ -23,8 +25,7 @@
 namespace {
 
 // Runs once the next modal dialog is up, so a test can answer it.
-template<typename Dialog, typename Answer>
-void whenShown(Answer answer)
+template<typename Dialog, typename Answer> void whenShown(Answer answer)
 {
     QTimer::singleShot(0, [answer] {
         auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
@@ -36,31 +37,17 @@ void whenShown(Answer answer)
 void sendMouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button, const QPoint &global)
 {
     const QPoint local = widget->mapFromGlobal(global);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent event(type, local, global, type == QEvent::MouseMove ? Qt::NoButton : button, held,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 
-// Counts the program's requests to end.
-class QuitCounter : public QObject
-{
-public:
-    int quits = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Quit)
-            ++quits;
-        return false;
-    }
-};
-
 const QString Preset1Options =
     "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 300kb -r 30 -s 320x240 -ab 192 -ar 48000";
 
-} // namespace
+}  // namespace
 
 class TestForm1 : public QObject
 {
@@ -92,43 +79,34 @@ private slots:
     void dropRefused();
 
 private:
-    template<typename T = QWidget>
-    T *control(const char *name) { return m_form->findChild<T *>(QLatin1String(name)); }
-    // Convert Video's presses whose launch has not been dealt with yet: each
-    // is watched from the window until it ends.
-    int launchesUnderWay() const { return int(m_form->findChildren<QFutureWatcherBase *>().size()); }
+    template<typename T = QWidget> T *control(const char *name)
+    {
+        return m_window.form()->findChild<T *>(QLatin1String(name));
+    }
 
-    std::unique_ptr<QTemporaryDir> m_work;  // a fresh start-up folder for each test
-    TForm1 *m_form = nullptr;
-    RecordingLauncher m_launcher;
-    ModalGuard m_guard;  // fails and closes a dialog nobody answers
+    MainWindowFixture m_window;  // a fresh start-up folder for each test
+    ModalGuard m_guard;          // fails and closes a dialog nobody answers
 };
 
 void TestForm1::init()
 {
-    Job() = ConversionJob{};
-    m_work = std::make_unique<QTemporaryDir>();
-    QDir::setCurrent(m_work->path());
-    m_form = new TForm1;
-    m_form->setLauncher(&m_launcher);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QVERIFY(m_window.enter());
+    QVERIFY(m_window.show());
 }
 
 void TestForm1::cleanup()
 {
-    delete m_form;
-    m_launcher.commands.clear();
+    m_window.close();
 }
 
 void TestForm1::window()
 {
-    QCOMPARE(m_form->objectName(), QStringLiteral("Form1"));
-    QVERIFY(m_form->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(m_form->size(), QSize(466, 289));
-    QCOMPARE(m_form->pos(), QPoint(224, 145));
-    QCOMPARE(m_form->windowTitle(), QStringLiteral("Vexor Video Converter"));
-    QCOMPARE(m_form->focusWidget(), nullptr);
+    QCOMPARE(m_window.form()->objectName(), QStringLiteral("Form1"));
+    QVERIFY(m_window.form()->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(m_window.form()->size(), QSize(466, 289));
+    QCOMPARE(m_window.form()->pos(), QPoint(224, 145));
+    QCOMPARE(m_window.form()->windowTitle(), QStringLiteral("Vexor Video Converter"));
+    QCOMPARE(m_window.form()->focusWidget(), nullptr);
     // Created with the window: the start-up folder, no video yet, and the
     // options of preset 1, which the settings dialog shows chosen.
     QCOMPARE(QString::fromStdString(Job().WorkFolder), QDir::currentPath());
@@ -138,6 +116,7 @@ void TestForm1::window()
 
 void TestForm1::controls_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QSize>("picture");  // empty for captions
@@ -152,6 +131,7 @@ void TestForm1::controls_data()
     QTest::newRow("Label3") << "Label3" << QRect(280, 136, 67, 13) << QSize() << "Convert Video";
     QTest::newRow("Label4 banner") << "Label4" << QRect(120, 200, 228, 13) << QSize() << "Vexor Video Converter 1.0";
     QTest::newRow("Image5 close") << "Image5" << QRect(448, 0, 17, 17) << QSize(10, 11) << "";
+    // clang-format on
 }
 
 void TestForm1::controls()
@@ -178,8 +158,9 @@ void TestForm1::captionsFit()
     for (const char *name : {"Label1", "Label2", "Label3", "Label4"}) {
         QLabel *label = control<QLabel>(name);
         const QFontMetrics metrics(label->font());
-        QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(),
-                 qPrintable(QFontInfo(label->font()).family() + " is too wide for " + label->text()));
+        QVERIFY2(
+            metrics.horizontalAdvance(label->text()) <= label->width(),
+            qPrintable(QFontInfo(label->font()).family() + " is too wide for " + label->text()));
         QVERIFY(metrics.height() <= label->height());
     }
 }
@@ -188,6 +169,7 @@ void TestForm1::captionsFit()
 // nothing at all when the point is see-through white.
 void TestForm1::whatIsHit_data()
 {
+    // clang-format off
     QTest::addColumn<QPoint>("point");
     QTest::addColumn<QString>("hit");
 
@@ -201,6 +183,7 @@ void TestForm1::whatIsHit_data()
     QTest::newRow("caption over the folder's last rows") << QPoint(150, 140) << "Label1";
     QTest::newRow("caption over the camera's last rows") << QPoint(300, 141) << "Label3";
     QTest::newRow("banner") << QPoint(200, 205) << "Label4";
+    // clang-format on
 }
 
 void TestForm1::whatIsHit()
@@ -208,14 +191,15 @@ void TestForm1::whatIsHit()
     QFETCH(QPoint, point);
     QFETCH(QString, hit);
 
-    const bool inShape = m_form->mask().contains(point);
+    const bool inShape = m_window.form()->mask().contains(point);
     QCOMPARE(inShape, !hit.isEmpty());
     if (inShape)
-        QCOMPARE(m_form->childAt(point)->objectName(), hit);
+        QCOMPARE(m_window.form()->childAt(point)->objectName(), hit);
 }
 
 void TestForm1::drag_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("pressed");
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<QPoint>("travel");
@@ -225,6 +209,7 @@ void TestForm1::drag_data()
     QTest::newRow("right on the body") << "Image1" << Qt::RightButton << QPoint(-15, 40) << QPoint(-15, 40);
     QTest::newRow("on an icon, released off it") << "Image2" << Qt::LeftButton << QPoint(70, 60) << QPoint(0, 0);
     QTest::newRow("on a caption") << "Label1" << Qt::LeftButton << QPoint(30, 30) << QPoint(0, 0);
+    // clang-format on
 }
 
 void TestForm1::drag()
@@ -237,17 +222,17 @@ void TestForm1::drag()
     // The pointer's path in screen coordinates, in a few steps; each event goes
     // to the pressed control, as the pointer grab of a real press does.
     QWidget *widget = control(pressed.toLatin1());
-    const QPoint start = m_form->pos();
+    const QPoint start = m_window.form()->pos();
     const QPoint from = widget->mapToGlobal(QPoint(10, 5));
     sendMouse(widget, QEvent::MouseButtonPress, button, from);
     for (int step = 1; step <= 3; ++step)
         sendMouse(widget, QEvent::MouseMove, button, from + travel * step / 3);
     sendMouse(widget, QEvent::MouseButtonRelease, button, from + travel);
-    QCOMPARE(m_form->pos(), start + moved);
+    QCOMPARE(m_window.form()->pos(), start + moved);
 
     // Released: the pointer moves on, the window stays.
     sendMouse(widget, QEvent::MouseMove, button, from + travel + QPoint(50, 50));
-    QCOMPARE(m_form->pos(), start + moved);
+    QCOMPARE(m_window.form()->pos(), start + moved);
 }
 
 void TestForm1::openVideo()
@@ -279,7 +264,8 @@ void TestForm1::openVideo()
     QCOMPARE(offered, first);
 
     whenShown<QFileDialog>([&](QFileDialog *dialog) {
-        QVERIFY(dialog->nameFilters().join("").isEmpty() || dialog->nameFilters() == QStringList{"All Files (*)"});
+        QVERIFY(dialog->nameFilters().join("").isEmpty()
+                || dialog->nameFilters() == QStringList{"All Files (*)"});
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
         dialog->selectFile(second);
         static_cast<QDialog *>(dialog)->accept();
@@ -291,24 +277,25 @@ void TestForm1::openVideo()
 void TestForm1::convertHandsTheJobToTheLauncher()
 {
     QTemporaryDir record;
-    FakeEncoder encoder(m_work->path(), record.path());
+    FakeEncoder encoder(m_window.work().path(), record.path());
     Job().InputFile = "/videos/a b.avi";
 
-    QSignalSpy handled(m_form, &TForm1::convertHandled);
+    QSignalSpy handled(m_window.form(), &TForm1::convertHandled);
     QTest::mouseClick(control("Image4"), Qt::LeftButton);
     QTest::mouseClick(control("Image4"), Qt::LeftButton);
     QTRY_COMPARE(handled.count(), 2);
 
     // Before any preset is confirmed the options are preset 1's; every press starts one more.
-    QCOMPARE(int(m_launcher.commands.size()), 2);
-    const QString expected = "\"" + m_work->path() + "/ffmpeg\" -i \"/videos/a b.avi\" " + Preset1Options
-                             + " \"" + m_work->path() + "/output.avi\"";
-    QCOMPARE(QString::fromStdString(m_launcher.commands.back().text), expected);
+    QCOMPARE(int(m_window.launcher().commands.size()), 2);
+    const QString work = m_window.work().path();
+    const QString expected = "\"" + work + "/ffmpeg\" -i \"/videos/a b.avi\" " + Preset1Options
+                             + " \"" + work + "/output.avi\"";
+    QCOMPARE(QString::fromStdString(m_window.launcher().commands.back().text), expected);
 
     // A click on the caption over the camera's last rows starts nothing.
-    const int begun = launchesUnderWay();
+    const int begun = m_window.launchesUnderWay();
     QTest::mouseClick(control("Label3"), Qt::LeftButton);
-    QCOMPARE(launchesUnderWay(), begun);
+    QCOMPARE(m_window.launchesUnderWay(), begun);
 }
 
 // Pressed through the window as the window system hands it out: a
@@ -316,6 +303,7 @@ void TestForm1::convertHandsTheJobToTheLauncher()
 // first press and release are a click.
 void TestForm1::iconActsOncePerClick_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("icon");
     QTest::addColumn<bool>("doubleClick");
 
@@ -323,6 +311,7 @@ void TestForm1::iconActsOncePerClick_data()
         QTest::addRow("%s, click", icon) << QString(icon).section(' ', 0, 0) << false;
         QTest::addRow("%s, double-click", icon) << QString(icon).section(' ', 0, 0) << true;
     }
+    // clang-format on
 }
 
 void TestForm1::iconActsOncePerClick()
@@ -331,13 +320,13 @@ void TestForm1::iconActsOncePerClick()
     QFETCH(bool, doubleClick);
 
     QTemporaryDir record;
-    FakeEncoder encoder(m_work->path(), record.path());
+    FakeEncoder encoder(m_window.work().path(), record.path());
     const QPoint at = control(icon.toLatin1())->geometry().center();
     const auto press = [&] {
         if (doubleClick)
-            QTest::mouseDClick(m_form->windowHandle(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(m_window.form()->windowHandle(), Qt::LeftButton, {}, at);
         else
-            QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, {}, at);
+            QTest::mouseClick(m_window.form()->windowHandle(), Qt::LeftButton, {}, at);
     };
 
     int actions = 0;
@@ -364,20 +353,21 @@ void TestForm1::iconActsOncePerClick()
             }
         });
         answer.start(10);
-        QSignalSpy handled(m_form, &TForm1::convertHandled);
+        QSignalSpy handled(m_window.form(), &TForm1::convertHandled);
         press();
         if (icon == "Image4") {
             // Each press begins its launch at once; the launch ends later.
-            QCOMPARE(launchesUnderWay(), 1);
+            QCOMPARE(m_window.launchesUnderWay(), 1);
             QTRY_COMPARE(handled.count(), 1);
         }
-        actions = icon == "Image4" ? int(m_launcher.commands.size()) : dialogs;
+        actions = icon == "Image4" ? int(m_window.launcher().commands.size()) : dialogs;
     }
     QCOMPARE(actions, 1);
 }
 
 void TestForm1::encoderProblemsAreReported_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("phrase");
 
@@ -385,6 +375,7 @@ void TestForm1::encoderProblemsAreReported_data()
     QTest::newRow("dangling link") << "dangling" << "not found";
     QTest::newRow("a folder") << "folder" << "not a program";
     QTest::newRow("not executable") << "plain" << "not executable";
+    // clang-format on
 }
 
 void TestForm1::encoderProblemsAreReported()
@@ -392,27 +383,29 @@ void TestForm1::encoderProblemsAreReported()
     QFETCH(QString, kind);
     QFETCH(QString, phrase);
 
-    const QString encoder = m_work->filePath("ffmpeg");
+    const QString encoder = m_window.work().filePath("ffmpeg");
     QVERIFY(makeBrokenEncoder(encoder, kind));
 
     QString message;
-    whenShownSoon<QMessageBox>(m_form, [&](QMessageBox *box) {
+    whenShownSoon<QMessageBox>(m_window.form(), [&](QMessageBox *box) {
         message = box->text();
         box->accept();
     });
-    QSignalSpy handled(m_form, &TForm1::convertHandled);
+    QSignalSpy handled(m_window.form(), &TForm1::convertHandled);
     QTest::mouseClick(control("Image4"), Qt::LeftButton);
     QTRY_COMPARE(handled.count(), 1);
     QVERIFY2(message.contains(QDir::toNativeSeparators(encoder)), qPrintable(message));
     QVERIFY2(message.contains(phrase), qPrintable(message));
-    QVERIFY(m_launcher.commands.empty());
+    QVERIFY(m_window.launcher().commands.empty());
     // Nothing changed: the user can put the encoder right and try again.
-    QCOMPARE(QString::fromStdString(Job().WorkFolder), m_work->path());
+    QCOMPARE(QString::fromStdString(Job().WorkFolder), m_window.work().path());
 }
 
 void TestForm1::closeGlyphQuits()
 {
-    QTimer::singleShot(0, this, [this] { QTest::mouseClick(control("Image5"), Qt::LeftButton, {}, QPoint(8, 8)); });
+    QTimer::singleShot(0, this, [this] {
+        QTest::mouseClick(control("Image5"), Qt::LeftButton, {}, QPoint(8, 8));
+    });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
     QCOMPARE(QCoreApplication::exec(), 0);
 }
@@ -421,10 +414,12 @@ void TestForm1::closeGlyphQuits()
 // pixel of the window that is drawn opaque, and nothing else.
 void TestForm1::shapeIsThePicturesOpaquePart()
 {
-    QImage drawn(m_form->size(), QImage::Format_ARGB32);
+    QImage drawn(m_window.form()->size(), QImage::Format_ARGB32);
     drawn.fill(Qt::transparent);
     QPainter painter(&drawn);
-    for (const TImage *image : m_form->findChildren<TImage *>(Qt::FindDirectChildrenOnly)) {
+    const QList<TImage *> images =
+        m_window.form()->findChildren<TImage *>(Qt::FindDirectChildrenOnly);
+    for (const TImage *image : images) {
         painter.setClipRect(image->geometry());
         painter.drawImage(image->pos(), QImage(image->pictureFile()));
     }
@@ -434,9 +429,9 @@ void TestForm1::shapeIsThePicturesOpaquePart()
         for (int x = 0; x < drawn.width(); ++x)
             if (qAlpha(drawn.pixel(x, y)) != 0)
                 opaque += QRect(x, y, 1, 1);
-    QCOMPARE(m_form->mask(), opaque);
+    QCOMPARE(m_window.form()->mask(), opaque);
     // Read from the pictures, not worked out from their pixels.
-    for (const TImage *image : m_form->findChildren<TImage *>(Qt::FindDirectChildrenOnly))
+    for (const TImage *image : images)
         QVERIFY(!shapeFromText(QImageReader(image->pictureFile()).text("Shape")).isEmpty());
     // Nothing is half see-through: the window is drawn and hit alike.
     for (int y = 0; y < drawn.height(); ++y)
@@ -493,34 +488,37 @@ std::unique_ptr<QMimeData> dragOf(const QList<QUrl> &urls)
 bool dragAndDrop(QWidget *window, const QMimeData *data)
 {
     const QPoint at(230, 180);
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data,
+                          Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &enter);
     // Dropped all the same, as a careless sender might: still refused.
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data,
+                    Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &drop);
     return enter.isAccepted();
 }
 
-} // namespace
+}  // namespace
 
 void TestForm1::dropOneFile()
 {
     QTemporaryDir videos;
     const QString video = videos.filePath("dropped clip.mpg");
     QVERIFY(QFile(video).open(QIODevice::WriteOnly));
-    QVERIFY(m_form->acceptDrops());
+    QVERIFY(m_window.form()->acceptDrops());
 
-    QVERIFY(dragAndDrop(m_form, dragOf({QUrl::fromLocalFile(video)}).get()));
+    QVERIFY(dragAndDrop(m_window.form(), dragOf({QUrl::fromLocalFile(video)}).get()));
     QCOMPARE(QString::fromStdString(Job().InputFile), video);
 
     // The next conversion carries it, as after Open Video.
     QTemporaryDir record;
-    FakeEncoder encoder(m_work->path(), record.path());
-    QSignalSpy handled(m_form, &TForm1::convertHandled);
+    FakeEncoder encoder(m_window.work().path(), record.path());
+    QSignalSpy handled(m_window.form(), &TForm1::convertHandled);
     QTest::mouseClick(control("Image4"), Qt::LeftButton);
     QTRY_COMPARE(handled.count(), 1);
-    QCOMPARE(int(m_launcher.commands.size()), 1);
-    QVERIFY(QString::fromStdString(m_launcher.commands.back().text).contains(" -i \"" + video + "\" "));
+    QCOMPARE(int(m_window.launcher().commands.size()), 1);
+    const QString command = QString::fromStdString(m_window.launcher().commands.back().text);
+    QVERIFY(command.contains(" -i \"" + video + "\" "));
 
     // And Open Video offers it next time.
     QString offered;
@@ -535,6 +533,7 @@ void TestForm1::dropOneFile()
 
 void TestForm1::dropRefused_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("items");  // local names in a fresh folder, or URLs
 
     QTest::newRow("two files") << QStringList{"a.avi", "b.avi"};
@@ -543,6 +542,7 @@ void TestForm1::dropRefused_data()
     QTest::newRow("a file on another machine") << QStringList{"sftp://host/clip.avi"};
     QTest::newRow("a file that is not there") << QStringList{"gone.avi!"};
     QTest::newRow("no file at all") << QStringList{};
+    // clang-format on
 }
 
 void TestForm1::dropRefused()
@@ -568,7 +568,7 @@ void TestForm1::dropRefused()
     if (items.isEmpty())
         data->setText("just some text");
 
-    QVERIFY(!dragAndDrop(m_form, data.get()));
+    QVERIFY(!dragAndDrop(m_window.form(), data.get()));
     QCOMPARE(Job().InputFile, std::string("/videos/before.avi"));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include <QGroupBox>
@@ -7,9 +8,9 @@
 
 #include "ConversionJob.h"
 #include "FakeEncoder.h"
+#include "MainWindowFixture.h"
 #include "ModalGuard.h"
 #include "QualityPresets.h"
-#include "RecordingLauncher.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -48,7 +49,7 @@ private:
     }
 };
 
-} // namespace
+}  // namespace
 
 class TestForm2 : public QObject
 {
@@ -73,26 +74,25 @@ private:
     static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> &keys();
     void watchComingBack(const StateLog &log);
 
+    MainWindowFixture m_window;  // the main window, which owns the dialog
     TForm1 *m_form1 = nullptr;
     TForm2 *m_form2 = nullptr;
-    RecordingLauncher m_launcher;
     ModalGuard m_guard;  // fails and closes a dialog nobody answers
 };
 
 void TestForm2::init()
 {
-    Job() = ConversionJob{};
-    m_form1 = new TForm1;
+    QVERIFY(m_window.enter());
+    QVERIFY(m_window.show());
+    m_form1 = m_window.form();
     m_form2 = m_form1->settingsDialog();
-    m_form1->setLauncher(&m_launcher);
-    m_form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form1));
 }
 
 void TestForm2::cleanup()
 {
-    delete m_form1;  // and the dialog it owns
-    m_launcher.commands.clear();
+    m_window.close();  // and the dialog the window owns
+    m_form1 = nullptr;
+    m_form2 = nullptr;
 }
 
 void TestForm2::window()
@@ -109,13 +109,15 @@ void TestForm2::window()
     QCOMPARE(m_form2->minimumSize(), QSize(512, 200));
     QCOMPARE(m_form2->maximumSize(), QSize(512, 200));
     QCOMPARE(m_form2->pos(), QPoint(253, 150));
-    QCOMPARE(m_form2->palette().color(QPalette::Window), m_form2->palette().color(QPalette::Button));
+    QCOMPARE(m_form2->palette().color(QPalette::Window),
+             m_form2->palette().color(QPalette::Button));
     QCOMPARE(m_form2->font(), m_form1->font());
     QVERIFY(m_form2->isHidden());
 }
 
 void TestForm2::controls_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
@@ -129,6 +131,7 @@ void TestForm2::controls_data()
     QTest::newRow("RadioButton5") << "RadioButton5" << QRect(16, 128, 177, 17) << "Average Video / Good Sound ";
     QTest::newRow("Label1") << "Label1" << QRect(248, 16, 0, 13) << "Resolution: 320x240";
     QTest::newRow("Label4") << "Label4" << QRect(248, 64, 0, 13) << "Best For: DVD / AVI / x264";
+    // clang-format on
 }
 
 void TestForm2::controls()
@@ -163,6 +166,7 @@ void TestForm2::controls()
 // preset 1's options from the start, as the dialog shows it chosen.
 void TestForm2::showings_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("showings");
     QTest::addColumn<int>("confirmed");  // the preset whose options the job holds
     QTest::addColumn<int>("selected");
@@ -183,6 +187,7 @@ void TestForm2::showings_data()
         << "down down ret | down esc" << 3 << 4;
     QTest::newRow("keys: keypad Enter after Return, next showing")
         << "down ret | down enter" << 3 << 3;
+    // clang-format on
 }
 
 void TestForm2::showings()
@@ -267,9 +272,11 @@ void TestForm2::act(const QString &action)
 
 void TestForm2::conversionCarriesTheConfirmedPreset_data()
 {
+    // clang-format off
     QTest::addColumn<int>("preset");
     for (int preset = 1; preset <= PresetCount; ++preset)
         QTest::addRow("preset %d", preset) << preset;
+    // clang-format on
 }
 
 void TestForm2::conversionCarriesTheConfirmedPreset()
@@ -285,10 +292,10 @@ void TestForm2::conversionCarriesTheConfirmedPreset()
     QTest::mouseClick(m_form1->findChild<QWidget *>("Image4"), Qt::LeftButton);
     QTRY_COMPARE(handled.count(), 1);
 
-    QCOMPARE(int(m_launcher.commands.size()), 1);
-    QCOMPARE(m_launcher.commands.front().text,
-             "\"" + Job().WorkFolder + "/ffmpeg\" -i \"/videos/clip.mpg\" " + qualityPreset(preset).options
-                 + " \"" + Job().WorkFolder + "/output.avi\"");
+    QCOMPARE(int(m_window.launcher().commands.size()), 1);
+    QCOMPARE(m_window.launcher().commands.front().text,
+             "\"" + Job().WorkFolder + "/ffmpeg\" -i \"/videos/clip.mpg\" "
+                 + qualityPreset(preset).options + " \"" + Job().WorkFolder + "/output.avi\"");
 }
 
 // The options written out as the handheld needs them, not taken from the
@@ -310,11 +317,17 @@ void TestForm2::firstConversionCarriesPreset1()
     QTest::mouseClick(convert, Qt::LeftButton);
     QTRY_COMPARE(handled.count(), 2);
 
-    QCOMPARE(int(m_launcher.commands.size()), 2);
-    QCOMPARE(QString::fromStdString(m_launcher.commands[0].text),
-             head + "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 300kb -r 30 -s 320x240 -ab 192 -ar 48000" + tail);
-    QCOMPARE(QString::fromStdString(m_launcher.commands[1].text),
-             head + "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 128 -ar 48000" + tail);
+    QCOMPARE(int(m_window.launcher().commands.size()), 2);
+    QCOMPARE(
+        QString::fromStdString(m_window.launcher().commands[0].text),
+        head
+            + "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 300kb -r 30 -s 320x240 -ab 192 -ar 48000"
+            + tail);
+    QCOMPARE(
+        QString::fromStdString(m_window.launcher().commands[1].text),
+        head
+            + "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 128 -ar 48000"
+            + tail);
 }
 
 // The window manager minimising the dialog, as openbox still offers to: it
@@ -342,7 +355,8 @@ void TestForm2::minimisingShowsItAgain()
         return;
     QVERIFY(modalAfter);
     QVERIFY(m_form2->isHidden());
-    QCOMPARE(QString::fromStdString(Job().EncoderOptions), QString::fromStdString(qualityPreset(4).options));
+    QCOMPARE(QString::fromStdString(Job().EncoderOptions),
+             QString::fromStdString(qualityPreset(4).options));
 }
 
 // Waits, in the dialog's own event loop, for it to have gone minimised and

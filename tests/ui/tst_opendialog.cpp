@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the Open Video dialog opens and how large: the decision, row by
 // row, and the dialog Open Video shows on scaled screens, all at 200 %: two
 // too low for it, 1280x800 and 800x600 beside it, and 2560x1600 below.
@@ -28,6 +29,7 @@ private:
 
 void TestOpenDialog::placeOver_data()
 {
+    // clang-format off
     QTest::addColumn<QSize>("wanted");
     QTest::addColumn<QSize>("minimum");
     QTest::addColumn<QMargins>("frame");  // left, top, right, bottom
@@ -65,6 +67,7 @@ void TestOpenDialog::placeOver_data()
     QTest::newRow("never below the minimum: the top left inside")
         << dialog << QSize(420, 250) << none << QRect(0, 0, 466, 289)
         << QRect(0, 0, 400, 300) << QRect(0, 0, 420, 300);
+    // clang-format on
 }
 
 void TestOpenDialog::placeOver()
@@ -80,6 +83,7 @@ void TestOpenDialog::placeOver()
 
 void TestOpenDialog::dialogFitsTheHandheldsScreen_data()
 {
+    // clang-format off
     QTest::addColumn<QPoint>("handheld");  // where the main window is moved to
     QTest::addColumn<QRect>("screen");     // the area of the screen that holds it, in units
     QTest::addColumn<bool>("fills");       // the screen is too low for the dialog
@@ -88,6 +92,7 @@ void TestOpenDialog::dialogFitsTheHandheldsScreen_data()
     QTest::newRow("1280x800, at the left edge") << QPoint(0, 50) << QRect(0, 0, 640, 400) << true;
     QTest::newRow("800x600 beside it") << QPoint(1290, 5) << QRect(1280, 0, 400, 300) << true;
     QTest::newRow("2560x1600 below") << QPoint(300, 1100) << QRect(0, 800, 1280, 800) << false;
+    // clang-format on
 }
 
 // Where a screen is too low for the dialog's 408 units and more, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up folder, kept as the system's bytes, and what Convert Video
 // says when no terminal can show the conversion.
 #include <QtTest>
@@ -33,7 +34,7 @@ void makeEncoder(const QByteArray &folder)
     QVERIFY(writeScript(folder + "/ffmpeg", "#!/bin/sh\nexit 0\n"));
 }
 
-} // namespace
+}  // namespace
 
 class TestWorkFolder : public QObject
 {
@@ -64,11 +65,13 @@ void TestWorkFolder::cleanup()
 
 void TestWorkFolder::keepsTheFoldersBytes_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("name");
 
     QTest::newRow("a \\xff byte") << QByteArray("bad\xff" "dir");
     QTest::newRow("UTF-8") << QByteArray("vid\xc3\xa9o \xe6\x97\xa5\xe6\x9c\xac");
     QTest::newRow("spaces") << QByteArray("my converted videos");
+    // clang-format on
 }
 
 void TestWorkFolder::keepsTheFoldersBytes()

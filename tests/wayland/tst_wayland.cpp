@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a native Wayland client, under a weston of the test's own
 // (wayland_session.sh starts it): the see-through surround shows the desktop
 // in weston's own screenshots, the window's mask is its input region, and
@@ -57,7 +58,8 @@ QImage takeScreenshot()
     if (!finished.wait(10000) || shooter.exitStatus() != QProcess::NormalExit
         || shooter.exitCode() != 0)
         return {};
-    const QStringList shots = QDir(dir.path()).entryList({QStringLiteral("wayland-screenshot-*.png")});
+    const QStringList shots =
+        QDir(dir.path()).entryList({QStringLiteral("wayland-screenshot-*.png")});
     if (shots.isEmpty())
         return {};
     return QImage(dir.filePath(shots.constFirst())).convertToFormat(QImage::Format_RGB32);
@@ -68,8 +70,7 @@ QImage takeScreenshot()
 // taken again until then, for ScreenshotPatienceMs at most, and the last
 // one taken is returned all the same for the test to say what it lacks.
 // Kept as `name` in the screenshot folder.
-template<typename Looks>
-QImage screenshotShowing(const QString &name, Looks shows)
+template<typename Looks> QImage screenshotShowing(const QString &name, Looks shows)
 {
     const QDeadlineTimer deadline(ScreenshotPatienceMs);
     QImage image;
@@ -144,7 +145,7 @@ std::shared_ptr<bool> whenShown(QObject *owner, Answer answer)
     return answered;
 }
 
-} // namespace
+}  // namespace
 
 class TestWayland : public QObject
 {
@@ -206,6 +207,7 @@ void TestWayland::translucentWindow()
 
 void TestWayland::surroundShowsTheDesktop_data()
 {
+    // clang-format off
     QTest::addColumn<QPoint>("point");  // in the window
     QTest::addColumn<bool>("desktop");
 
@@ -222,6 +224,7 @@ void TestWayland::surroundShowsTheDesktop_data()
     QTest::newRow("the body") << QPoint(60, 150) << false;
     QTest::newRow("the body's left edge") << QPoint(2, 150) << false;
     QTest::newRow("the screen") << QPoint(234, 170) << false;
+    // clang-format on
 }
 
 void TestWayland::surroundShowsTheDesktop()
@@ -235,8 +238,9 @@ void TestWayland::surroundShowsTheDesktop()
     const QPoint origin = windowOrigin(shot);
     QVERIFY2(origin.x() >= 0, "the handheld's screen is not in the screenshot");
     const QRgb seen = shot.pixel(origin + point);
-    QVERIFY2((seen == Desktop) == desktop,
-             qPrintable(QString("%1 at %2,%3").arg(QColor(seen).name()).arg(point.x()).arg(point.y())));
+    QVERIFY2(
+        (seen == Desktop) == desktop,
+        qPrintable(QString("%1 at %2,%3").arg(QColor(seen).name()).arg(point.x()).arg(point.y())));
     if (!desktop)
         QVERIFY(seen != qRgb(255, 255, 255));
 
@@ -246,6 +250,7 @@ void TestWayland::surroundShowsTheDesktop()
 
 void TestWayland::inputRegionIsTheShape_data()
 {
+    // clang-format off
     QTest::addColumn<QPoint>("point");
     QTest::addColumn<bool>("taken");
 
@@ -255,6 +260,7 @@ void TestWayland::inputRegionIsTheShape_data()
     QTest::newRow("the close cross") << QPoint(452, 5) << true;
     QTest::newRow("the body") << QPoint(60, 150) << true;
     QTest::newRow("an icon") << QPoint(150, 110) << true;
+    // clang-format on
 }
 
 // Qt's Wayland window sets the surface's input region from the window's
@@ -275,13 +281,16 @@ void TestWayland::settingsDialog()
         QVERIFY(dialog->windowHandle());
         QCOMPARE(dialog->windowHandle()->title(), QStringLiteral("Video Settings"));
         QTest::mouseClick(dialog->radioButton(4), Qt::LeftButton);
-        QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("SpeedButton1")),
+                          Qt::LeftButton);
     });
     QTest::mouseClick(m_form1->findChild<TImage *>(QStringLiteral("Image3")), Qt::LeftButton);
     QVERIFY2(*answered, "no settings dialog was shown");
     QVERIFY(!m_form2->isVisible());
-    QCOMPARE(Job().EncoderOptions,
-             std::string("-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 128 -ar 48000"));
+    QCOMPARE(
+        Job().EncoderOptions,
+        std::string(
+            "-vcodec xvid -acodec mp3 -b 800kb -ab 192kb -b 200kb -r 30 -s 320x240 -ab 128 -ar 48000"));
 }
 
 // Qt's own title bar here would offer minimise and maximise: the dialog has
@@ -296,7 +305,8 @@ void TestWayland::settingsDialogHasNoQtTitleBar()
         QVERIFY(bar);
         QCOMPARE(bar->geometry().topLeft(), QPoint(0, 0));
         QCOMPARE(bar->width(), dialog->width());
-        QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("Title"))->text(), QStringLiteral("Video Settings"));
+        QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("Title"))->text(),
+                 QStringLiteral("Video Settings"));
         QCOMPARE(int(bar->findChildren<QToolButton *>().size()), 1);
         // The designed layout lies below the bar, whole.
         for (const QWidget *child : dialog->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
@@ -324,7 +334,8 @@ void TestWayland::settingsDialogCloseButton()
     const std::string before = Job().EncoderOptions;
     const auto answered = whenShown<TForm2>(m_form1, [](TForm2 *dialog) {
         QTest::mouseClick(dialog->radioButton(4), Qt::LeftButton);
-        QTest::mouseClick(dialog->findChild<QToolButton *>(QStringLiteral("CloseButton")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QToolButton *>(QStringLiteral("CloseButton")),
+                          Qt::LeftButton);
     });
     QTest::mouseClick(m_form1->findChild<TImage *>(QStringLiteral("Image3")), Qt::LeftButton);
     QVERIFY2(*answered, "no settings dialog was shown");
@@ -353,13 +364,15 @@ void TestWayland::openVideoAndConvert()
     QTest::mouseClick(m_form1->findChild<TImage *>(QStringLiteral("Image4")), Qt::LeftButton);
     QTRY_COMPARE(handled.count(), 1);
     QCOMPARE(int(m_launcher.commands.size()), 1);
-    QVERIFY(QString::fromStdString(m_launcher.commands.back().text).contains(" -i \"" + video + "\" "));
+    QVERIFY(
+        QString::fromStdString(m_launcher.commands.back().text).contains(" -i \"" + video + "\" "));
 }
 
 void TestWayland::closeCross()
 {
     QTimer::singleShot(0, this, [this] {
-        QTest::mouseClick(m_form1->findChild<TImage *>(QStringLiteral("Image5")), Qt::LeftButton, {}, QPoint(4, 5));
+        QTest::mouseClick(m_form1->findChild<TImage *>(QStringLiteral("Image5")), Qt::LeftButton,
+                          {}, QPoint(4, 5));
     });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
     QCOMPARE(QCoreApplication::exec(), 0);

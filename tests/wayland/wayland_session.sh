@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts a weston of the test's own (headless, drawing with pixman, with
 # screenshots allowed) on a desktop of one known colour, runs the test
 # program in it as a native Wayland client, and stops weston again.

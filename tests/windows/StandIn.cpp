@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for FFmpeg on Windows. It notes how it was started, the raw
 // command line and its current folder, in the file STANDIN_RECORD names,
 // and then does what the test asks of it through its environment:
@@ -5,9 +6,10 @@
 //                        as an FFmpeg without that encoder would;
 //   STANDIN_WAIT_FOR=f   take until the file f is there (at most 30 s), as a
 //                        conversion would;
-//   STANDIN_WRITE=1      write a few bytes into the last argument, the output,
-//                        unless -n says not to replace a file that is there;
-//   STANDIN_WRITE=avi    write there the headers of a 3.30-s AVI instead;
+//   STANDIN_WRITE=1      write a small whole AVI into the last argument, the
+//                        output, unless -n says not to replace a file that is
+//                        there (StandInVideo.h);
+//   STANDIN_WRITE=avi    write there a whole AVI that states 3.30 s instead;
 //   STANDIN_CTRL_C=1     on Ctrl+C, stop waiting, write the output, say
 //                        "Exiting normally, received signal 2." and end with
 //                        status 255, as FFmpeg does;
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <string>
 
+#include "StandInVideo.h"
 #include "system/SystemStrings.h"
 
 namespace {
@@ -44,8 +47,8 @@ void append(const std::wstring &file, const std::string &text)
     if (file.empty())
         return;
     const HANDLE handle = CreateFileW(file.c_str(), FILE_APPEND_DATA,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return;
     DWORD written = 0;
@@ -63,21 +66,7 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     return TRUE;
 }
 
-// The headers of an AVI whose video stream has 99 frames at 30 per second.
-std::string aviHeaders()
-{
-    auto number = [](unsigned value) {
-        return std::string{char(value & 0xff), char((value >> 8) & 0xff), char((value >> 16) & 0xff),
-                           char((value >> 24) & 0xff)};
-    };
-    std::string streamHeader = "vids" + std::string(16, '\0') + number(1) + number(30) + number(0) + number(99)
-                               + std::string(20, '\0');
-    std::string list = "hdrl" + ("strh" + number(unsigned(streamHeader.size())) + streamHeader);
-    std::string body = "AVI " + ("LIST" + number(unsigned(list.size())) + list);
-    return "RIFF" + number(unsigned(body.size())) + body;
-}
-
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -114,17 +103,20 @@ int main()
     for (int index = 1; index < count; ++index)
         noOverwrite = noOverwrite || std::wstring(arguments[index]) == L"-n";
     // As FFmpeg: with -n, an output that is there ends the run.
-    if (noOverwrite && count > 1 && GetFileAttributesW(arguments[count - 1]) != INVALID_FILE_ATTRIBUTES)
+    if (noOverwrite && count > 1
+        && GetFileAttributesW(arguments[count - 1]) != INVALID_FILE_ATTRIBUTES)
         refused = true;
 
     const std::wstring write = variable(L"STANDIN_WRITE");
     if ((write == L"1" || write == L"avi") && count > 1 && !refused) {
         // As FFmpeg opens its output on Windows: anew, sharing reading and
         // writing with whoever else has the file open.
-        const int output = _wsopen(arguments[count - 1], _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYNO,
-                                   _S_IREAD | _S_IWRITE);
+        const int output =
+            _wsopen(arguments[count - 1], _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYNO,
+                    _S_IREAD | _S_IWRITE);
         if (output >= 0) {
-            const std::string content = write == L"avi" ? aviHeaders() : std::string("stand-in video\n");
+            const std::string content =
+                write == L"avi" ? StandIn::videoOfStatedLength() : StandIn::video();
             _write(output, content.data(), unsigned(content.size()));
             _close(output);
         }

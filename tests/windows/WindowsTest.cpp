@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowsTest.h"
 
 #include "system/SystemStrings.h"
@@ -33,7 +34,8 @@ fs::path native(const std::string &path)
 
 std::wstring upper(std::wstring text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return wchar_t(std::towupper(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](wchar_t c) { return wchar_t(std::towupper(c)); });
     return text;
 }
 
@@ -69,7 +71,7 @@ std::wstring environmentBlock(const EnvironmentChanges &changes)
     return block + L'\0';
 }
 
-} // namespace
+}  // namespace
 
 void Row::expect(bool ok, const std::string &what)
 {
@@ -80,17 +82,20 @@ void Row::expect(bool ok, const std::string &what)
 void Row::same(const std::string &actual, const std::string &expected, const std::string &what)
 {
     if (actual != expected)
-        m_failures.push_back(what + "\n      actual:   " + actual + "\n      expected: " + expected);
+        m_failures.push_back(what + "\n      actual:   " + actual
+                             + "\n      expected: " + expected);
 }
 
 void Row::same(const std::vector<std::string> &actual, const std::vector<std::string> &expected,
                const std::string &what)
 {
     if (actual != expected)
-        m_failures.push_back(what + "\n      actual:   " + shown(actual) + "\n      expected: " + shown(expected));
+        m_failures.push_back(what + "\n      actual:   " + shown(actual)
+                             + "\n      expected: " + shown(expected));
 }
 
-void walkRow(const std::string &table, const std::string &name, const std::function<void(Row &)> &check)
+void walkRow(const std::string &table, const std::string &name,
+             const std::function<void(Row &)> &check)
 {
     Row row;
     const ULONGLONG start = GetTickCount64();
@@ -101,10 +106,12 @@ void walkRow(const std::string &table, const std::string &name, const std::funct
     }
     if (row.failures().empty()) {
         ++g_passed;
-        std::printf("PASS   %s: %s (%llu ms)\n", table.c_str(), name.c_str(), GetTickCount64() - start);
+        std::printf("PASS   %s: %s (%llu ms)\n", table.c_str(), name.c_str(),
+                    GetTickCount64() - start);
     } else {
         ++g_failed;
-        std::printf("FAIL!  %s: %s (%llu ms)\n", table.c_str(), name.c_str(), GetTickCount64() - start);
+        std::printf("FAIL!  %s: %s (%llu ms)\n", table.c_str(), name.c_str(),
+                    GetTickCount64() - start);
         for (const std::string &failure : row.failures())
             std::printf("    %s\n", failure.c_str());
     }
@@ -134,11 +141,11 @@ std::optional<std::string> ansi(const std::string &text)
     if (source.empty())
         return std::string();
     BOOL lost = FALSE;
-    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, source.data(), int(source.size()), nullptr,
-                                           0, nullptr, &lost);
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, source.data(),
+                                           int(source.size()), nullptr, 0, nullptr, &lost);
     std::string result(std::size_t(length), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, source.data(), int(source.size()), result.data(), length,
-                        nullptr, &lost);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, source.data(), int(source.size()),
+                        result.data(), length, nullptr, &lost);
     if (lost)
         return std::nullopt;
     return result;
@@ -273,13 +280,14 @@ Process::Process(const std::string &program, const std::string &arguments,
                    + std::to_string(++serial) + ".txt";
 
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const HANDLE output = CreateFileW(wide(m_outputFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE output =
+        CreateFileW(wide(m_outputFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     HANDLE nothing = INVALID_HANDLE_VALUE;
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     if (input == Input::Nothing) {
-        nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
-                              0, nullptr);
+        nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              &inheritable, OPEN_EXISTING, 0, nullptr);
         in = nothing;
     }
 
@@ -290,7 +298,8 @@ Process::Process(const std::string &program, const std::string &arguments,
     startup.hStdOutput = output;
     startup.hStdError = output;
     PROCESS_INFORMATION process{};
-    std::wstring line = L"\"" + wide(program) + L"\"" + (arguments.empty() ? L"" : L" " + wide(arguments));
+    std::wstring line =
+        L"\"" + wide(program) + L"\"" + (arguments.empty() ? L"" : L" " + wide(arguments));
     std::wstring block = environmentBlock(environment);
     // Wine now and then loses a new process while its loader is still setting
     // it up, and says ERROR_INTERNAL_ERROR: not a line of the program has run
@@ -372,7 +381,8 @@ EncoderRecord readRecord(const std::string &path)
     while (std::getline(lines, line)) {
         const std::size_t space = line.find(' ');
         const std::string key = line.substr(0, space);
-        const std::string value = space == std::string::npos ? std::string() : line.substr(space + 1);
+        const std::string value =
+            space == std::string::npos ? std::string() : line.substr(space + 1);
         if (key == "begin") {
             record.runs.emplace_back();
             record.runs.back().id = value;
@@ -407,7 +417,8 @@ EncoderRecord waitForRecord(const std::string &path, unsigned long timeoutMs)
         if (!record.runs.empty() && allEnded) {
             // "end" is its last word, but its file may stay in use until it is gone.
             for (const EncoderRun &run : record.runs) {
-                if (const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(std::stoul(run.id)))) {
+                if (const HANDLE process =
+                        OpenProcess(SYNCHRONIZE, FALSE, DWORD(std::stoul(run.id)))) {
                     WaitForSingleObject(process, 5000);
                     CloseHandle(process);
                 }
@@ -458,6 +469,7 @@ std::string afterProgram(const std::string &line)
 bool sendCtrlC()
 {
     SetConsoleCtrlHandler(nullptr, FALSE);
-    SetConsoleCtrlHandler(+[](DWORD event) -> BOOL { return event == CTRL_C_EVENT; }, TRUE);
+    SetConsoleCtrlHandler(
+        +[](DWORD event) -> BOOL { return event == CTRL_C_EVENT; }, TRUE);
     return GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef WINDOWSTEST_H
 #define WINDOWSTEST_H
 
@@ -32,9 +33,10 @@ private:
 
 // Runs check on each row, printing one line per row and the reasons of each
 // failure. A thrown exception fails the row and the walk goes on.
-void walkRow(const std::string &table, const std::string &name, const std::function<void(Row &)> &check);
+void walkRow(const std::string &table, const std::string &name,
+             const std::function<void(Row &)> &check);
 
-template <typename Rows, typename Check>
+template<typename Rows, typename Check>
 void walk(const std::string &table, const Rows &rows, Check check)
 {
     for (const auto &row : rows)
@@ -126,7 +128,8 @@ struct EncoderRun
     std::string line;    // GetCommandLineA(): in the ANSI code page
     std::string wline;   // GetCommandLineW(), as UTF-8
     std::string folder;  // its current folder
-    std::vector<std::string> arguments;  // as CommandLineToArgvW splits the line, without the program
+    std::vector<std::string>
+        arguments;  // as CommandLineToArgvW splits the line, without the program
     bool ended = false;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder front's console on Windows, run for real under a stand-in
 // FFmpeg: started in a console window of its own, as the converter starts
 // it, the front holds the window after its last line until Enter is
@@ -26,8 +27,7 @@ const std::string Preset3 =
 const std::string Prompt = "Press Enter to close this window";
 
 // Waits until check() holds, at most timeoutMs; whether it held.
-template <typename Check>
-bool until(Check check, unsigned long timeoutMs = 20000)
+template<typename Check> bool until(Check check, unsigned long timeoutMs = 20000)
 {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     while (!check()) {
@@ -41,8 +41,9 @@ bool until(Check check, unsigned long timeoutMs = 20000)
 // A key typed on the keyboard of the console the test is in.
 void typeKey(WORD key, wchar_t character, DWORD modifiers)
 {
-    HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
+    HANDLE input =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     INPUT_RECORD keys[2]{};
     for (int index = 0; index < 2; ++index) {
         keys[index].EventType = KEY_EVENT;
@@ -68,7 +69,8 @@ void typeCtrlC()
 class OwnConsole
 {
 public:
-    OwnConsole(const std::string &arguments, const EnvironmentChanges &environment, const std::string &folder)
+    OwnConsole(const std::string &arguments, const EnvironmentChanges &environment,
+               const std::string &folder)
     {
         for (const auto &[name, value] : environment)
             SetEnvironmentVariableW(wide(name).c_str(), value ? wide(*value).c_str() : nullptr);
@@ -76,8 +78,8 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION process{};
-        if (CreateProcessW(wide(g_front).c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
-                           nullptr, wide(folder).c_str(), &startup, &process)) {
+        if (CreateProcessW(wide(g_front).c_str(), line.data(), nullptr, nullptr, FALSE,
+                           CREATE_NEW_CONSOLE, nullptr, wide(folder).c_str(), &startup, &process)) {
             CloseHandle(process.hThread);
             m_process = process.hProcess;
             m_id = process.dwProcessId;
@@ -102,8 +104,9 @@ public:
     {
         std::string text;
         inConsole([&] {
-            HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, 0, nullptr);
+            HANDLE output =
+                CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
             CONSOLE_SCREEN_BUFFER_INFO info{};
             if (output == INVALID_HANDLE_VALUE)
                 return;
@@ -111,7 +114,8 @@ public:
                 std::wstring row(std::size_t(info.dwSize.X), L' ');
                 for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
                     DWORD read = 0;
-                    ReadConsoleOutputCharacterW(output, row.data(), DWORD(row.size()), COORD{0, y}, &read);
+                    ReadConsoleOutputCharacterW(output, row.data(), DWORD(row.size()), COORD{0, y},
+                                                &read);
                     std::string shown = utf8(row.substr(0, read));
                     shown.erase(shown.find_last_not_of(' ') + 1);
                     text += shown + "\n";
@@ -143,8 +147,7 @@ public:
 private:
     // The test leaves its own console for the front's while work() runs; a
     // Ctrl+C there is the front's, not the test's.
-    template <typename Work>
-    void inConsole(Work work) const
+    template<typename Work> void inConsole(Work work) const
     {
         FreeConsole();
         if (AttachConsole(m_id)) {
@@ -191,30 +194,37 @@ void holdsItsOwnConsole(const HoldRow &row, Row &result)
     const std::string work = freshFolder(joined(g_base, "work" + std::to_string(++rowNumber)));
     DeleteFileW(wide(joined(g_base, "record.txt")).c_str());
     const std::string output = joined(work, "output.avi");
-    EnvironmentChanges environment{{"VEXOR_FFMPEG", g_encoder}, {"STANDIN_WRITE", std::string("avi")},
+    EnvironmentChanges environment{{"VEXOR_FFMPEG", g_encoder},
+                                   {"STANDIN_WRITE", std::string("avi")},
                                    {"STANDIN_RECORD", joined(g_base, "record.txt")}};
     if (row.ctrlC) {
         environment["STANDIN_CTRL_C"] = "1";
         environment["STANDIN_WAIT_FOR"] = joined(g_base, "never");
     }
-    const std::string arguments = "-i \"" + joined(g_base, "clip.mp4") + "\" " + Preset3 + " \"" + output + "\"";
+    const std::string arguments =
+        "-i \"" + joined(g_base, "clip.mp4") + "\" " + Preset3 + " \"" + output + "\"";
 
     if (!row.ownConsole) {
         if (!haveConsole())
-            throw std::runtime_error("this row needs a console: run the test through wine-run --console");
+            throw std::runtime_error(
+                "this row needs a console: run the test through wine-run --console");
         Process process(g_front, arguments, environment, Input::Console, work);
         if (row.ctrlC) {
-            result.expect(until([&] { return !readRecord(joined(g_base, "record.txt")).runs.empty(); }),
-                          "the encoder never started");
+            result.expect(
+                until([&] { return !readRecord(joined(g_base, "record.txt")).runs.empty(); }),
+                "the encoder never started");
             // The test shares the console; the Ctrl+C is for the front.
             SetConsoleCtrlHandler(nullptr, TRUE);
             typeCtrlC();
         }
         const auto status = process.wait(30000);
         SetConsoleCtrlHandler(nullptr, FALSE);
-        result.expect(status.has_value(), "the front waited in the user's console; it said:\n" + process.said());
-        result.expect(process.said().find(Prompt) == std::string::npos, "the front asked for Enter:\n" + process.said());
-        result.expect(process.said().find(row.last) != std::string::npos, "no last line:\n" + process.said());
+        result.expect(status.has_value(),
+                      "the front waited in the user's console; it said:\n" + process.said());
+        result.expect(process.said().find(Prompt) == std::string::npos,
+                      "the front asked for Enter:\n" + process.said());
+        result.expect(process.said().find(row.last) != std::string::npos,
+                      "no last line:\n" + process.said());
         result.same(status ? std::to_string(*status) : "still running", std::to_string(row.status),
                     "the front's exit status");
         return;
@@ -245,8 +255,10 @@ void holdsItsOwnConsole(const HoldRow &row, Row &result)
                 lastLine += character;
         }
     }
-    result.expect(!lastLine.empty() && lastLine.back() == '.' && lastLine.find("Only FFmpeg") == std::string::npos,
-                  "the last line before the prompt is \"" + lastLine + "\"; the console shows:\n" + screen);
+    result.expect(!lastLine.empty() && lastLine.back() == '.'
+                      && lastLine.find("Only FFmpeg") == std::string::npos,
+                  "the last line before the prompt is \"" + lastLine + "\"; the console shows:\n"
+                      + screen);
     result.expect(!front.wait(1000).has_value(), "the front did not wait for Enter");
     front.pressEnter();
     const auto status = front.wait(10000);
@@ -254,7 +266,7 @@ void holdsItsOwnConsole(const HoldRow &row, Row &result)
                 "the front's exit status after Enter");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder front's promises about the user's files, on Windows, run for
 // real under Wine with a stand-in for FFmpeg: files that look like the
 // front's own stay as they are, and output.avi is replaced only when it is
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "StandInVideo.h"
 #include "WindowsTest.h"
 
 namespace {
@@ -24,7 +26,7 @@ std::string g_encoder;  // the stand-in under FFmpeg's name
 const std::string UsersVideo = "the user's own video\r\n";
 // The user's edit: as many bytes as before, so only the write time tells.
 const std::string UsersEdit = "the user's new video\r\n";
-const std::string StandInVideo = "stand-in video\n";
+const std::string StandInVideo = StandIn::video();
 // What a new video put in place has, as any file the user makes: nothing
 // read-only or hidden, the archive bit set as on every new file.
 const std::vector<std::string> NewFileAttributes = {"ARCHIVE"};
@@ -32,11 +34,11 @@ const std::vector<std::string> NewFileAttributes = {"ARCHIVE"};
 struct FileRow
 {
     std::string name;
-    bool outputBefore;     // output.avi is there at the question (then -y: the yes)
-    std::string duringRun; // output.avi written with this while FFmpeg runs; empty for nothing
-    std::string output;    // what output.avi holds afterwards
-    std::string beside;    // what output-new.avi holds afterwards; empty for nothing there
-    std::string said;      // in the front's last line
+    bool outputBefore;      // output.avi is there at the question (then -y: the yes)
+    std::string duringRun;  // output.avi written with this while FFmpeg runs; empty for nothing
+    std::string output;     // what output.avi holds afterwards
+    std::string beside;     // what output-new.avi holds afterwards; empty for nothing there
+    std::string said;       // in the front's last line
 };
 
 const std::vector<FileRow> &fileRows()
@@ -107,11 +109,12 @@ void keepsTheUsersFiles(const FileRow &row, Row &result)
     const std::string release = joined(g_base, "release");
     DeleteFileW(wide(record).c_str());
     DeleteFileW(wide(release).c_str());
-    EnvironmentChanges environment{{"STANDIN_RECORD", record}, {"VEXOR_FFMPEG", g_encoder},
-                                   {"STANDIN_WRITE", "1"}};
+    EnvironmentChanges environment{
+        {"STANDIN_RECORD", record}, {"VEXOR_FFMPEG", g_encoder}, {"STANDIN_WRITE", "1"}};
     if (!row.duringRun.empty())
         environment["STANDIN_WAIT_FOR"] = release;
-    Process front(g_front, std::string(row.outputBefore ? "-y " : "") + "-i clip.mp4 \"" + output + "\"",
+    Process front(g_front,
+                  std::string(row.outputBefore ? "-y " : "") + "-i clip.mp4 \"" + output + "\"",
                   environment, Input::Nothing, work);
     if (!row.duringRun.empty()) {
         const ULONGLONG deadline = GetTickCount64() + 20000;
@@ -124,22 +127,29 @@ void keepsTheUsersFiles(const FileRow &row, Row &result)
     }
     const auto status = front.wait(30000);
     const std::string said = front.said();
-    result.same(status ? std::to_string(*status) : "still running", "0", "the front's exit status; it said:\n" + said);
-    const std::string last = said.substr(said.find_last_of('\n', said.size() > 2 ? said.size() - 2 : 0) + 1);
-    result.expect(last.find(row.said) != std::string::npos, "the last line does not say \"" + row.said + "\": " + last);
+    result.same(status ? std::to_string(*status) : "still running", "0",
+                "the front's exit status; it said:\n" + said);
+    const std::string last =
+        said.substr(said.find_last_of('\n', said.size() > 2 ? said.size() - 2 : 0) + 1);
+    result.expect(last.find(row.said) != std::string::npos,
+                  "the last line does not say \"" + row.said + "\": " + last);
     result.same(readFile(output), row.output, "output.avi afterwards");
     if (row.output == StandInVideo)
         result.same(attributesOf(output), NewFileAttributes, "the new output.avi's attributes");
-    std::vector<std::string> expected{"clip.mp4", "output.avi", "output.part-1.avi", "output.part-2024.avi"};
+    std::vector<std::string> expected{"clip.mp4", "output.avi", "output.part-1.avi",
+                                      "output.part-2024.avi"};
     if (!row.beside.empty()) {
-        result.same(readFile(joined(work, "output-new.avi")), row.beside, "output-new.avi afterwards");
+        result.same(readFile(joined(work, "output-new.avi")), row.beside,
+                    "output-new.avi afterwards");
         result.same(attributesOf(joined(work, "output-new.avi")), NewFileAttributes,
                     "the new output-new.avi's attributes");
         expected.insert(expected.begin() + 1, "output-new.avi");
     }
     result.same(folderListing(work), expected, "the work folder afterwards");
-    result.same(readFile(joined(work, "output.part-1.avi")), "mine", "the user's output.part-1.avi");
-    result.same(readFile(joined(work, "output.part-2024.avi")), "mine too", "the user's output.part-2024.avi");
+    result.same(readFile(joined(work, "output.part-1.avi")), "mine",
+                "the user's output.part-1.avi");
+    result.same(readFile(joined(work, "output.part-2024.avi")), "mine too",
+                "the user's output.part-2024.avi");
 }
 
 // Ctrl+C at the question: nothing is started, output.avi stays, and the
@@ -147,7 +157,8 @@ void keepsTheUsersFiles(const FileRow &row, Row &result)
 void stopsAtTheQuestion(Row &result)
 {
     if (!haveConsole())
-        throw std::runtime_error("this row needs a console: run the test through wine-run --console");
+        throw std::runtime_error(
+            "this row needs a console: run the test through wine-run --console");
     const std::string work = freshFolder(joined(g_base, "question"));
     const std::string output = joined(work, "output.avi");
     writeFile(joined(work, "clip.mp4"), "video");
@@ -157,20 +168,23 @@ void stopsAtTheQuestion(Row &result)
     Process front(g_front, "-i clip.mp4 \"" + output + "\"",
                   {{"STANDIN_RECORD", record}, {"VEXOR_FFMPEG", g_encoder}}, Input::Console, work);
     const ULONGLONG deadline = GetTickCount64() + 20000;
-    while (front.said().find("Overwrite? [y/N] ") == std::string::npos && GetTickCount64() < deadline)
+    while (front.said().find("Overwrite? [y/N] ") == std::string::npos
+           && GetTickCount64() < deadline)
         Sleep(20);
     result.expect(sendCtrlC(), "cannot send Ctrl+C: error " + std::to_string(GetLastError()));
     const auto status = front.wait(20000);
     const std::string said = front.said();
-    result.same(status ? std::to_string(*status) : "still running", "130", "the front's exit status; it said:\n" + said);
+    result.same(status ? std::to_string(*status) : "still running", "130",
+                "the front's exit status; it said:\n" + said);
     const std::string stopped = "Not converted: stopped by signal 2 before the conversion began.";
-    result.expect(said.find(stopped) != std::string::npos, "the front did not say \"" + stopped + "\"");
+    result.expect(said.find(stopped) != std::string::npos,
+                  "the front did not say \"" + stopped + "\"");
     result.expect(!fileExists(record), "the encoder was started");
     result.same(readFile(output), UsersVideo, "output.avi afterwards");
     result.same(folderListing(work), {"clip.mp4", "output.avi"}, "the work folder afterwards");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder front's Windows build, run for real: each row starts the
 // front (bin/ffmpeg.exe) as the converter or a user would, with a stand-in
 // for FFmpeg, and checks the command line the stand-in received.
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "StandInVideo.h"
 #include "ClassicTranslations.h"
 #include "WindowsTest.h"
 
@@ -30,7 +32,7 @@ const std::string Preset3 =
 // The user's own video, with bytes a text-mode copy would change.
 const std::string UsersVideo("the user's own video\r\n\0\xff\x1a end", 29);
 // What the stand-in writes.
-const std::string StandInVideo = "stand-in video\n";
+const std::string StandInVideo = StandIn::video();
 // What a new video put in place has, as any file the user makes: nothing
 // read-only or hidden, the archive bit set as on every new file.
 const std::vector<std::string> NewFileAttributes = {"ARCHIVE"};
@@ -74,18 +76,21 @@ struct FrontRun
 void takeConsoleOptions(EncoderRun &run, unsigned long front)
 {
     const std::vector<std::string> options = {"-nostats", "-loglevel", "level+info", "-progress",
-                                              "\\\\.\\pipe\\vexor-progress-" + std::to_string(front) + "-"};
+                                              "\\\\.\\pipe\\vexor-progress-" + std::to_string(front)
+                                                  + "-"};
     if (run.arguments.size() < options.size() || run.arguments[0] != options[0])
         return;
     for (std::size_t index = 0; index < options.size(); ++index) {
         if (run.arguments[index].rfind(options[index], 0) != 0)
-            throw std::runtime_error("the encoder's console options are not as the front gives them: "
-                                     + run.arguments[index]);
+            throw std::runtime_error(
+                "the encoder's console options are not as the front gives them: "
+                + run.arguments[index]);
     }
     std::string given;
     for (std::size_t index = 0; index < options.size(); ++index)
         given += " " + run.arguments[index];
-    run.arguments.erase(run.arguments.begin(), run.arguments.begin() + std::ptrdiff_t(options.size()));
+    run.arguments.erase(run.arguments.begin(),
+                        run.arguments.begin() + std::ptrdiff_t(options.size()));
     for (std::string *line : {&run.line, &run.wline}) {
         if (const std::size_t at = line->find(given); at != std::string::npos)
             line->erase(at, given.size());
@@ -101,7 +106,8 @@ FrontRun runFront(const std::string &arguments, EnvironmentChanges environment, 
     environment.emplace("STANDIN_RECORD", record);
     environment.emplace("VEXOR_FFMPEG", g_encoder);
     if (input == Input::Console && !haveConsole())
-        throw std::runtime_error("this row needs a console: run the test through wine-run --console");
+        throw std::runtime_error(
+            "this row needs a console: run the test through wine-run --console");
 
     // Wine at times loses a new process while its loader sets it up, before a
     // line of it runs (ERROR_INTERNAL_ERROR, 1359), as WindowsTest's Process
@@ -114,7 +120,8 @@ FrontRun runFront(const std::string &arguments, EnvironmentChanges environment, 
         if (!status)
             throw std::runtime_error("the front did not end within 30 s");
         run = FrontRun{process.id(), *status, process.said(), readRecord(record)};
-        const bool lost = run.record.runs.empty()
+        const bool lost =
+            run.record.runs.empty()
             && run.said.find("CreateProcess failed with error 1359") != std::string::npos;
         if (!lost || attempt == 3)
             break;
@@ -130,7 +137,8 @@ FrontRun runFront(const std::string &arguments, EnvironmentChanges environment, 
 
 const EncoderRun *lastRun(const FrontRun &run, Row &result)
 {
-    result.expect(!run.record.runs.empty(), "the encoder was not started; the front said:\n" + run.said);
+    result.expect(!run.record.runs.empty(),
+                  "the encoder was not started; the front said:\n" + run.said);
     return run.record.runs.empty() ? nullptr : &run.record.runs.back();
 }
 
@@ -162,7 +170,7 @@ std::string partialFor(const std::string &output, unsigned long front)
     for (const auto &[given, partial] : partials) {
         if (given == output)
             return partial.substr(0, partial.find("{id}")) + std::to_string(front)
-                + partial.substr(partial.find("{id}") + 4);
+                   + partial.substr(partial.find("{id}") + 4);
     }
     return output;
 }
@@ -226,7 +234,8 @@ void translatesAsOnLinux(const ClassicTranslation &row, Row &result)
     if (const EncoderRun *encoder = lastRun(run, result)) {
         const std::vector<std::string> translated = inRealFolders(row.expected);
         const std::string output = translated.empty() ? std::string() : translated.back();
-        const std::vector<std::string> expected = handedOver(translated, output, partialFor(output, run.id));
+        const std::vector<std::string> expected =
+            handedOver(translated, output, partialFor(output, run.id));
         result.same(encoder->arguments, expected, "the arguments the encoder read");
         if (plain(expected))
             result.same(afterProgram(encoder->line), spaced(expected), "the line the encoder got");
@@ -251,20 +260,23 @@ const std::vector<LauncherFormRow> &launcherFormRows()
         std::vector<LauncherFormRow> list;
         for (const char *preset : {"preset 1", "preset 2", "preset 3", "preset 4", "preset 5",
                                    "preset 3 with mpeg4", "preset 3 without terminal"})
-            list.push_back({std::string(preset) + ", names with spaces", preset, "my clips\\clip one.mp4",
-                            "work folder\\output.avi", "work folder\\output.part-{id}.avi"});
-        list.push_back({"preset 3, work folder at a drive root", "preset 3", "clips\\clip.mp4", "C:\\\\output.avi",
-                        "C:\\output.part-{id}.avi"});
-        list.push_back({"preset 3, names outside the ANSI code page", "preset 3",
-                        "\xd0\xba\xd0\xbb\xd0\xb8\xd0\xbf \xe6\x97\xa5\xe6\x9c\xac\\\xc3\xb1 \xd0\xba\xd0\xbb\xd0\xb8\xd0\xbf.mp4",
-                        "\xd1\x80\xd0\xb0\xd0\xb1\xd0\xbe\xd1\x82\xd0\xb0 \xe6\x97\xa5\xe6\x9c\xac\\output.avi",
-                        "\xd1\x80\xd0\xb0\xd0\xb1\xd0\xbe\xd1\x82\xd0\xb0 \xe6\x97\xa5\xe6\x9c\xac\\output.part-{id}.avi"});
+            list.push_back({std::string(preset) + ", names with spaces", preset,
+                            "my clips\\clip one.mp4", "work folder\\output.avi",
+                            "work folder\\output.part-{id}.avi"});
+        list.push_back({"preset 3, work folder at a drive root", "preset 3", "clips\\clip.mp4",
+                        "C:\\\\output.avi", "C:\\output.part-{id}.avi"});
+        list.push_back(
+            {"preset 3, names outside the ANSI code page", "preset 3",
+             "\xd0\xba\xd0\xbb\xd0\xb8\xd0\xbf \xe6\x97\xa5\xe6\x9c\xac\\\xc3\xb1 \xd0\xba\xd0\xbb\xd0\xb8\xd0\xbf.mp4",
+             "\xd1\x80\xd0\xb0\xd0\xb1\xd0\xbe\xd1\x82\xd0\xb0 \xe6\x97\xa5\xe6\x9c\xac\\output.avi",
+             "\xd1\x80\xd0\xb0\xd0\xb1\xd0\xbe\xd1\x82\xd0\xb0 \xe6\x97\xa5\xe6\x9c\xac\\output.part-{id}.avi"});
         return list;
     }();
     return rows;
 }
 
-std::vector<std::string> renamed(std::vector<std::string> arguments, const std::string &input, const std::string &output)
+std::vector<std::string> renamed(std::vector<std::string> arguments, const std::string &input,
+                                 const std::string &output)
 {
     for (std::string &argument : arguments) {
         if (argument == "/in/a.mpg")
@@ -280,9 +292,12 @@ std::vector<std::string> renamed(std::vector<std::string> arguments, const std::
 void translatesTheLaunchersLine(const LauncherFormRow &row, Row &result)
 {
     const auto &table = classicTranslations();
-    const auto translation = std::find_if(table.begin(), table.end(),
-                                          [&](const ClassicTranslation &entry) { return row.translation == entry.name; });
-    result.expect(translation != table.end(), "no row \"" + row.translation + "\" in the shared table");
+    const auto translation =
+        std::find_if(table.begin(), table.end(), [&](const ClassicTranslation &entry) {
+            return row.translation == entry.name;
+        });
+    result.expect(translation != table.end(),
+                  "no row \"" + row.translation + "\" in the shared table");
     if (translation == table.end())
         return;
 
@@ -294,10 +309,12 @@ void translatesTheLaunchersLine(const LauncherFormRow &row, Row &result)
     EnvironmentChanges environment;
     if (std::string(translation->xvidEncoder) != "libxvid")
         environment["STANDIN_REFUSE"] = "libxvid";
-    const FrontRun run = runFront(commandLine(renamed(translation->classic, input, output)), environment,
-                                  translation->canAsk ? Input::Console : Input::Nothing, g_base);
+    const FrontRun run =
+        runFront(commandLine(renamed(translation->classic, input, output)), environment,
+                 translation->canAsk ? Input::Console : Input::Nothing, g_base);
     if (const EncoderRun *encoder = lastRun(run, result)) {
-        std::string partial = row.partial.find(':') == 1 ? row.partial : joined(g_base, row.partial);
+        std::string partial =
+            row.partial.find(':') == 1 ? row.partial : joined(g_base, row.partial);
         partial.replace(partial.find("{id}"), 4, std::to_string(run.id));
         const std::vector<std::string> expected =
             handedOver(renamed(translation->expected, input, output), output, partial);
@@ -314,8 +331,8 @@ void translatesTheLaunchersLine(const LauncherFormRow &row, Row &result)
 struct QuotingRow
 {
     std::string name;
-    std::string given;     // the front's command line after its name
-    std::string expected;  // the encoder's, after its name
+    std::string given;                   // the front's command line after its name
+    std::string expected;                // the encoder's, after its name
     std::vector<std::string> arguments;  // as the encoder reads them
 };
 
@@ -323,18 +340,33 @@ struct QuotingRow
 const std::vector<QuotingRow> &quotingRows()
 {
     static const std::vector<QuotingRow> rows = {
-        {"a name with spaces", R"(-hide_banner "C:\my clips\clip one.mp4")",
-         R"(-hide_banner "C:\my clips\clip one.mp4")", {"-hide_banner", R"(C:\my clips\clip one.mp4)"}},
-        {"a trailing backslash, with spaces", R"(-hide_banner "C:\my clips\\")", R"(-hide_banner "C:\my clips\\")",
+        {"a name with spaces",
+         R"(-hide_banner "C:\my clips\clip one.mp4")",
+         R"(-hide_banner "C:\my clips\clip one.mp4")",
+         {"-hide_banner", R"(C:\my clips\clip one.mp4)"}},
+        {"a trailing backslash, with spaces",
+         R"(-hide_banner "C:\my clips\\")",
+         R"(-hide_banner "C:\my clips\\")",
          {"-hide_banner", R"(C:\my clips\)"}},
-        {"a trailing backslash, without spaces", R"(-hide_banner C:\clips\)", R"(-hide_banner C:\clips\)",
+        {"a trailing backslash, without spaces",
+         R"(-hide_banner C:\clips\)",
+         R"(-hide_banner C:\clips\)",
          {"-hide_banner", R"(C:\clips\)"}},
-        {"a drive root", R"(-hide_banner C:\ "D:\\")", R"(-hide_banner C:\ D:\)", {"-hide_banner", R"(C:\)", R"(D:\)"}},
-        {"quotes in an option value", R"(-metadata "title=say \"hi\"")", R"(-metadata "title=say \"hi\"")",
+        {"a drive root",
+         R"(-hide_banner C:\ "D:\\")",
+         R"(-hide_banner C:\ D:\)",
+         {"-hide_banner", R"(C:\)", R"(D:\)"}},
+        {"quotes in an option value",
+         R"(-metadata "title=say \"hi\"")",
+         R"(-metadata "title=say \"hi\"")",
          {"-metadata", R"(title=say "hi")"}},
-        {"quotes without spaces", R"(-metadata title=\"x\")", R"(-metadata "title=\"x\"")",
+        {"quotes without spaces",
+         R"(-metadata title=\"x\")",
+         R"(-metadata "title=\"x\"")",
          {"-metadata", R"(title="x")"}},
-        {"backslashes before a quote", R"(-metadata "comment=a\\\"b")", R"(-metadata "comment=a\\\"b")",
+        {"backslashes before a quote",
+         R"(-metadata "comment=a\\\"b")",
+         R"(-metadata "comment=a\\\"b")",
          {"-metadata", R"(comment=a\"b)"}},
         {"an empty argument", R"(-version "")", R"(-version "")", {"-version", ""}},
         {"a tab", "-metadata \"a\tb\"", "-metadata \"a\tb\"", {"-metadata", "a\tb"}},
@@ -356,7 +388,8 @@ void quotesAsWindowsReads(const QuotingRow &row, Row &result)
 struct SearchRow
 {
     std::string name;
-    std::string ffmpegVariable;  // VEXOR_FFMPEG; "{front}", "{encoder}", "{copy}", "{missing}" stand for files
+    std::string ffmpegVariable;  // VEXOR_FFMPEG; "{front}", "{encoder}", "{copy}", "{missing}"
+                                 // stand for files
     std::string path;            // PATH: "{front}" stands for the front's folder, and so on
     std::string started;         // the program the front starts; empty: none
     unsigned long status;
@@ -366,14 +399,20 @@ struct SearchRow
 const std::vector<SearchRow> &searchRows()
 {
     static const std::vector<SearchRow> rows = {
-        {"VEXOR_FFMPEG names FFmpeg", "{encoder}", "", "{encoder}", 0, "Done: FFmpeg finished without errors."},
+        {"VEXOR_FFMPEG names FFmpeg", "{encoder}", "", "{encoder}", 0,
+         "Done: FFmpeg finished without errors."},
         {"VEXOR_FFMPEG wins over PATH", "{encoder}", "{other}", "{encoder}", 0, ""},
         {"on PATH", "", "{encoder folder}", "{encoder}", 0, ""},
-        {"on PATH after the front's own folder", "", "{front folder};{encoder folder}", "{encoder}", 0, ""},
-        {"the front's folder with a trailing backslash", "", "{front folder}\\;{encoder folder}", "{encoder}", 0, ""},
-        {"the front's folder in quotes", "", "\"{front folder}\";{encoder folder}", "{encoder}", 0, ""},
-        {"the front's folder in capitals", "", "{FRONT FOLDER};{encoder folder}", "{encoder}", 0, ""},
-        {"the front's folder with forward slashes", "", "{front/folder};{encoder folder}", "{encoder}", 0, ""},
+        {"on PATH after the front's own folder", "", "{front folder};{encoder folder}", "{encoder}",
+         0, ""},
+        {"the front's folder with a trailing backslash", "", "{front folder}\\;{encoder folder}",
+         "{encoder}", 0, ""},
+        {"the front's folder in quotes", "", "\"{front folder}\";{encoder folder}", "{encoder}", 0,
+         ""},
+        {"the front's folder in capitals", "", "{FRONT FOLDER};{encoder folder}", "{encoder}", 0,
+         ""},
+        {"the front's folder with forward slashes", "", "{front/folder};{encoder folder}",
+         "{encoder}", 0, ""},
         {"empty PATH entries", "", ";;{front folder};;{encoder folder};", "{encoder}", 0, ""},
         {"a copy of the front on PATH first", "", "{copy folder};{encoder folder}", "", 126,
          "The encoder front was started in place of FFmpeg by itself: VEXOR_FFMPEG or PATH leads to a copy of "
@@ -392,7 +431,8 @@ const std::vector<SearchRow> &searchRows()
 
 std::string replacedAll(std::string text, const std::string &mark, const std::string &value)
 {
-    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+    for (std::size_t at = text.find(mark); at != std::string::npos;
+         at = text.find(mark, at + value.size()))
         text.replace(at, mark.size(), value);
     return text;
 }
@@ -405,7 +445,8 @@ void findsFfmpeg(const SearchRow &row, Row &result)
     copyFile(g_standIn, joined(other, "ffmpeg.exe"));
     std::string frontFolder = folderOf(g_front);
     std::wstring capitals = wide(frontFolder);
-    std::transform(capitals.begin(), capitals.end(), capitals.begin(), [](wchar_t c) { return wchar_t(std::towupper(c)); });
+    std::transform(capitals.begin(), capitals.end(), capitals.begin(),
+                   [](wchar_t c) { return wchar_t(std::towupper(c)); });
     std::string slashes = frontFolder;
     std::replace(slashes.begin(), slashes.end(), '\\', '/');
 
@@ -431,7 +472,8 @@ void findsFfmpeg(const SearchRow &row, Row &result)
     if (row.started.empty()) {
         result.expect(run.record.runs.empty(), "an encoder was started");
     } else if (const EncoderRun *encoder = lastRun(run, result)) {
-        result.same(encoder->line, quotedName(filled(row.started)) + " -version", "the line the encoder got");
+        result.same(encoder->line, quotedName(filled(row.started)) + " -version",
+                    "the line the encoder got");
     }
 }
 
@@ -447,7 +489,7 @@ enum class Then {
 struct LockRow
 {
     std::string name;
-    std::string firstOutput;   // under this test's folder
+    std::string firstOutput;  // under this test's folder
     std::string secondOutput;
     bool secondWaits;
     Then then;
@@ -640,8 +682,9 @@ void takesTurns(const LockRow &row, Row &result)
 struct PlaceRow
 {
     std::string name;
-    std::string frontFolder;    // empty: the front where it was built
-    std::string encoderFolder;  // named by VEXOR_FFMPEG; empty: found on PATH after the front's folder
+    std::string frontFolder;  // empty: the front where it was built
+    std::string
+        encoderFolder;  // named by VEXOR_FFMPEG; empty: found on PATH after the front's folder
 };
 
 const std::vector<PlaceRow> &placeRows()
@@ -682,13 +725,15 @@ void runsFromAnywhere(const PlaceRow &row, Row &result)
     environment["STANDIN_RECORD"] = record;
     Process process(front, "-i clip.mp4 " + quotedName(output), environment, Input::Nothing, work);
     const auto status = process.wait();
-    result.same(status ? std::to_string(*status) : "none", "0", "the front's exit status; it said:\n" + process.said());
+    result.same(status ? std::to_string(*status) : "none", "0",
+                "the front's exit status; it said:\n" + process.said());
     const EncoderRecord seen = waitForRecord(record);
-    result.expect(seen.runs.size() == 1, "started " + std::to_string(seen.runs.size()) + " encoders, not one");
+    result.expect(seen.runs.size() == 1,
+                  "started " + std::to_string(seen.runs.size()) + " encoders, not one");
     if (!seen.runs.empty()) {
         const std::string &line = seen.runs.back().wline;
-        result.same(line.substr(0, line.size() - afterProgram(line).size()), quotedName(encoder) + " ",
-                    "the encoder started");
+        result.same(line.substr(0, line.size() - afterProgram(line).size()),
+                    quotedName(encoder) + " ", "the encoder started");
     }
     result.expect(fileExists(output), "no " + output);
 }
@@ -704,28 +749,31 @@ struct EndingRow
     std::string flags;   // before -i
     bool encoderWrites;  // the stand-in writes its file
     int encoderExit;
-    bool started;        // the encoder is started
-    After after;         // what output.avi holds afterwards
+    bool started;  // the encoder is started
+    After after;   // what output.avi holds afterwards
     unsigned long status;
-    std::string said;    // in the front's last words
+    std::string said;  // in the front's last words
 };
 
 const std::vector<EndingRow> &endingRows()
 {
     const std::string kept = "output.avi was there before this run and is left in place.";
     static const std::vector<EndingRow> rows = {
-        {"no output.avi, FFmpeg fails after writing: its file removed", false, "", true, 1, true, After::None, 1,
-         "Failed: FFmpeg exited with status 1. The unfinished "},
-        {"output.avi, -y, FFmpeg fails after writing: the user's file kept", true, "-y", true, 1, true, After::Old,
-         1, "Failed: FFmpeg exited with status 1. " },
-        {"output.avi, -y, FFmpeg fails at once: the user's file kept", true, "-y", false, 1, true, After::Old, 1,
-         kept},
-        {"output.avi, nobody to ask: not started", true, "", true, 0, false, After::Old, 1, "Not converted: "},
-        {"output.avi, -n: not started", true, "-n", true, 0, false, After::Old, 1, "Not converted: "},
+        {"no output.avi, FFmpeg fails after writing: its file removed", false, "", true, 1, true,
+         After::None, 1, "Failed: FFmpeg exited with status 1. The unfinished "},
+        {"output.avi, -y, FFmpeg fails after writing: the user's file kept", true, "-y", true, 1,
+         true, After::Old, 1, "Failed: FFmpeg exited with status 1. "},
+        {"output.avi, -y, FFmpeg fails at once: the user's file kept", true, "-y", false, 1, true,
+         After::Old, 1, kept},
+        {"output.avi, nobody to ask: not started", true, "", true, 0, false, After::Old, 1,
+         "Not converted: "},
+        {"output.avi, -n: not started", true, "-n", true, 0, false, After::Old, 1,
+         "Not converted: "},
         {"no output.avi, a good end: written", false, "", true, 0, true, After::New, 0, "Written "},
-        {"output.avi, -y, a good end: replaced", true, "-y", true, 0, true, After::New, 0, "Written "},
-        {"no output.avi, FFmpeg ends well but writes nothing", false, "", false, 0, true, After::None, 1,
-         "Failed: FFmpeg finished, but "},
+        {"output.avi, -y, a good end: replaced", true, "-y", true, 0, true, After::New, 0,
+         "Written "},
+        {"no output.avi, FFmpeg ends well but writes nothing", false, "", false, 0, true,
+         After::None, 1, "Failed: FFmpeg ended without writing the new video."},
     };
     return rows;
 }
@@ -806,25 +854,29 @@ void typeIntoConsole(const std::string &text)
             key.EventType = KEY_EVENT;
             key.Event.KeyEvent.bKeyDown = down;
             key.Event.KeyEvent.wRepeatCount = 1;
-            key.Event.KeyEvent.wVirtualKeyCode = character == '\r' ? VK_RETURN : VkKeyScanA(character) & 0xff;
+            key.Event.KeyEvent.wVirtualKeyCode =
+                character == '\r' ? VK_RETURN : VkKeyScanA(character) & 0xff;
             key.Event.KeyEvent.uChar.UnicodeChar = wchar_t(character);
             keys.push_back(key);
         }
     }
     DWORD written = 0;
-    if (!WriteConsoleInputW(input, keys.data(), DWORD(keys.size()), &written) || written != keys.size())
-        throw std::runtime_error("cannot type into the console: error " + std::to_string(GetLastError()));
+    if (!WriteConsoleInputW(input, keys.data(), DWORD(keys.size()), &written)
+        || written != keys.size())
+        throw std::runtime_error("cannot type into the console: error "
+                                 + std::to_string(GetLastError()));
 }
 
 void asksBeforeReplacing(const AnswerRow &row, Row &result)
 {
     if (!haveConsole())
-        throw std::runtime_error("this row needs a console: run the test through wine-run --console");
+        throw std::runtime_error(
+            "this row needs a console: run the test through wine-run --console");
     const std::string work = workFolder("answer", true);
     const std::string output = joined(work, "output.avi");
     typeIntoConsole(row.typed);
-    const FrontRun run = runFront("-i clip.mp4 " + quotedName(output), {{"STANDIN_WRITE", "1"}}, Input::Console,
-                                  work);
+    const FrontRun run = runFront("-i clip.mp4 " + quotedName(output), {{"STANDIN_WRITE", "1"}},
+                                  Input::Console, work);
     FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
     const std::string question = "File '" + output + "' already exists. Overwrite? [y/N] ";
     result.expect(run.said.find(question) != std::string::npos,
@@ -893,19 +945,22 @@ void takesFfmpegAlong(const EndedFrontRow &row, Row &result)
     const std::string work = workFolder("ended", row.userHadOutput);
     const std::string output = joined(work, "output.avi");
     const HeldRun held;
-    Process front(g_front, "-y -i clip.mp4 " + quotedName(output), held.environment({{"STANDIN_WRITE", "1"}}),
-                  Input::Nothing, work);
+    Process front(g_front, "-y -i clip.mp4 " + quotedName(output),
+                  held.environment({{"STANDIN_WRITE", "1"}}), Input::Nothing, work);
     const EncoderRecord seen = held.started();
-    result.expect(seen.runs.size() == 1, "started " + std::to_string(seen.runs.size()) + " encoders, not one");
+    result.expect(seen.runs.size() == 1,
+                  "started " + std::to_string(seen.runs.size()) + " encoders, not one");
     if (seen.runs.size() != 1)
         return;
     front.terminate();
     const unsigned long encoder = std::stoul(seen.runs.front().id);
-    result.expect(processEnds(encoder, 5000), "the encoder still runs 5 s after the front was ended");
+    result.expect(processEnds(encoder, 5000),
+                  "the encoder still runs 5 s after the front was ended");
     // Were it still running, the release would let it write now.
     writeFile(held.release, "");
     Sleep(300);
-    result.same(readRecord(held.record).events, {"begin " + seen.runs.front().id}, "the encoder's beginnings and ends");
+    result.same(readRecord(held.record).events, {"begin " + seen.runs.front().id},
+                "the encoder's beginnings and ends");
     if (row.userHadOutput)
         result.same(readFile(output), UsersVideo, "output.avi afterwards (the user's own bytes)");
     else
@@ -914,37 +969,53 @@ void takesFfmpegAlong(const EndedFrontRow &row, Row &result)
     // The folder is free again, and the next conversion's file is its own.
     const FrontRun next = runFront("-y -i clip.mp4 " + quotedName(output), {{"STANDIN_WRITE", "1"}},
                                    Input::Nothing, work);
-    result.same(std::to_string(next.status), "0", "the next front's exit status; it said:\n" + next.said);
+    result.same(std::to_string(next.status), "0",
+                "the next front's exit status; it said:\n" + next.said);
     checkFolder(work, After::New, result);
 }
 
 // --- Ctrl+C in the console ---------------------------------------------------
 
 // The user stops the conversion with Ctrl+C after the yes (-y here): FFmpeg
-// closes its file properly, and the part converted so far replaces output.avi.
+// closes its file properly, and the part converted so far goes beside the
+// user's output.avi, which stays: the yes was to a conversion, not to a
+// part of one.
 void stopsOnCtrlC(Row &result)
 {
     if (!haveConsole())
-        throw std::runtime_error("this row needs a console: run the test through wine-run --console");
+        throw std::runtime_error(
+            "this row needs a console: run the test through wine-run --console");
     const std::string work = workFolder("ctrl c", true);
     const std::string output = joined(work, "output.avi");
     const HeldRun held;
     Process front(g_front, "-y -i clip.mp4 " + quotedName(output),
-                  held.environment({{"STANDIN_WRITE", "avi"}, {"STANDIN_CTRL_C", "1"}}), Input::Console, work);
+                  held.environment({{"STANDIN_WRITE", "avi"}, {"STANDIN_CTRL_C", "1"}}),
+                  Input::Console, work);
     held.started();
     result.expect(sendCtrlC(), "cannot send Ctrl+C: error " + std::to_string(GetLastError()));
     const auto status = front.wait(20000);
     const std::string said = front.said();
-    result.same(status ? std::to_string(*status) : "still running", "130", "the front's exit status; it said:\n" + said);
+    result.same(status ? std::to_string(*status) : "still running", "130",
+                "the front's exit status; it said:\n" + said);
     const EncoderRecord seen = readRecord(held.record);
-    result.expect(!seen.runs.empty() && std::find(seen.events.begin(), seen.events.end(), "end " + seen.runs.front().id)
-                                            != seen.events.end(),
-                  "the encoder did not end");
-    result.expect(readFile(held.record).find("interrupted ") != std::string::npos, "the encoder saw no Ctrl+C");
-    const std::string stopped = "Stopped after 3.3 s; " + output + " holds the part converted so far.";
-    result.expect(said.find(stopped) != std::string::npos, "the front did not say \"" + stopped + "\"");
-    result.same(std::to_string(readFile(output).size()), "88", "output.avi's size afterwards (the stand-in's AVI)");
-    result.same(folderListing(work), {"clip.mp4", "output.avi"}, "the work folder afterwards");
+    result.expect(
+        !seen.runs.empty()
+            && std::find(seen.events.begin(), seen.events.end(), "end " + seen.runs.front().id)
+                   != seen.events.end(),
+        "the encoder did not end");
+    result.expect(readFile(held.record).find("interrupted ") != std::string::npos,
+                  "the encoder saw no Ctrl+C");
+    const std::string beside = joined(work, "output-new.avi");
+    const std::string stopped = "Stopped after 3.3 s; " + beside
+                                + " holds the part converted so far. " + output
+                                + " was there before this run and is left in place.";
+    result.expect(said.find(stopped) != std::string::npos,
+                  "the front did not say \"" + stopped + "\"");
+    result.same(readFile(output), UsersVideo, "output.avi afterwards (the user's)");
+    result.same(readFile(beside), StandIn::videoOfStatedLength(),
+                "output-new.avi afterwards (the stand-in's AVI)");
+    result.same(folderListing(work), {"clip.mp4", "output-new.avi", "output.avi"},
+                "the work folder afterwards");
 }
 
 // --- The front's own file, made before FFmpeg starts ------------------------
@@ -962,7 +1033,8 @@ const std::vector<TamperRow> &tamperRows()
 {
     static const std::vector<TamperRow> rows = {
         {"renamed away during the run: refused, output.avi written", Tamper::RenameAway},
-        {"the user's file renamed onto its name during the run: refused, both kept", Tamper::ReplaceWithTheirs},
+        {"the user's file renamed onto its name during the run: refused, both kept",
+         Tamper::ReplaceWithTheirs},
         {"deleted during the run: refused, output.avi written", Tamper::Delete},
     };
     return rows;
@@ -977,10 +1049,11 @@ void holdsItsFile(const TamperRow &row, Row &result)
     const std::string theirs = joined(work, "theirs.avi");
     writeFile(theirs, UsersVideo);
     const HeldRun held;
-    Process front(g_front, "-i clip.mp4 " + quotedName(output), held.environment({{"STANDIN_WRITE", "1"}}),
-                  Input::Nothing, work);
+    Process front(g_front, "-i clip.mp4 " + quotedName(output),
+                  held.environment({{"STANDIN_WRITE", "1"}}), Input::Nothing, work);
     const EncoderRecord seen = held.started();
-    result.expect(!seen.runs.empty() && !seen.runs.front().arguments.empty(), "the encoder was not started");
+    result.expect(!seen.runs.empty() && !seen.runs.front().arguments.empty(),
+                  "the encoder was not started");
     if (seen.runs.empty() || seen.runs.front().arguments.empty())
         return;
     const std::string partial = seen.runs.front().arguments.back();
@@ -1005,7 +1078,8 @@ void holdsItsFile(const TamperRow &row, Row &result)
                 "the front's exit status; it said:\n" + front.said());
     result.same(readFile(output), StandInVideo, "output.avi afterwards (the stand-in's video)");
     result.same(readFile(theirs), UsersVideo, "theirs.avi afterwards (the user's own bytes)");
-    result.same(folderListing(work), {"clip.mp4", "output.avi", "theirs.avi"}, "the work folder afterwards");
+    result.same(folderListing(work), {"clip.mp4", "output.avi", "theirs.avi"},
+                "the work folder afterwards");
 }
 
 // A file of the user's has the very name the front gives its own: it stays
@@ -1018,11 +1092,14 @@ void takesAFreeName(Row &result)
     const std::string output = joined(work, "output.avi");
     const HeldRun held;
     const EnvironmentChanges environment = held.environment({{"STANDIN_WRITE", "1"}});
-    Process first(g_front, "-y -i clip.mp4 " + quotedName(output), environment, Input::Nothing, work);
+    Process first(g_front, "-y -i clip.mp4 " + quotedName(output), environment, Input::Nothing,
+                  work);
     held.started();
-    Process second(g_front, "-y -i clip.mp4 " + quotedName(output), environment, Input::Nothing, work);
+    Process second(g_front, "-y -i clip.mp4 " + quotedName(output), environment, Input::Nothing,
+                   work);
     const ULONGLONG deadline = GetTickCount64() + 20000;
-    while (second.said().find("waiting for it to finish...") == std::string::npos && GetTickCount64() < deadline)
+    while (second.said().find("waiting for it to finish...") == std::string::npos
+           && GetTickCount64() < deadline)
         Sleep(20);
     const std::string planted = "output.part-" + std::to_string(second.id()) + ".avi";
     writeFile(joined(work, planted), UsersVideo);
@@ -1034,14 +1111,17 @@ void takesAFreeName(Row &result)
     result.same(secondStatus ? std::to_string(*secondStatus) : "still running", "0",
                 "the second front's exit status; it said:\n" + second.said());
     const EncoderRecord seen = waitForRecord(held.record);
-    result.expect(seen.runs.size() == 2, "started " + std::to_string(seen.runs.size()) + " encoders, not two");
+    result.expect(seen.runs.size() == 2,
+                  "started " + std::to_string(seen.runs.size()) + " encoders, not two");
     if (seen.runs.size() == 2 && !seen.runs[1].arguments.empty())
         result.same(seen.runs[1].arguments.back(),
                     joined(work, "output.part-" + std::to_string(second.id()) + "-1.avi"),
                     "the file the second encoder was given");
-    result.same(readFile(joined(work, planted)), UsersVideo, "the user's " + planted + " afterwards");
+    result.same(readFile(joined(work, planted)), UsersVideo,
+                "the user's " + planted + " afterwards");
     result.same(readFile(output), StandInVideo, "output.avi afterwards (the stand-in's video)");
-    result.same(folderListing(work), {"clip.mp4", "output.avi", planted}, "the work folder afterwards");
+    result.same(folderListing(work), {"clip.mp4", "output.avi", planted},
+                "the work folder afterwards");
 }
 
 // No file of the front's can be made where the output is to go: the front
@@ -1050,8 +1130,8 @@ void refusesWithoutItsFile(Row &result)
 {
     const std::string folder = joined(g_base, "no such folder");
     const std::string output = joined(folder, "output.avi");
-    const FrontRun run = runFront("-i clip.mp4 " + quotedName(output), {{"STANDIN_WRITE", "1"}}, Input::Nothing,
-                                  g_base);
+    const FrontRun run = runFront("-i clip.mp4 " + quotedName(output), {{"STANDIN_WRITE", "1"}},
+                                  Input::Nothing, g_base);
     result.same(std::to_string(run.status), "1", "the front's exit status");
     const std::string refusal = "Failed: no new file can be made beside " + output + ": ";
     result.expect(run.said.find(refusal) != std::string::npos,
@@ -1096,10 +1176,13 @@ void refusesToWriteOverItsSource(const SameFileRow &row, Row &result)
 {
     const std::string work = workFolder("same file folder", true);
     const std::string output = joined(work, "output.avi");
-    if (!CreateHardLinkW(wide(joined(work, "hard link.avi")).c_str(), wide(output).c_str(), nullptr))
-        throw std::runtime_error("cannot make a hard link: error " + std::to_string(GetLastError()));
+    if (!CreateHardLinkW(wide(joined(work, "hard link.avi")).c_str(), wide(output).c_str(),
+                         nullptr))
+        throw std::runtime_error("cannot make a hard link: error "
+                                 + std::to_string(GetLastError()));
     std::wstring capitals = wide(work);
-    std::transform(capitals.begin(), capitals.end(), capitals.begin(), [](wchar_t c) { return wchar_t(std::towupper(c)); });
+    std::transform(capitals.begin(), capitals.end(), capitals.begin(),
+                   [](wchar_t c) { return wchar_t(std::towupper(c)); });
     std::string slashes = work;
     std::replace(slashes.begin(), slashes.end(), '\\', '/');
     std::string input = replacedAll(row.input, "{folder}", work);
@@ -1107,12 +1190,14 @@ void refusesToWriteOverItsSource(const SameFileRow &row, Row &result)
     input = replacedAll(input, "{folder/}", slashes);
     if (input == "{short}") {
         input = shortName(output);
-        result.expect(input.find('~') != std::string::npos, "no short name with ~ for " + output + ": " + input);
+        result.expect(input.find('~') != std::string::npos,
+                      "no short name with ~ for " + output + ": " + input);
     }
 
-    const FrontRun run = runFront("-y -i " + quotedName(input) + " " + quotedName(output), {{"STANDIN_WRITE", "1"}},
-                                  Input::Nothing, work);
-    const std::string refusal = "The video to convert is " + output + " itself (" + input + " is another name for it)";
+    const FrontRun run = runFront("-y -i " + quotedName(input) + " " + quotedName(output),
+                                  {{"STANDIN_WRITE", "1"}}, Input::Nothing, work);
+    const std::string refusal =
+        "The video to convert is " + output + " itself (" + input + " is another name for it)";
     if (row.refused) {
         result.same(std::to_string(run.status), "1", "the front's exit status");
         result.expect(run.said.find(refusal) != std::string::npos,
@@ -1120,12 +1205,13 @@ void refusesToWriteOverItsSource(const SameFileRow &row, Row &result)
         result.expect(run.record.runs.empty(), "the encoder was started");
         result.same(readFile(output), UsersVideo, "output.avi afterwards (the user's own bytes)");
     } else {
-        result.same(std::to_string(run.status), "0", "the front's exit status; it said:\n" + run.said);
+        result.same(std::to_string(run.status), "0",
+                    "the front's exit status; it said:\n" + run.said);
         result.same(readFile(output), StandInVideo, "output.avi afterwards (the stand-in's video)");
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -1157,10 +1243,14 @@ int main(int argc, char **argv)
     walk("the question before replacing", answerRows(), asksBeforeReplacing);
     walk("the front ended from outside", endedFrontRows(), takesFfmpegAlong);
     walk("output.avi itself as the video", sameFileRows(), refusesToWriteOverItsSource);
-    walkRow("Ctrl+C", "stopped after the yes: the part converted replaces output.avi", stopsOnCtrlC);
+    walkRow("Ctrl+C",
+            "stopped after the yes: the part converted goes beside output.avi, which stays",
+            stopsOnCtrlC);
     walk("the front's own file, held", tamperRows(), holdsItsFile);
-    walkRow("the front's own file", "its name taken before the run: the user's file kept, the next name used",
+    walkRow("the front's own file",
+            "its name taken before the run: the user's file kept, the next name used",
             takesAFreeName);
-    walkRow("the front's own file", "no folder to make it in: refused before FFmpeg starts", refusesWithoutItsFile);
+    walkRow("the front's own file", "no folder to make it in: refused before FFmpeg starts",
+            refusesWithoutItsFile);
     return finish("tst_windows_front");
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher's Windows half, run for real: the converter's job goes
 // through Convert() and ConsoleLauncher to a stand-in encoder started in a
 // console of its own, and each row checks the exact line the stand-in got.
@@ -28,8 +29,10 @@ const std::string Preset3 =
 // converter's strings hold them.
 std::string filledIn(std::string text, const std::string &folder, const std::string &input)
 {
-    for (const auto &[mark, value] : {std::pair{std::string("{F}"), folder}, std::pair{std::string("{I}"), input}}) {
-        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+    for (const auto &[mark, value] :
+         {std::pair{std::string("{F}"), folder}, std::pair{std::string("{I}"), input}}) {
+        for (std::size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + value.size()))
             text.replace(at, mark.size(), value);
     }
     return text;
@@ -38,8 +41,8 @@ std::string filledIn(std::string text, const std::string &folder, const std::str
 struct StartRow
 {
     std::string name;
-    std::string folder;   // under this test's folder, or a full path
-    std::string input;    // likewise; empty: no video chosen
+    std::string folder;  // under this test's folder, or a full path
+    std::string input;   // likewise; empty: no video chosen
     std::string options;
     std::string expected;  // the whole line the encoder is started with
 };
@@ -59,8 +62,8 @@ const std::vector<StartRow> &startRows()
          "\"{F}\\ffmpeg.exe\" -i \"{I}\"  \"{F}\\output.avi\""},
         // The converter's strings are in the ANSI code page (1252 under Wine
         // here): a name it can hold reaches the encoder intact.
-        {"accented names", "vid\xc3\xa9os \xc3\xa0 voir", "clips\\s\xc3\xa9quence \xc3\xb1.mp4", Preset3,
-         "\"{F}\\ffmpeg.exe\" -i \"{I}\" " + Preset3 + " \"{F}\\output.avi\""},
+        {"accented names", "vid\xc3\xa9os \xc3\xa0 voir", "clips\\s\xc3\xa9quence \xc3\xb1.mp4",
+         Preset3, "\"{F}\\ffmpeg.exe\" -i \"{I}\" " + Preset3 + " \"{F}\\output.avi\""},
     };
     return rows;
 }
@@ -75,9 +78,10 @@ std::string underBase(const std::string &path)
 // Convert Video as the converter presses it: started in its work folder,
 // strings in the ANSI code page. Empty when the code page cannot hold the
 // row's names (the row then fails with that).
-std::optional<EncoderRecord> convertAsTheConverter(const std::string &folder, const std::string &input,
-                                                   const std::string &options, const std::string &record,
-                                                   Row &result)
+std::optional<EncoderRecord> convertAsTheConverter(const std::string &folder,
+                                                   const std::string &input,
+                                                   const std::string &options,
+                                                   const std::string &record, Row &result)
 {
     const auto folderText = ansi(folder), inputText = ansi(input);
     result.expect(folderText && inputText, "the ANSI code page " + std::to_string(GetACP())
@@ -89,9 +93,11 @@ std::optional<EncoderRecord> convertAsTheConverter(const std::string &folder, co
     ConsoleLauncher launcher;
     const LaunchResult launched = Convert(Job(), launcher);
     SetCurrentDirectoryW(wide(g_base).c_str());
-    result.expect(launched.started(), "not started: status " + std::to_string(launched.status) + " " + launched.detail);
+    result.expect(launched.started(),
+                  "not started: status " + std::to_string(launched.status) + " " + launched.detail);
     const EncoderRecord seen = waitForRecord(record);
-    result.expect(seen.runs.size() == 1, "started " + std::to_string(seen.runs.size()) + " encoders, not one");
+    result.expect(seen.runs.size() == 1,
+                  "started " + std::to_string(seen.runs.size()) + " encoders, not one");
     return seen;
 }
 
@@ -106,13 +112,15 @@ void startsTheEncoder(const StartRow &row, Row &result)
     DeleteFileW(wide(record).c_str());
     SetEnvironmentVariableW(L"STANDIN_RECORD", wide(record).c_str());
 
-    const std::optional<EncoderRecord> converted = convertAsTheConverter(folder, input, row.options, record, result);
+    const std::optional<EncoderRecord> converted =
+        convertAsTheConverter(folder, input, row.options, record, result);
     if (!converted)
         return;
     const EncoderRecord &seen = *converted;
     if (seen.runs.size() == 1) {
         const EncoderRun &run = seen.runs.front();
-        result.same(run.line, filledIn(row.expected, *ansi(folder), *ansi(input)), "the line the encoder got");
+        result.same(run.line, filledIn(row.expected, *ansi(folder), *ansi(input)),
+                    "the line the encoder got");
         result.same(run.folder, folder, "the encoder's current folder");
         result.same(run.arguments.size() > 2 ? run.arguments[1] : std::string("(none)"), input,
                     "the input as the encoder reads it");
@@ -157,14 +165,16 @@ void reachesFfmpegThroughTheFront(const ThroughFrontRow &row, Row &result)
     SetEnvironmentVariableW(L"STANDIN_RECORD", wide(record).c_str());
     SetEnvironmentVariableW(L"VEXOR_FFMPEG", wide(encoder).c_str());
 
-    const std::optional<EncoderRecord> converted = convertAsTheConverter(folder, input, Preset3, record, result);
+    const std::optional<EncoderRecord> converted =
+        convertAsTheConverter(folder, input, Preset3, record, result);
     if (!converted)
         return;
     const EncoderRecord &seen = *converted;
     if (seen.runs.size() == 1) {
         const std::vector<std::string> &given = seen.runs.front().arguments;
         const auto at = std::find(given.begin(), given.end(), "-i");
-        result.same(at != given.end() && at + 1 != given.end() ? *(at + 1) : "(none)", input, "the input FFmpeg read");
+        result.same(at != given.end() && at + 1 != given.end() ? *(at + 1) : "(none)", input,
+                    "the input FFmpeg read");
         // FFmpeg writes a file of the front's own beside output.avi, named
         // after the front's process, which the launcher does not tell.
         const std::string output = given.empty() ? "(none)" : given.back();
@@ -173,7 +183,8 @@ void reachesFfmpegThroughTheFront(const ThroughFrontRow &row, Row &result)
         result.expect(output.compare(0, partialPrefix.size(), partialPrefix) == 0
                           && number.size() > 4 && number.compare(number.size() - 4, 4, ".avi") == 0
                           && number.find_first_not_of("0123456789") == number.size() - 4,
-                      "the output FFmpeg read is " + output + ", not " + partialPrefix + "<number>.avi");
+                      "the output FFmpeg read is " + output + ", not " + partialPrefix
+                          + "<number>.avi");
         result.same(seen.runs.front().folder, folder, "FFmpeg's current folder");
     }
     // The front and the console it ran in let go of the folder before the next row.
@@ -194,10 +205,12 @@ struct MissingRow
 const std::vector<MissingRow> &missingRows()
 {
     static const std::vector<MissingRow> rows = {
-        {"no encoder: reported, nothing started", "nothing", true, LaunchResult::EncoderNotFound, ""},
-        {"a folder named ffmpeg.exe: reported, nothing started", "folder", true, LaunchResult::EncoderNotAProgram, ""},
-        {"no encoder, launcher alone: the system's refusal", "nothing", false, LaunchResult::StartFailed,
-         "error 2"},
+        {"no encoder: reported, nothing started", "nothing", true, LaunchResult::EncoderNotFound,
+         ""},
+        {"a folder named ffmpeg.exe: reported, nothing started", "folder", true,
+         LaunchResult::EncoderNotAProgram, ""},
+        {"no encoder, launcher alone: the system's refusal", "nothing", false,
+         LaunchResult::StartFailed, "error 2"},
     };
     return rows;
 }
@@ -218,7 +231,8 @@ void reportsTheMissingEncoder(const MissingRow &row, Row &result)
     SetCurrentDirectoryW(wide(folder).c_str());
     Job() = ConversionJob{folder, joined(g_base, "clip.mp4"), Preset3};
     ConsoleLauncher launcher;
-    const LaunchResult launched = row.throughConvert ? Convert(Job(), launcher) : launcher.launch(encoderCommand(Job()));
+    const LaunchResult launched =
+        row.throughConvert ? Convert(Job(), launcher) : launcher.launch(encoderCommand(Job()));
     SetCurrentDirectoryW(wide(g_base).c_str());
 
     result.same(std::to_string(launched.status), std::to_string(row.expected), "the status");
@@ -228,7 +242,7 @@ void reportsTheMissingEncoder(const MissingRow &row, Row &result)
     result.expect(!fileExists(record), "an encoder was started");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the program on an X server of its own and uses it with a real pointer:
 # the see-through white lets clicks reach the window beneath, the picture
 # drags the window, the settings dialog sets the preset, Convert Video opens

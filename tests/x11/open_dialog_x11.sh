@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Open Video dialog on a screen it would not fit at its own size: at
 # 200 % on a 1280x800 screen (640x400 of the program's units, where the
 # dialog likes 624x412), with and without a window manager (openbox), and at
@@ -17,21 +18,6 @@ mkdir -p "$shots"
 
 . "$(dirname "$0")/xsession.sh"
 
-# A window's frame as the window manager drew it, or the window itself where
-# none is: "x y width height".
-frame_of() {
-    local id=$1 x y w h left right top bottom
-    read -r x y < <(origin_of "$id")
-    read -r w h < <(xwininfo -id "$id" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
-    read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS \
-        | sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p') || true
-    echo $((x - ${left:-0})) $((y - ${top:-0})) $((w + ${left:-0} + ${right:-0})) $((h + ${top:-0} + ${bottom:-0}))
-}
-inside() {
-    local fx fy fw fh
-    read -r fx fy fw fh < <(frame_of "$1")
-    [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le "$2" ] && [ $((fy + fh)) -le "$3" ]
-}
 # Where a frame of this length goes along one side of the screen to be
 # centred on the handheld's centre, moved just inside the screen if need be.
 centred_on() {
@@ -57,17 +43,8 @@ for row in "${rows[@]}"; do
     screen_width=${screen%x*} screen_height=${screen#*x}
     rm -f "$work/display"
     X_SCREEN=$screen start_x
-    if [ "$manager" = openbox ]; then
-        openbox --sm-disable >"$work/openbox.log" 2>&1 &
-        pids+=($!)
-        eventually 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
-    fi
-
-    export QT_SCALE_FACTOR=$scale
-    start_program "$program"
-    unset QT_SCALE_FACTOR
-    eventually "has_window 'Vexor Video Converter'" || fail "$what: the main window did not appear"
-    window=$(window_named 'Vexor Video Converter')
+    [ "$manager" != openbox ] || start_openbox
+    start_main_window "$scale" "$program" "$what"
     # Drawn, and so taking the pointer: the body's near-black at 60,150.
     eventually '[ "$(pixel_in "$window" $((60 * scale)) $((150 * scale)))" = "#141518" ]' \
         || fail "$what: the main window was not drawn: $(pixel_in "$window" $((60 * scale)) $((150 * scale)))"

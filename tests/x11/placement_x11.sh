@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The windows inside the screen under a window manager (openbox): at 200 %
 # on a 1280x800 screen, where the designed places would run off the screen,
 # and at 100 % on an 800x600 screen, where they fit and stay. Both the main
@@ -16,20 +17,6 @@ passed=0
 
 . "$(dirname "$0")/xsession.sh"
 
-# A window's frame as the window manager drew it: "x y width height".
-frame_of() {
-    local id=$1 x y w h left right top bottom
-    read -r x y < <(origin_of "$id")
-    read -r w h < <(xwininfo -id "$id" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
-    read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS \
-        | sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p')
-    echo $((x - ${left:-0})) $((y - ${top:-0})) $((w + ${left:-0} + ${right:-0})) $((h + ${top:-0} + ${bottom:-0}))
-}
-inside() {
-    local fx fy fw fh
-    read -r fx fy fw fh < <(frame_of "$1")
-    [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le "$2" ] && [ $((fy + fh)) -le "$3" ]
-}
 
 # Scale, screen, and where the main window's top-left corner lies on the
 # screen: moved just inside at 200 % (640x400 of the program's units, so
@@ -43,16 +30,8 @@ for row in "${rows[@]}"; do
     width=${screen%x*} height=${screen#*x}
     rm -f "$work/display"
     X_SCREEN=$screen start_x
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    openbox_pid=$!
-    pids+=("$openbox_pid")
-    eventually 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
-
-    export QT_SCALE_FACTOR=$scale
-    start_program "$program"
-    unset QT_SCALE_FACTOR
-    eventually "has_window 'Vexor Video Converter'" || fail "$scale on $screen: the main window did not appear"
-    window=$(window_named 'Vexor Video Converter')
+    start_openbox
+    start_main_window "$scale" "$program" "$scale on $screen"
     eventually '[ "$(origin_of "$window")" = "$x $y" ]' \
         || fail "$scale on $screen: the main window is at $(origin_of "$window"), not $x $y"
     inside "$window" "$width" "$height" || fail "$scale on $screen: the main window is at $(frame_of "$window")"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A whole conversion as a user makes it, on an X server of the test's own:
 # the program started from a folder that holds the encoder front, a real
 # video chosen in the file dialog, a preset chosen in the settings dialog,
@@ -25,7 +26,13 @@ ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc2=size=640x480:rate=25:du
 ln -s "$front" "$work/ffmpeg"
 cat >"$work/gated-ffmpeg" <<SCRIPT
 #!/bin/sh
-printf '%s\n' "\$@" >"$work/ffmpeg-arguments.new"
+# A file the front hands over open is recorded as the file it is.
+for argument; do
+    case \$argument in
+    /proc/self/fd/*) readlink "\$argument" ;;
+    *) printf '%s\n' "\$argument" ;;
+    esac
+done >"$work/ffmpeg-arguments.new"
 mv "$work/ffmpeg-arguments.new" "$work/ffmpeg-arguments"
 while [ ! -e "$work/gate-open" ]; do sleep 0.1; done
 exec /usr/bin/ffmpeg "\$@"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the program on screens scaled to 100 %, 150 % and 200 % (Qt's
 # QT_SCALE_FACTOR on an X server of its own): the window's shape is the
 # normal one scaled exactly, clicks land on what lies under them at every

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the program under a window manager (openbox) and reads from the X
 # server what it asks of it: every window's exact title, the icon, and the
 # settings dialog's caption: a title and a border, no function but move.
@@ -12,9 +13,7 @@ mkdir -p "$shots"
 
 . "$(dirname "$0")/xsession.sh"
 start_x
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-eventually 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+start_openbox
 
 # The exact title the X server holds, in UTF-8.
 title_of() { xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }

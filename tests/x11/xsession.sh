@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the X tests: an X server of the test's own, a desktop backdrop,
 # and small helpers to find windows and move the real pointer.
 # Sets $work, a temporary folder removed at exit with everything started
@@ -75,6 +76,43 @@ start_program() {
     (cd "$work" && exec "$1") >"$work/program.log" 2>&1 &
     program_pid=$!
     pids+=("$program_pid")
+}
+
+# Starts openbox on the X server and waits until it manages the screen; its
+# id is in $openbox_pid, and among $pids.
+start_openbox() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    openbox_pid=$!
+    pids+=("$openbox_pid")
+    eventually 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+}
+
+# Starts the program at the scale given (QT_SCALE_FACTOR, for it alone) and
+# waits for its main window, whose id it leaves in $window. The third
+# argument names the case in a failure.
+start_main_window() {
+    export QT_SCALE_FACTOR=$1
+    start_program "$2"
+    unset QT_SCALE_FACTOR
+    eventually "has_window 'Vexor Video Converter'" || fail "$3: the main window did not appear"
+    window=$(window_named 'Vexor Video Converter')
+}
+
+# A window's frame as the window manager drew it, or the window itself where
+# none is: "x y width height".
+frame_of() {
+    local id=$1 x y w h left right top bottom
+    read -r x y < <(origin_of "$id")
+    read -r w h < <(xwininfo -id "$id" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
+    read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS \
+        | sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p') || true
+    echo $((x - ${left:-0})) $((y - ${top:-0})) $((w + ${left:-0} + ${right:-0})) $((h + ${top:-0} + ${bottom:-0}))
+}
+# Whether a window's frame lies wholly on a screen of the width and height given.
+inside() {
+    local fx fy fw fh
+    read -r fx fy fw fh < <(frame_of "$1")
+    [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le "$2" ] && [ $((fy + fh)) -le "$3" ]
 }
 
 # Once the program has ended: it ended well, and no sanitizer in a
