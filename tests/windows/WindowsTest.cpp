@@ -18,6 +18,7 @@ namespace {
 
 int g_passed = 0;
 int g_failed = 0;
+int g_skipped = 0;
 
 std::string shown(const std::vector<std::string> &list)
 {
@@ -101,6 +102,11 @@ void walkRow(const std::string &table, const std::string &name,
     const ULONGLONG start = GetTickCount64();
     try {
         check(row);
+    } catch (const RowSkipped &reason) {
+        ++g_skipped;
+        std::printf("SKIP   %s: %s: %s\n", table.c_str(), name.c_str(), reason.what());
+        std::fflush(stdout);
+        return;
     } catch (const std::exception &error) {
         row.expect(false, std::string("exception: ") + error.what());
     }
@@ -120,7 +126,8 @@ void walkRow(const std::string &table, const std::string &name,
 
 int finish(const char *program)
 {
-    std::printf("Totals for %s: %d passed, %d failed\n", program, g_passed, g_failed);
+    std::printf("Totals for %s: %d passed, %d failed, %d skipped\n", program, g_passed, g_failed,
+                g_skipped);
     std::fflush(stdout);
     return g_failed == 0 ? 0 : 1;
 }

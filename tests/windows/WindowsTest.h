@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@ public:
 
 private:
     std::vector<std::string> m_failures;
+};
+
+// Thrown by a row that cannot run here (what it needs is missing): the row
+// is reported as skipped, with the reason, and fails nothing.
+class RowSkipped : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // Runs check on each row, printing one line per row and the reasons of each

@@ -176,10 +176,8 @@ const std::vector<FullDiskRow> &fullDiskRows()
 void keepsTheUsersFileOnAFullDisk(const FullDiskRow &row, Row &result)
 {
     const char *smallDisk = std::getenv("VEXOR_SMALL_DISK");
-    if (!smallDisk || !*smallDisk) {
-        std::printf("SKIPPED: no small disk to fill (small-disk-run mounts one as root)\n");
-        return;
-    }
+    if (!smallDisk || !*smallDisk)
+        throw RowSkipped("no small disk to fill (small-disk-run mounts one, as root)");
     const std::string work = freshFolder(joined(fullPath(smallDisk), "work"));
     const std::string output = joined(work, "output.avi");
     writeFile(joined(work, "clip.mp4"), "video");
