@@ -28,6 +28,9 @@
 
 namespace {
 
+// How long one program the test runs may take before it is ended.
+constexpr int StepLimitMs = 100000;
+
 // A green whose BT.709 numbers read as BT.601 come out 22 levels off.
 constexpr int PatchRed = 50;
 constexpr int PatchGreen = 200;
@@ -160,6 +163,11 @@ private:
         QByteArray err;
     };
     Run run(const QString &program, const QStringList &arguments);
+    // Why a run failed, in words for the log: whether the program did not
+    // start, was ended at the step's limit, crashed or ended with an exit
+    // code, then its command and what it said.
+    static QString failureText(const QProcess &process, bool finished, const QStringList &arguments,
+                               const QByteArray &err);
     QString still(QSize size);
     QString makeSource(const QString &name);
     std::optional<QString> convert(const QString &source, const QStringList &ownOptions = {});
@@ -188,16 +196,37 @@ TestFrontSources::Run TestFrontSources::run(const QString &program, const QStrin
     process.setWorkingDirectory(m_dir.path());
     process.start(program, arguments);
     process.closeWriteChannel();
-    if (!process.waitForFinished(100000))
+    // A step takes a few seconds even on a busy machine: one that hangs is
+    // ended well before ctest's limit for the whole test.
+    const bool finished = process.waitForFinished(StepLimitMs);
+    if (!finished && process.state() != QProcess::NotRunning) {
         process.kill();
-    process.waitForFinished();
+        process.waitForFinished();
+    }
     Run result;
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
-    result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    result.ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (!result.ok)
-        qWarning("%s failed: %s", qPrintable(program), result.err.constData());
+        qWarning("%s", qPrintable(failureText(process, finished, arguments, result.err)));
     return result;
+}
+
+QString TestFrontSources::failureText(const QProcess &process, bool finished,
+                                      const QStringList &arguments, const QByteArray &err)
+{
+    QString how;
+    if (process.error() == QProcess::FailedToStart)
+        how = "did not start: " + process.errorString();
+    else if (!finished)
+        how = QString("was ended after %1 s").arg(StepLimitMs / 1000);
+    else if (process.exitStatus() == QProcess::CrashExit)
+        how = "crashed: " + process.errorString();
+    else
+        how = QString("ended with %1").arg(process.exitCode());
+    return QString("%1 %2 (%3 %4), saying: %5")
+        .arg(process.program(), how, process.program(), arguments.join(' '),
+             QString::fromLocal8Bit(err));
 }
 
 void TestFrontSources::initTestCase()
@@ -238,6 +267,8 @@ std::optional<QString> TestFrontSources::convert(const QString &source,
         return std::nullopt;
     const QString running =
         QString::fromUtf8(converted.err).section("Running: ", 1).section('\n', 0, 0);
+    if (running.isEmpty())
+        qWarning("the front said no Running: line: %s", converted.err.constData());
     qInfo("%s", qPrintable(running));
     return running;
 }
