@@ -136,21 +136,23 @@ bool isWholeNumber(const std::string &text)
 // What each encoder that can stand in for "xvid" is told on top of the rate.
 // A key frame at most every ten seconds (scene cuts get one anyway) instead
 // of FFmpeg's twelve frames leaves the bits to the picture; trellis
-// quantisation, AC prediction, four motion vectors a macroblock where they
-// pay, the widest motion search and the cheaper of libxvid's rate-distortion
-// mode decisions add a little more at little cost (its full one doubles the
-// encoder's time, which here runs in line with the scaling). FFmpeg's mpeg4
-// needs its better mode decision to come near libxvid, and a rate cap, as it
-// overshoots by a fifth otherwise. None of it leaves what handheld players
-// decode, Simple Profile: no B-frames (in an AVI they also put the first
-// picture a frame late), no MPEG quantisation, quarter-pixel motion or global
-// motion compensation, though B-frames and MPEG quantisation would gain most.
-// The encoder gets a fixed two threads rather than FFmpeg's one a core: at
-// 320x240 libxvid gains nothing from more, and waiting on fifteen of them
-// while the decoder keeps every core busy made a conversion half as slow
-// again; mpeg4 cuts its picture into a slice a thread, so a fixed count also
-// keeps the picture the same on every machine. Figures in
-// docs/measurements.md.
+// quantisation, AC prediction and the widest motion search add a little more
+// for 6 % of a conversion's time. Four vectors a macroblock and libxvid's
+// rate-distortion mode decisions were measured too: each gained less than
+// putting the picture on the block grid (see SourceFilters) and cost more
+// than a tenth of the time where the encoder sets the pace, a 640x480 source;
+// the full one three times the time. FFmpeg's mpeg4 needs its better mode
+// decision to come near libxvid, and a rate cap, as it overshoots by a fifth
+// otherwise. None of it leaves what handheld players decode, Simple Profile:
+// no B-frames (in an AVI they also put the first picture a frame late), no
+// MPEG quantisation, quarter-pixel motion or global motion compensation,
+// though B-frames and MPEG quantisation would gain most.
+// libxvid gets a fixed four threads rather than FFmpeg's one a core: its
+// picture is the same byte for byte on any count, four made a 1080p
+// conversion a sixth faster than two, and more gained nothing while the
+// decoder keeps every core busy. mpeg4 cuts its picture into a slice a
+// thread, so it keeps a fixed two, which keeps its picture the same on every
+// machine. Figures in docs/measurements.md.
 Arguments xvidQualityOptions(const std::string &encoder, const std::string &videoRate)
 {
     struct EncoderOptions
@@ -160,8 +162,7 @@ Arguments xvidQualityOptions(const std::string &encoder, const std::string &vide
     };
     static const std::vector<EncoderOptions> table = {
         {"libxvid",
-         {"-g", "300", "-trellis", "1", "-flags", "+mv4+aic", "-me_quality", "6", "-mbd", "bits",
-          "-threads:v", "2"}},
+         {"-g", "300", "-trellis", "1", "-flags", "+aic", "-me_quality", "6", "-threads:v", "4"}},
         {"mpeg4",
          {"-g", "300", "-mbd", "rd", "-trellis", "1", "-flags", "+mv4+aic", "-cmp", "2", "-subcmp",
           "2", "-threads:v", "2"}},

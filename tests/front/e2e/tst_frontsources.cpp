@@ -457,12 +457,12 @@ void TestFrontSources::source_data()
     // The primaries and transfer the output says, as ffprobe names them.
     QTest::addColumn<QString>("tagged");
 
-    const QRect wide(0, 30, 320, 180);
-    const QRect tall(92, 0, 136, 240);
+    const QRect wide(0, 32, 320, 180);
+    const QRect tall(88, 0, 136, 240);
     const QRect whole(0, 0, 320, 240);
     QTest::newRow("16:9 H.264") << QSize(640, 360) << "" << "601" << "" << "stereo" << false << wide << 10 << 2
                                 << "unknown";
-    QTest::newRow("21:9") << QSize(840, 360) << "" << "601" << "" << "stereo" << false << QRect(0, 50, 320, 138)
+    QTest::newRow("21:9") << QSize(840, 360) << "" << "601" << "" << "stereo" << false << QRect(0, 48, 320, 138)
                           << 10 << 2 << "unknown";
     QTest::newRow("9:16 portrait") << QSize(360, 640) << "" << "601" << "" << "stereo" << false << tall << 10 << 2
                                    << "unknown";
@@ -500,7 +500,7 @@ void TestFrontSources::source_data()
         << QSize(768, 576) << "720x576:16/15" << "601" << "bff" << "stereo" << false << whole << 10 << 2
         << "unknown";
     QTest::newRow("interlaced, not flagged: found by a look")
-        << QSize(720, 576) << "" << "601" << "bff unflagged" << "stereo" << false << QRect(10, 0, 300, 240) << 10
+        << QSize(720, 576) << "" << "601" << "bff unflagged" << "stereo" << false << QRect(8, 0, 300, 240) << 10
         << 2 << "unknown";
     QTest::newRow("5.1 sound") << QSize(640, 360) << "" << "601" << "" << "5.1" << false << wide << 10 << 2
                                << "unknown";
@@ -666,6 +666,12 @@ void TestFrontSources::source()
             QVERIFY2(isBlack(frame.at(point.x(), point.y())),
                      qPrintable(QString("no black bar at %1,%2").arg(point.x()).arg(point.y())));
     }
+    // A bar ends on the encoder's 8x8 block grid where it can: the line or
+    // column beside the picture is still black, not rung by the picture.
+    if (picture.top() > 0 && picture.top() % 8 == 0)
+        QVERIFY2(isBlack(frame.at(middle.x(), picture.top() - 1)), "the bar above rings");
+    if (picture.left() > 0 && picture.left() % 8 == 0)
+        QVERIFY2(isBlack(frame.at(picture.left() - 1, middle.y())), "the bar on the left rings");
     const QPoint patchPoint(picture.left() + picture.width() * 12 / 100, middle.y());
     const Rgb patch = frame.at(patchPoint.x(), patchPoint.y());
     qInfo("patch %d,%d,%d", patch.red, patch.green, patch.blue);

@@ -78,28 +78,31 @@ void TestSourceFilters::filters_data()
         << withAspect(videoFacts(720, 480), 8, 9) << split("scale=320:240,setsar=1") << 0;
     QTest::newRow("unknown pixel shape counts as square") << withAspect(videoFacts(640, 480), 0, 1) << QStringList() << 0;
     QTest::newRow("16:9 gets bars above and below")
-        << videoFacts(1280, 720) << split("scale=320:180,setsar=1,pad=320:240:0:30:black") << 0;
-    QTest::newRow("21:9, the bar offset even")
-        << videoFacts(2560, 1080) << split("scale=320:136,setsar=1,pad=320:240:0:52:black") << 0;
-    // Half of the bars' height or width is odd here; the offset is the even
-    // number below it, as a 4:2:0 picture shares its colours by pairs of lines and columns.
-    QTest::newRow("1.8:1, half of the bars odd: the offset even")
-        << videoFacts(720, 400) << split("scale=320:178,setsar=1,pad=320:240:0:30:black") << 0;
-    QTest::newRow("20:27 portrait, half of the bars odd: the offset even")
-        << videoFacts(400, 540) << split("scale=178:240,setsar=1,pad=320:240:70:0:black") << 0;
+        << videoFacts(1280, 720) << split("scale=320:180,setsar=1,pad=320:240:0:32:black") << 0;
+    // The picture's edge goes on the encoder's 8x8 block grid: the multiple
+    // of 8 nearest the middle (the lower of two as near), which is also even,
+    // as a 4:2:0 picture shares its colours by pairs of lines and columns.
+    QTest::newRow("21:9: 52 lines to the middle, 48 and 56 as near: 48")
+        << videoFacts(2560, 1080) << split("scale=320:136,setsar=1,pad=320:240:0:48:black") << 0;
+    QTest::newRow("1.8:1: 31 lines to the middle, the grid's 32")
+        << videoFacts(720, 400) << split("scale=320:178,setsar=1,pad=320:240:0:32:black") << 0;
+    QTest::newRow("20:27 portrait: 71 columns to the middle, the grid's 72")
+        << videoFacts(400, 540) << split("scale=178:240,setsar=1,pad=320:240:72:0:black") << 0;
+    QTest::newRow("nearly 4:3: 4 lines to the middle, one bar of 8 below")
+        << videoFacts(660, 480) << split("scale=320:232,setsar=1,pad=320:240:0:0:black") << 0;
     QTest::newRow("9:16 portrait gets bars left and right")
-        << videoFacts(1080, 1920) << split("scale=136:240,setsar=1,pad=320:240:92:0:black") << 0;
+        << videoFacts(1080, 1920) << split("scale=136:240,setsar=1,pad=320:240:88:0:black") << 0;
     QTest::newRow("landscape turned by 90 degrees is portrait")
-        << turned(videoFacts(1920, 1080), 90) << split("scale=136:240,setsar=1,pad=320:240:92:0:black") << 0;
+        << turned(videoFacts(1920, 1080), 90) << split("scale=136:240,setsar=1,pad=320:240:88:0:black") << 0;
     QTest::newRow("turned by 270 degrees too")
-        << turned(videoFacts(1920, 1080), 270) << split("scale=136:240,setsar=1,pad=320:240:92:0:black") << 0;
+        << turned(videoFacts(1920, 1080), 270) << split("scale=136:240,setsar=1,pad=320:240:88:0:black") << 0;
     QTest::newRow("upside down 4:3: FFmpeg turns it, nothing else")
         << turned(videoFacts(640, 480), 180) << QStringList() << 0;
     QTest::newRow("anamorphic PAL 16:9")
-        << withAspect(videoFacts(720, 576), 64, 45) << split("scale=320:180,setsar=1,pad=320:240:0:30:black") << 0;
+        << withAspect(videoFacts(720, 576), 64, 45) << split("scale=320:180,setsar=1,pad=320:240:0:32:black") << 0;
     QTest::newRow("HD in BT.709 goes to BT.601")
         << withColour(videoFacts(1920, 1080), "bt709", "bt709", "bt709")
-        << split("scale=320:180,scale=in_color_matrix=bt709:out_color_matrix=bt601,setsar=1,pad=320:240:0:30:black") << 0;
+        << split("scale=320:180,scale=in_color_matrix=bt709:out_color_matrix=bt601,setsar=1,pad=320:240:0:32:black") << 0;
     QTest::newRow("4:3 in BT.709 full range: converted, no bars")
         << withColour(videoFacts(640, 480), "bt709", "bt709", "bt709", "pc")
         << split("scale=320:240,scale=in_color_matrix=bt709:out_color_matrix=bt601:in_range=pc:out_range=tv,setsar=1") << 0;
@@ -110,7 +113,7 @@ void TestSourceFilters::filters_data()
         << split("scale=320:240,scale=in_range=pc:out_range=tv,setsar=1") << 0;
     QTest::newRow("full range by its yuvj pixel format, range unknown, bars")
         << withPixelFormat(withColour(videoFacts(1280, 720), "", "", "", "unknown"), "yuvj420p")
-        << split("scale=320:180,scale=in_range=pc:out_range=tv,setsar=1,pad=320:240:0:30:black")
+        << split("scale=320:180,scale=in_range=pc:out_range=tv,setsar=1,pad=320:240:0:32:black")
         << 0;
     QTest::newRow("yuv420p with the range unsaid: limited, nothing")
         << withPixelFormat(withColour(videoFacts(640, 480), "", "", "", ""), "yuv420p")
@@ -120,12 +123,12 @@ void TestSourceFilters::filters_data()
     QTest::newRow("PQ HDR is tone-mapped after it is made small")
         << withColour(videoFacts(3840, 2160), "smpte2084", "bt2020", "bt2020nc")
         << (QStringList{"scale=320:180"} + toneMapped("smpte2084", "2020", "2020_ncl", "limited", 203, "4.926")
-            + split("setsar=1,pad=320:240:0:30:black"))
+            + split("setsar=1,pad=320:240:0:32:black"))
         << 0;
     QTest::newRow("HLG portrait phone video, turned, 4:3 HDR too")
         << turned(withColour(videoFacts(1440, 1080), "arib-std-b67", "bt2020", "bt2020nc"), 90)
         << (QStringList{"scale=180:240"} + toneMapped("arib-std-b67", "2020", "2020_ncl", "limited", 203, "4.926")
-            + split("setsar=1,pad=320:240:70:0:black"))
+            + split("setsar=1,pad=320:240:72:0:black"))
         << 0;
     QTest::newRow("interlaced 4:3, top field first: deinterlaced only")
         << withFields(videoFacts(640, 480), "tt") << split("bwdif=mode=send_frame:parity=tff:deint=all") << 0;
@@ -134,7 +137,7 @@ void TestSourceFilters::filters_data()
     QTest::newRow("1080i: deinterlaced before it is made small")
         << withFields(withColour(videoFacts(1920, 1080), "bt709", "bt709", "bt709"), "bb")
         << split("bwdif=mode=send_frame:parity=bff:deint=all,"
-                 "scale=320:180,scale=in_color_matrix=bt709:out_color_matrix=bt601,setsar=1,pad=320:240:0:30:black")
+                 "scale=320:180,scale=in_color_matrix=bt709:out_color_matrix=bt601,setsar=1,pad=320:240:0:32:black")
         << 0;
     QTest::newRow("fields unknown: left as they are") << withFields(videoFacts(640, 480), "") << QStringList() << 0;
     QTest::newRow("5.1 sound mixed to stereo") << withChannels(videoFacts(640, 480), 6) << QStringList() << 2;
@@ -235,7 +238,7 @@ void TestSourceFilters::toneMapping()
 
     const SourceFilters filters = sourceFilters(facts, 320, 240);
     QCOMPARE(toQt(filters.video),
-             QStringList{"scale=320:180"} + mapping + split("setsar=1,pad=320:240:0:30:black"));
+             QStringList{"scale=320:180"} + mapping + split("setsar=1,pad=320:240:0:32:black"));
 }
 
 void TestSourceFilters::lookNeeded_data()
