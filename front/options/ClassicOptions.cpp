@@ -23,7 +23,7 @@ bool takesValue(const std::string &option)
         "-i", "-vcodec", "-acodec", "-b", "-ab", "-r", "-s", "-ar", "-ac", "-f", "-t", "-ss", "-vf",
         "-af", "-vtag", "-aspect", "-metadata", "-fps_mode", "-vsync", "-g", "-me_quality", "-mbd",
         "-trellis", "-flags", "-cmp", "-subcmp", "-maxrate", "-bufsize", "-avoid_negative_ts",
-        "-threads", "-threads:v",
+        "-threads", "-threads:v", "-filter_threads",
         // The translated command's own names.
         "-c:v", "-codec:v", "-c:a", "-codec:a", "-b:v", "-b:a"};
     return options.count(option) > 0;
@@ -234,6 +234,20 @@ std::string withScalerThreads(const std::string &step)
     return step + ":threads=" + ScalerThreads;
 }
 
+// The threads FFmpeg gives the filters that cut a picture into slices, of
+// which the tone mapping is the one that counts here. By default one a core:
+// at 320x180 waiting on fifteen of them for every picture, while the decoder
+// keeps the cores busy, made a 1080p HDR conversion a tenth slower than four
+// do. The tone mapping's picture is the same whatever the count.
+constexpr const char *ToneMapThreads = "4";
+
+// Whether the chain brings an HDR picture to SDR.
+bool isToneMapped(const std::vector<std::string> &steps)
+{
+    return std::any_of(steps.begin(), steps.end(),
+                       [](const std::string &step) { return step.rfind("tonemap=", 0) == 0; });
+}
+
 // What the source needs to fill the command's picture size right.
 std::vector<std::string> sourceSteps(const Command &command, const TranslationSettings &settings)
 {
@@ -327,6 +341,8 @@ const std::vector<Rewrite> &rewrites()
              for (const std::string &step : steps)
                  chain += (chain.empty() ? "" : ",") + step;
              Arguments given{"-vf", chain};
+             if (isToneMapped(steps) && !command.has("-filter_threads"))
+                 given.insert(given.begin(), {"-filter_threads", ToneMapThreads});
              if (!sampleRate.empty())
                  given.insert(given.end(), {"-avoid_negative_ts", "disabled"});
              return given;

@@ -43,6 +43,23 @@ void TestSourceTranslation::filters_data()
         << withColour(videoFacts(1920, 1080), "bt709", "bt709", "bt709") << preset
         << start + " -vf scale=320:180:threads=4,scale=in_color_matrix=bt709:out_color_matrix=bt601,setsar=1,"
                    "pad=320:240:0:32:black,setpts=PTS+1105/48000/TB -avoid_negative_ts disabled out.avi";
+    // The tone mapping's slices get a fixed four threads; a count of the
+    // user's stays theirs.
+    QTest::newRow("HDR: four threads for the tone mapping's filters")
+        << withColour(videoFacts(1920, 1080), "smpte2084", "bt2020", "bt2020nc") << preset
+        << start + " -filter_threads 4 -vf scale=320:180:threads=4,zscale=transferin=smpte2084:primariesin=2020:"
+                   "matrixin=2020_ncl:rangein=limited:transfer=linear:primaries=709:npl=203,format=gbrpf32le,"
+                   "tonemap=tonemap=mobius:param=0.8:desat=0:peak=4.926,zscale=transferin=linear:primariesin=709:"
+                   "transfer=709:primaries=709:matrix=170m:range=limited,format=yuv420p,setsar=1,"
+                   "pad=320:240:0:32:black,setpts=PTS+1105/48000/TB -avoid_negative_ts disabled out.avi";
+    QTest::newRow("HDR with the user's own filter threads")
+        << withColour(videoFacts(1920, 1080), "smpte2084", "bt2020", "bt2020nc")
+        << "-i in.mp4 -filter_threads 2 -s 320x240 out.avi"
+        << "-i in.mp4 -filter_threads 2 -s 320x240 -fps_mode cfr -vf scale=320:180:threads=4,zscale=transferin="
+           "smpte2084:primariesin=2020:matrixin=2020_ncl:rangein=limited:transfer=linear:primaries=709:npl=203,"
+           "format=gbrpf32le,tonemap=tonemap=mobius:param=0.8:desat=0:peak=4.926,zscale=transferin=linear:"
+           "primariesin=709:transfer=709:primaries=709:matrix=170m:range=limited,format=yuv420p,setsar=1,"
+           "pad=320:240:0:32:black out.avi";
     QTest::newRow("5.1: -ac 2 after the picture")
         << withChannels(videoFacts(640, 480), 6) << preset
         << start + " -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled -ac 2 out.avi";

@@ -26,11 +26,8 @@ QStringList toneMapped(const QString &transfer, const QString &primaries, const 
 {
     return {
         "zscale=transferin=" + transfer + ":primariesin=" + primaries + ":matrixin=" + matrix
-            + ":rangein=" + range + ":transfer=linear:primaries=" + primaries
-            + ":npl=" + QString::number(white),
-        "format=gbrpf32le",
-        "zscale=transferin=linear:primariesin=" + primaries + ":transfer=linear:primaries=709",
-        "tonemap=tonemap=mobius:param=0.8:desat=0:peak=" + peak,
+            + ":rangein=" + range + ":transfer=linear:primaries=709:npl=" + QString::number(white),
+        "format=gbrpf32le", "tonemap=tonemap=mobius:param=0.8:desat=0:peak=" + peak,
         "zscale=transferin=linear:primariesin=709:transfer=709:primaries=709:matrix=170m:range=limited",
         "format=yuv420p"};
 }
