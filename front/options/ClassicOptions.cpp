@@ -136,12 +136,13 @@ bool isWholeNumber(const std::string &text)
 // What each encoder that can stand in for "xvid" is told on top of the rate.
 // A key frame at most every ten seconds (scene cuts get one anyway) instead
 // of FFmpeg's twelve frames leaves the bits to the picture; trellis
-// quantisation, AC prediction and the widest motion search add a little more
-// for 6 % of a conversion's time. Four vectors a macroblock and libxvid's
-// rate-distortion mode decisions were measured too: each gained less than
-// putting the picture on the block grid (see SourceFilters) and cost more
-// than a tenth of the time where the encoder sets the pace, a 640x480 source;
-// the full one three times the time. FFmpeg's mpeg4 needs its better mode
+// quantisation, AC prediction and four motion vectors a macroblock where
+// they pay add a little more for 9 % of a conversion's time where the encoder
+// sets the pace, a 640x480 source. libxvid's rate-distortion mode decisions
+// and its widest motion search were measured too: each gained less than
+// putting the picture on the block grid (see SourceFilters), and with four
+// vectors the cheaper decision cost 17 % of that time, over a tenth; the
+// full one three times the time. FFmpeg's mpeg4 needs its better mode
 // decision to come near libxvid, and a rate cap, as it overshoots by a fifth
 // otherwise. None of it leaves what handheld players decode, Simple Profile:
 // no B-frames (in an AVI they also put the first picture a frame late), no
@@ -161,8 +162,7 @@ Arguments xvidQualityOptions(const std::string &encoder, const std::string &vide
         Arguments options;
     };
     static const std::vector<EncoderOptions> table = {
-        {"libxvid",
-         {"-g", "300", "-trellis", "1", "-flags", "+aic", "-me_quality", "6", "-threads:v", "4"}},
+        {"libxvid", {"-g", "300", "-trellis", "1", "-flags", "+mv4+aic", "-threads:v", "4"}},
         {"mpeg4",
          {"-g", "300", "-mbd", "rd", "-trellis", "1", "-flags", "+mv4+aic", "-cmp", "2", "-subcmp",
           "2", "-threads:v", "2"}},

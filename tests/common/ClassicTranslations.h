@@ -51,7 +51,7 @@ inline const std::vector<ClassicTranslation> &classicTranslations()
     // delayed by the MP3 encoder's 1105 samples.
     const std::string head = "-i /in/a.mpg -vcodec libxvid -vtag XVID -acodec libmp3lame";
     const std::string tail =
-        "-g 300 -trellis 1 -flags +aic -me_quality 6 -threads:v 4 -fps_mode cfr "
+        "-g 300 -trellis 1 -flags +mv4+aic -threads:v 4 -fps_mode cfr "
         "-vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled /w/output.avi";
 
     static const std::vector<ClassicTranslation> rows = {
@@ -82,30 +82,30 @@ inline const std::vector<ClassicTranslation> &classicTranslations()
         {"xvid and mp3 at 44100", words("-i a -vcodec xvid -acodec mp3 -ar 44100 o"), "libxvid",
          true,
          words(
-             "-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 44100 -g 300 -trellis 1 -flags +aic -me_quality 6 -threads:v 4 "
+             "-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 44100 -g 300 -trellis 1 -flags +mv4+aic -threads:v 4 "
              "-fps_mode cfr -vf setpts=PTS+1105/44100/TB -avoid_negative_ts disabled o")},
         {"mp3 without -ar", words("-i a -vcodec xvid -acodec mp3 o"), "libxvid", true,
          words(
-             "-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -g 300 -trellis 1 -flags +aic -me_quality 6 -threads:v 4 -fps_mode cfr o")},
+             "-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -g 300 -trellis 1 -flags +mv4+aic -threads:v 4 -fps_mode cfr o")},
         {"mp3 at 48k", words("-i a -vcodec xvid -acodec mp3 -ar 48k o"), "libxvid", true,
          words(
-             "-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48k -g 300 -trellis 1 -flags +aic -me_quality 6 -threads:v 4 -fps_mode cfr o")},
+             "-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48k -g 300 -trellis 1 -flags +mv4+aic -threads:v 4 -fps_mode cfr o")},
         {"other audio codec", words("-i a -vcodec xvid -acodec aac -ar 48000 o"), "libxvid", true,
          words(
-             "-i a -vcodec libxvid -vtag XVID -acodec aac -ar 48000 -g 300 -trellis 1 -flags +aic -me_quality 6 -threads:v 4 -fps_mode cfr o")},
+             "-i a -vcodec libxvid -vtag XVID -acodec aac -ar 48000 -g 300 -trellis 1 -flags +mv4+aic -threads:v 4 -fps_mode cfr o")},
         {"mp3 without xvid", words("-i a -acodec mp3 -ar 48000 o"), "libxvid", true,
          words("-i a -acodec libmp3lame -ar 48000 -fps_mode cfr o")},
         {"own video filter", words("-i a -vcodec xvid -acodec mp3 -ar 48000 -vf hflip o"),
          "libxvid", true,
          words(
-             "-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48000 -vf hflip -g 300 -trellis 1 -flags +aic -me_quality 6 -threads:v 4 "
+             "-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48000 -vf hflip -g 300 -trellis 1 -flags +mv4+aic -threads:v 4 "
              "-fps_mode cfr o")},
         {"own time stamp shift",
          words("-i a -vcodec xvid -acodec mp3 -ar 48000 -avoid_negative_ts auto o"), "libxvid",
          true,
          words(
              "-i a -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 48000 -avoid_negative_ts auto "
-             "-g 300 -trellis 1 -flags +aic -me_quality 6 -threads:v 4 -fps_mode cfr o")},
+             "-g 300 -trellis 1 -flags +mv4+aic -threads:v 4 -fps_mode cfr o")},
         {"mpeg4 at a decimal rate", words("-i a -vcodec xvid -b 64.5kb o"), "mpeg4", true,
          words(
              "-i a -vcodec mpeg4 -vtag XVID -b:v 64.5k -g 300 -mbd rd -trellis 1 -flags +mv4+aic -cmp 2 "
@@ -116,7 +116,7 @@ inline const std::vector<ClassicTranslation> &classicTranslations()
              "-fps_mode cfr o")},
         {"own key frame interval", words("-i a -vcodec xvid -g 30 o"), "libxvid", true,
          words(
-             "-i a -vcodec libxvid -vtag XVID -g 30 -trellis 1 -flags +aic -me_quality 6 -threads:v 4 -fps_mode cfr o")},
+             "-i a -vcodec libxvid -vtag XVID -g 30 -trellis 1 -flags +mv4+aic -threads:v 4 -fps_mode cfr o")},
         {"another encoder for xvid", words("-i a -vcodec xvid o"), "xvid_vaapi", true,
          words("-i a -vcodec xvid_vaapi -vtag XVID -g 300 -threads:v 2 -fps_mode cfr o")},
 
@@ -166,7 +166,7 @@ inline const std::vector<ClassicTranslation> &classicTranslations()
          words("-i -b -b:v 150k -fps_mode cfr o")},
         {"input named -vcodec", words("-i -vcodec -vcodec xvid o"), "libxvid", true,
          words(
-             "-i -vcodec -vcodec libxvid -vtag XVID -g 300 -trellis 1 -flags +aic -me_quality 6 -threads:v 4 -fps_mode cfr o")},
+             "-i -vcodec -vcodec libxvid -vtag XVID -g 300 -trellis 1 -flags +mv4+aic -threads:v 4 -fps_mode cfr o")},
         {"input named xvid", words("-i xvid -acodec mp3 o"), "libxvid", true,
          words("-i xvid -acodec libmp3lame -fps_mode cfr o")},
         {"input named -y, no terminal", words("-i -y o"), "libxvid", false,

@@ -81,7 +81,7 @@ expected_arguments() {
     printf '%s\n' -nostats -loglevel level+info -progress '\\.\pipe\vexor-progress-#' \
         -y -i "${3//\\//}" -vcodec libxvid -vtag XVID -acodec libmp3lame -b:v "$1" -r 30 -s 320x240 \
         -b:a "$2" -ar 48000 -g 300 -trellis 1 \
-        -flags +aic -me_quality 6 -threads:v 4 -fps_mode cfr -vf setpts=PTS+1105/48000/TB \
+        -flags +mv4+aic -threads:v 4 -fps_mode cfr -vf setpts=PTS+1105/48000/TB \
         -avoid_negative_ts disabled "$(windows_path "$work/app")\\output.part-#.avi"
 }
 # The last run's arguments, the front's process number and run in the

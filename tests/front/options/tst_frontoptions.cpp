@@ -75,7 +75,7 @@ void TestFrontOptions::outputFile_data()
     QTest::newRow("conversion") << words("-i a -r 30 /w/output.avi") << "/w/output.avi";
     QTest::newRow("translated") << words("-n -i a -fps_mode cfr o.avi") << "o.avi";
     QTest::newRow("translated, picture delayed")
-        << words("-n -i a -vcodec libxvid -vtag XVID -g 300 -trellis 1 -flags +aic -me_quality 6 -threads:v 4 -fps_mode cfr "
+        << words("-n -i a -vcodec libxvid -vtag XVID -g 300 -trellis 1 -flags +mv4+aic -threads:v 4 -fps_mode cfr "
                  "-vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled o.avi")
         << "o.avi";
     QTest::newRow("spaces") << QStringList{"-i", "a", "/w d/output.avi"} << "/w d/output.avi";

@@ -28,8 +28,7 @@ void TestSourceTranslation::filters_data()
 
     const QString preset = "-i in.mp4 -vcodec xvid -acodec mp3 -b 150kb -r 30 -s 320x240 -ab 128 -ar 48000 out.avi";
     const QString start = "-i in.mp4 -vcodec libxvid -vtag XVID -acodec libmp3lame -b:v 150k -r 30 -s 320x240 "
-                          "-b:a 128k -ar 48000 -g 300 -trellis 1 -flags +aic -me_quality 6 "
-                          "-threads:v 4 -fps_mode cfr";
+                          "-b:a 128k -ar 48000 -g 300 -trellis 1 -flags +mv4+aic -threads:v 4 -fps_mode cfr";
     QTest::newRow("4:3: the same command as without facts")
         << videoFacts(640, 480) << preset
         << start + " -vf setpts=PTS+1105/48000/TB -avoid_negative_ts disabled out.avi";
@@ -68,8 +67,8 @@ void TestSourceTranslation::filters_data()
         << "-i in.mp4 -s 320x240 -vf hflip -ac 1 -fps_mode cfr out.avi";
     QTest::newRow("no size asked: no fit, but no sound lost")
         << withChannels(videoFacts(1280, 720), 6) << "-i in.mp4 -vcodec xvid -acodec mp3 -ar 44100 out.avi"
-        << "-i in.mp4 -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 44100 -g 300 -trellis 1 -flags +aic "
-           "-me_quality 6 -threads:v 4 -fps_mode cfr"
+        << "-i in.mp4 -vcodec libxvid -vtag XVID -acodec libmp3lame -ar 44100 -g 300 -trellis 1 -flags +mv4+aic "
+           "-threads:v 4 -fps_mode cfr"
            " -vf setpts=PTS+1105/44100/TB -avoid_negative_ts disabled -ac 2 out.avi";
     QTest::newRow("a size that is not WxH: no fit")
         << videoFacts(1280, 720) << "-i in.mp4 -s qvga out.avi" << "-i in.mp4 -s qvga -fps_mode cfr out.avi";
