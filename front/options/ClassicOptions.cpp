@@ -62,6 +62,22 @@ public:
                            [&](const Item &item) { return item.option == option; });
     }
 
+    // Whether option is given for the output, after the last input, in any
+    // of its forms: -threads also for -threads:v, as either sets the
+    // encoder's own.
+    bool givesForOutput(const std::string &option) const
+    {
+        const auto nameOf = [](const std::string &word) { return word.substr(0, word.find(':')); };
+        bool given = false;
+        for (const Item &item : items) {
+            if (item.option == "-i")
+                given = false;
+            else if (nameOf(item.option) == nameOf(option))
+                given = true;
+        }
+        return given;
+    }
+
     // The value of the last option given, or empty when it is not given.
     std::string valueOf(const std::string &option) const
     {
@@ -300,7 +316,7 @@ const std::vector<Rewrite> &rewrites()
              return Arguments{"-n"};
          }},
         // The Xvid encoder's quality options, a pair at a time; one the
-        // command gives itself stays its own.
+        // command gives its output itself, in any form, stays its own.
         {Place::BeforeOutput, nullptr,
          [](const Command &command, const Item &,
             const TranslationSettings &settings) -> std::optional<Arguments> {
@@ -310,7 +326,7 @@ const std::vector<Rewrite> &rewrites()
                  xvidQualityOptions(settings.xvidEncoder, kilobitsPerSecond(command.valueOf("-b")));
              Arguments kept;
              for (std::size_t option = 0; option + 1 < quality.size(); option += 2) {
-                 if (!command.has(quality[option]))
+                 if (!command.givesForOutput(quality[option]))
                      kept.insert(kept.end(), {quality[option], quality[option + 1]});
              }
              return kept;

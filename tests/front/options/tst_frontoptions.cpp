@@ -50,6 +50,19 @@ void TestFrontOptions::translation_data()
         << words("-i a -vcodec xvid -b 150. o") << "mpeg4" << true
         << words("-i a -vcodec mpeg4 -vtag XVID -b:v 150k -g 300 -mbd rd -trellis 1 "
                  "-flags +mv4+aic -cmp 2 -subcmp 2 -threads:v 2 -maxrate 150k -bufsize 300k -fps_mode cfr o");
+    // The user's own thread count for the encoder, in either form, stays
+    // theirs; a count for the decoder, before the input, is not for it.
+    QTest::newRow("libxvid with the user's -threads")
+        << words("-i a -vcodec xvid -threads 1 o") << "libxvid" << true
+        << words("-i a -vcodec libxvid -vtag XVID -threads 1 -g 300 -trellis 1 -flags +mv4+aic -fps_mode cfr o");
+    QTest::newRow("mpeg4 with the user's -threads:v")
+        << words("-i a -vcodec xvid -threads:v 8 o") << "mpeg4" << true
+        << words("-i a -vcodec mpeg4 -vtag XVID -threads:v 8 -g 300 -mbd rd -trellis 1 "
+                 "-flags +mv4+aic -cmp 2 -subcmp 2 -fps_mode cfr o");
+    QTest::newRow("libxvid with the decoder's -threads")
+        << words("-threads 2 -i a -vcodec xvid o") << "libxvid" << true
+        << words("-threads 2 -i a -vcodec libxvid -vtag XVID -g 300 -trellis 1 -flags +mv4+aic -threads:v 4 "
+                 "-fps_mode cfr o");
     // clang-format on
 }
 
