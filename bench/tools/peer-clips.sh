@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The five kinds of clip bench/peer and bench/xvid-options measure, none of the
+# The six kinds of clip bench/peer and bench/xvid-options measure, none of the
 # tests': 1080p 16:9, a portrait phone clip stored turned with a rotation
 # flag, 640x480 4:3, PAL 720x576 interlaced anamorphic 16:9 with 5.1 sound,
-# and HDR10 HEVC 10-bit. Sourced with $ffmpeg, $seconds, say and the
+# and one HEVC 10-bit scene as HDR10 (PQ) and as HLG. Sourced with $ffmpeg, $seconds, say and the
 # quiet and stereo arrays set, in the folder the clips go to; sets clips.
 say "Making clips of $seconds s..."
 "$ffmpeg" "${quiet[@]}" -f lavfi \
@@ -23,4 +23,8 @@ say "Making clips of $seconds s..."
     -i "mandelbrot=s=1920x1080:r=30:start_scale=0.6,noise=alls=3:allf=t,format=yuv420p10le" "${stereo[@]}" \
     -t "$seconds" -c:v libx265 -preset ultrafast -crf 20 \
     -x265-params "log-level=error:colorprim=bt2020:transfer=smpte2084:colormatrix=bt2020nc" -c:a aac hdr.mp4
-read -r -a clips <<<"${VEXOR_PEER_CLIPS:-wide.mp4 portrait.mp4 four-three.mp4 pal.mkv hdr.mp4}"
+"$ffmpeg" "${quiet[@]}" -f lavfi \
+    -i "mandelbrot=s=1920x1080:r=30:start_scale=0.6,noise=alls=3:allf=t,format=yuv420p10le" "${stereo[@]}" \
+    -t "$seconds" -c:v libx265 -preset ultrafast -crf 20 \
+    -x265-params "log-level=error:colorprim=bt2020:transfer=arib-std-b67:colormatrix=bt2020nc" -c:a aac hlg.mp4
+read -r -a clips <<<"${VEXOR_PEER_CLIPS:-wide.mp4 portrait.mp4 four-three.mp4 pal.mkv hdr.mp4 hlg.mp4}"
