@@ -22,6 +22,11 @@ struct StartOptions
     int errorTo = -1;
     // A descriptor the child keeps open though it is marked close-on-exec.
     int inherit = -1;
+    // Linux, with endWithParent: the child keeps no descriptor above the
+    // standard three but inherit and those in keep, whatever this process
+    // left open for its other children.
+    bool keepOnly = false;
+    std::vector<int> keep;
     // The child's signal mask, when given.
     const sigset_t *signalMask = nullptr;
     // Signals set back to their default action in the child.

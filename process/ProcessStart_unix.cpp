@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #ifdef __linux__
+#include <linux/close_range.h>
 #include <sys/prctl.h>
 #endif
 
@@ -46,6 +47,11 @@ pid_t forkEndingWithParent(const std::vector<char *> &argv, const StartOptions &
         dup2(options.outputTo, STDOUT_FILENO);
     if (options.errorTo >= 0)
         dup2(options.errorTo, STDERR_FILENO);
+    if (options.keepOnly) {
+        close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        for (const int kept : options.keep)
+            fcntl(kept, F_SETFD, 0);
+    }
     if (options.inherit >= 0)
         fcntl(options.inherit, F_SETFD, 0);
     // Back to the default before the mask lets anything through, so a

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "encoder/RunResult.h"
+#include "encoder/SoundPipe.h"
 
 // Where a run of FFmpeg in the console sends what it reads, and what it
 // asks of the one who shows the run.
@@ -30,7 +31,15 @@ struct EncoderSinks
 // front to the sinks. FFmpeg never outlives the front: it is ended when the
 // front dies, however that happens. On POSIX it inherits lockDescriptor
 // (when not -1), so the folder stays locked until FFmpeg itself is gone.
+//
+// With soundArguments and an open soundPipe, a second program starts first
+// with those, its standard output the pipe, whose reading end the first
+// keeps (see SoundApart); its messages are kept for when it fails. It hears
+// of no stop: it ends when the first stops reading, or the front ends it
+// once the first is gone.
 RunResult runInConsole(const std::string &program, const std::vector<std::string> &arguments,
-                       const EncoderSinks &sinks, int lockDescriptor);
+                       const EncoderSinks &sinks, int lockDescriptor,
+                       const std::vector<std::string> &soundArguments = {},
+                       SoundPipe *soundPipe = nullptr);
 
 #endif

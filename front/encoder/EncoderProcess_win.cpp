@@ -122,8 +122,11 @@ DWORD relayToEnd(HANDLE process, HANDLE messages, Relay &relay, RunResult &resul
 
 }  // namespace
 
+// The sound is not encoded apart here yet (see SoundEncodedApart): the
+// arguments for it are never given.
 RunResult runInConsole(const std::string &program, const std::vector<std::string> &arguments,
-                       const EncoderSinks &sinks, int)
+                       const EncoderSinks &sinks, int, const std::vector<std::string> &,
+                       SoundPipe *)
 {
     Relay relay;
     relay.sinks = &sinks;

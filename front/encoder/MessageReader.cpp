@@ -52,5 +52,13 @@ MessageLine MessageReader::read(const std::string &line)
 
 bool shownAsItComes(const MessageLine &line)
 {
+    // A hint about FFmpeg's own speed, not about the video: with its sound
+    // encoded apart (see SoundApart) the MP3 comes faster than it is
+    // needed, and its input waits, as it should.
+    static const char *const hints[] = {"Thread message queue blocking"};
+    for (const char *hint : hints) {
+        if (line.level == MessageLine::Warning && line.text.find(hint) != std::string::npos)
+            return false;
+    }
     return line.level != MessageLine::Info;
 }

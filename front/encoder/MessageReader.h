@@ -29,7 +29,8 @@ private:
 
 // Whether a line is shown as it comes, rather than kept for the end:
 // warnings, errors, and lines of no known level (a -loglevel of the
-// user's own took the tags away).
+// user's own took the tags away); not a warning that is only a hint about
+// FFmpeg's own speed.
 bool shownAsItComes(const MessageLine &line);
 
 #endif

@@ -36,8 +36,14 @@ struct RunResult
     std::string problem;
     // What FFmpeg said about the run, where its messages pass the front.
     EncoderReport report;
+    // The run's sound had an FFmpeg of its own (see SoundApart), and it
+    // failed by itself, not ended by the front or by the picture's FFmpeg
+    // no longer reading: the file's sound may stop short. soundProblem says
+    // how, with its last words.
+    bool soundFailed = false;
+    std::string soundProblem;
 
-    bool succeeded() const { return ending == Exited && status == 0; }
+    bool succeeded() const { return ending == Exited && status == 0 && !soundFailed; }
 };
 
 #endif

@@ -21,6 +21,7 @@
 #include "run/EncoderCommand.h"
 #include "run/RateNote.h"
 #include "run/RunOutcome.h"
+#include "run/SoundApart.h"
 #include "source/SourceProbe.h"
 #include "files/LinkWalk.h"
 #include "system/StopSignals.h"
@@ -287,16 +288,34 @@ std::optional<Ending> Conversion::makePartial()
 
 RunResult Conversion::runEncoder(const std::vector<std::string> &arguments)
 {
-    // The user sees the command as the program gave it.
-    sayLine("Running: " + visibleText(shownCommand(m_encoder, arguments)));
+    const SourceFacts *facts = m_source ? &*m_source : nullptr;
+    std::optional<SoundPipe> soundPipe;
+    if (SoundEncodedApart)
+        soundPipe.emplace();
+    const std::string soundInput =
+        soundPipe && soundPipe->isOpen() ? soundPipe->readingName() : std::string();
+    const std::optional<SoundApartRun> shownApart = soundApart(arguments, facts, soundInput);
+    // The user sees the command as the program gave it; in two when it runs
+    // in two.
+    sayLine("Running: "
+            + visibleText(shownApart ? shownSoundApart(shownCommand(m_encoder, shownApart->sound),
+                                                       shownCommand(m_encoder, shownApart->picture),
+                                                       soundPipe->reading())
+                                     : shownCommand(m_encoder, arguments)));
     m_view->runStarting();
     const OutputFile &output = *m_output;
     const std::string source = firstInputOf(m_arguments);
     const std::string &readPath = m_sourceFile->readPath();
     const std::vector<std::string> run = withInputRead(
         argumentsForFfmpeg(arguments, output.path(), output.partialPath()), source, readPath);
-    const RunResult result = runInConsole(
-        m_encoder, run, sinksFor(*m_view, output, readPath, source), m_lock->descriptor());
+    const std::optional<SoundApartRun> apart =
+        shownApart ? soundApart(run, facts, soundInput) : std::nullopt;
+    RunResult result = runInConsole(
+        m_encoder, apart ? apart->picture : run, sinksFor(*m_view, output, readPath, source),
+        m_lock->descriptor(), apart ? apart->sound : std::vector<std::string>{},
+        soundPipe ? &*soundPipe : nullptr);
+    if (result.soundFailed)
+        result.soundProblem = visibleText(withSourceNamed(result.soundProblem, readPath, source));
     m_view->runEnded(result.succeeded() && !result.interrupted && !result.report.stoppedByKey
                      && !result.report.writeFailed);
     return result;

@@ -157,6 +157,13 @@ Ending unkeptEnding(const RunFacts &facts, int userStatus)
         exitStatus = userStatus;
         break;
     case RunStop::Failed:
+        // The picture's FFmpeg fails too when the sound's never came; the
+        // sound's own words say why.
+        if (!facts.soundProblem.empty()) {
+            line = "Failed: the sound could not be encoded: " + facts.soundProblem;
+            exitStatus = facts.status != 0 ? facts.status : 1;
+            break;
+        }
         if (facts.status == 0 && facts.writeFailed) {
             line = unfinishedLine(facts);
             break;

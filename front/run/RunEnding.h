@@ -25,6 +25,9 @@ struct RunFacts
     // the front (StoppedFromOutside, StoppedBeforeStart, or a Ctrl+C).
     int status = 0;
     std::string problem;  // NotStarted: why
+    // Failed: the sound's own FFmpeg failed (see SoundApart), how and with
+    // what last words.
+    std::string soundProblem;
     bool diskFull = false;
     // FFmpeg said it could not write or close the new video, whatever its
     // exit status.

@@ -27,7 +27,9 @@ RunStop stopOf(const RunResult &result)
     // finished conversion.
     // FFmpeg 5.1 exits with 0 after a trailer it could not write; that too
     // is no finished conversion.
+    // A sound that stopped short is none either.
     return result.status == 0 && !result.interrupted && !result.report.writeFailed
+                   && !result.soundFailed
                ? RunStop::Finished
                : RunStop::Failed;
 }
@@ -45,6 +47,8 @@ RunFacts factsOfRun(const RunResult &result)
     else
         facts.status = result.status;
     facts.problem = result.problem;
+    if (result.soundFailed)
+        facts.soundProblem = result.soundProblem;
     facts.diskFull = result.report.diskFull;
     facts.writeFailed = result.report.writeFailed;
     facts.endedByFront =

@@ -42,6 +42,18 @@ int numberOf(const Entries &entries, const std::string &key)
 }
 
 // The first stream of a kind, as the prefix of its keys; empty if none.
+// How many streams of the type ("video") the source holds.
+int streamsOf(const Entries &entries, const std::string &type)
+{
+    int count = 0;
+    for (int index = 0;; ++index) {
+        const auto found = entries.find("streams.stream." + std::to_string(index) + ".codec_type");
+        if (found == entries.end())
+            return count;
+        count += found->second == type ? 1 : 0;
+    }
+}
+
 std::string firstStream(const Entries &entries, const std::string &type)
 {
     for (int index = 0;; ++index) {
@@ -123,6 +135,7 @@ SourceFacts readSourceFacts(const std::string &probeOutput)
     if (const std::string duration = textOf(entries, "format.duration"); !duration.empty())
         facts.durationSeconds = std::strtod(duration.c_str(), nullptr);
 
+    facts.videoStreams = streamsOf(entries, "video");
     if (const std::string video = firstStream(entries, "video"); !video.empty()) {
         facts.hasVideo = true;
         facts.videoCodec = textOf(entries, video + "codec_name");

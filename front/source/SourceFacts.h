@@ -14,6 +14,9 @@ struct SourceFacts
     // The container's length; empty for a live source or a damaged file.
     std::optional<double> durationSeconds;
 
+    // How many video streams the source holds (a cover picture is one too).
+    int videoStreams = 0;
+
     // The first video stream.
     bool hasVideo = false;
     std::string videoCodec;

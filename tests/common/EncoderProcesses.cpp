@@ -54,3 +54,21 @@ QList<int> encodersWritingInto(const QString &folder)
     }
     return found;
 }
+
+QList<int> childrenOf(int pid)
+{
+    QList<int> found;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool isNumber = false;
+        entry.toInt(&isNumber);
+        QFile status("/proc/" + entry + "/stat");
+        if (!isNumber || !status.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces and brackets.
+        const QByteArray line = status.readAll();
+        const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (after.size() > 1 && after[1].toInt() == pid)
+            found << entry.toInt();
+    }
+    return found;
+}

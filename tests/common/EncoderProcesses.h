@@ -10,6 +10,9 @@
 // folder open, named or not. Linux only.
 QList<int> encodersWritingInto(const QString &folder);
 
+// The processes whose parent is pid. Linux only.
+QList<int> childrenOf(int pid);
+
 // How much the FFmpeg process pid has written into its file in folder, named
 // or not; -1 when it holds none open there.
 qint64 bytesWrittenInto(int pid, const QString &folder);

@@ -78,6 +78,8 @@ private slots:
     void keepsExistingOutputWithoutTerminal();
     void failedRunLeavesNoOutput_data();
     void failedRunLeavesNoOutput();
+    void soundThatStopsShortFails_data();
+    void soundThatStopsShortFails();
 
 private:
     QProcessEnvironment environment(const QString &path, const QString &namedEncoder = {}) const;
@@ -298,7 +300,15 @@ void TestEncoderFront::convertsEveryPreset()
         asked.remove("VEXOR_FULL_REPORT");
     const FrontRun run = runFront(conversion(preset, m_clip, output), asked);
     QVERIFY2(run.exitCode == 0, run.err.constData());
-    QVERIFY2(run.err.contains(" -vcodec libxvid -vtag XVID -acodec libmp3lame "),
+    // The sound is encoded to MP3 by an FFmpeg of its own, the picture's
+    // FFmpeg copies it.
+    QVERIFY2(run.err.contains(QStringLiteral(" -vn -sn -dn -acodec libmp3lame -b:a %1k -ar 48000 ")
+                                  .arg(audioKbps)
+                                  .toUtf8()),
+             run.err.constData());
+    QVERIFY2(run.err.contains(QStringLiteral(" -c:a copy -vcodec libxvid -vtag XVID -b:v %1k ")
+                                  .arg(videoKbps)
+                                  .toUtf8()),
              run.err.constData());
 
     QProcess probe;
@@ -407,28 +417,91 @@ void TestEncoderFront::keepsExistingOutputWithoutTerminal()
 void TestEncoderFront::failedRunLeavesNoOutput_data()
 {
     // clang-format off
-    QTest::addColumn<QString>("replaceOption");
+    QTest::addColumn<QString>("replaced");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("wasWritten");
 
-    // FFmpeg opens output.avi before the audio encoder turns the rate down.
+    // FFmpeg opens output.avi before the picture's encoder refuses the size.
     // (An input that is no video: tst_frontfaults.)
-    QTest::newRow("encoder refuses") << "12345";
+    QTest::newRow("picture's encoder refuses")
+        << "320x240" << "320x241" << "Failed: FFmpeg exited with status 1." << true;
+    // The sound's FFmpeg fails first; the picture's, finding no sound, then
+    // fails too, and the sound's own words say why.
+    QTest::newRow("sound's encoder refuses")
+        << "48000" << "12345"
+        << "Failed: the sound could not be encoded: FFmpeg exited with status 1 (Error initializing "
+           "output stream 0:0 -- Error while opening encoder for output stream #0:0 - maybe "
+           "incorrect parameters such as bit_rate, rate, width or height)."
+        << false;
     // clang-format on
 }
 
 void TestEncoderFront::failedRunLeavesNoOutput()
 {
-    QFETCH(QString, replaceOption);
+    QFETCH(QString, replaced);
+    QFETCH(QString, replacement);
+    QFETCH(QString, failure);
+    QFETCH(bool, wasWritten);
 
     const QString folder = freshFolder("failed");
     const QString output = QDir(folder).filePath("output.avi");
     QStringList arguments = conversion(3, m_clip, output);
-    arguments[arguments.indexOf("48000")] = replaceOption;
+    arguments[arguments.indexOf(replaced)] = replacement;
 
     const FrontRun run = runFront(arguments, environment("{front}:{real}"));
     QVERIFY(run.exitCode != 0);
-    QVERIFY(lastLine(run.err).startsWith("Failed: FFmpeg exited with status"));
-    QVERIFY(lastLine(run.err).contains("The unfinished " + output + " was removed."));
+    QCOMPARE(lastLine(run.err),
+             failure + (wasWritten ? " The unfinished " + output + " was removed." : QString()));
     QVERIFY(!QFile::exists(output));
+    QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList());
+}
+
+// The sound's own FFmpeg ends after a second of the three: the picture's
+// FFmpeg finishes with status 0 and a file whose sound stops short, which
+// is no finished conversion. A stand-in FFmpeg runs the real one, and as
+// the sound's, lets it write a second and then ends as the row says.
+void TestEncoderFront::soundThatStopsShortFails_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("ended by a signal") << "kill -SEGV $$"
+        << "Failed: the sound could not be encoded: FFmpeg was ended by signal 11.";
+    QTest::newRow("exits with an error") << "echo 'Error while decoding stream #0:1' >&2; exit 3"
+        << "Failed: the sound could not be encoded: FFmpeg exited with status 3 (Error while "
+           "decoding stream #0:1).";
+    // clang-format on
+}
+
+void TestEncoderFront::soundThatStopsShortFails()
+{
+    QFETCH(QString, ending);
+    QFETCH(QString, failure);
+
+    const QString standIn = freshFolder("stand-in");
+    const QString ffmpeg = QDir(standIn).filePath("ffmpeg");
+    writeFile(ffmpeg, QStringLiteral("#!/bin/bash\n"
+                                     "if [ \"${@: -1}\" = pipe:1 ]; then\n"
+                                     "    '%1' \"${@:1:$#-1}\" -t 1 pipe:1\n"
+                                     "    %2\n"
+                                     "fi\n"
+                                     "exec '%1' \"$@\"\n")
+                          .arg(m_realFfmpeg, ending)
+                          .toUtf8());
+    QVERIFY(QFile::setPermissions(ffmpeg, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QFile::link(m_ffprobe, QDir(standIn).filePath("ffprobe")));
+
+    const QString folder = freshFolder("short-sound");
+    const QString output = QDir(folder).filePath("output.avi");
+    const FrontRun run = runFront(conversion(3, m_clip, output), environment("{front}", ffmpeg));
+    QVERIFY2(run.err.contains(" pipe:1)"), run.err.constData());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(lastLine(run.err), failure + " The unfinished " + output + " was removed.");
+    QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestEncoderFront)

@@ -306,9 +306,19 @@ void TestFrontSafety::endings()
             encoders.push_back(std::make_unique<Watched>(encoder));
         QCOMPARE(encoders.size(), std::size_t(1));
         QVERIFY(encoders.front()->watching());
+        // The front's FFmpegs: the picture's and the sound's, which holds no
+        // file of the folder; both end with the front, whatever the stop.
+        std::vector<std::unique_ptr<Watched>> children;
+        if (ending != "Ctrl+C window") {
+            for (const int child : childrenOf(console.pid()))
+                children.push_back(std::make_unique<Watched>(child));
+            QCOMPARE(children.size(), std::size_t(2));
+        }
         const auto noneLeft = qScopeGuard([&] {
             for (const auto &encoder : encoders)
                 encoder->kill();
+            for (const auto &child : children)
+                child->kill();
         });
         if (ending == "Ctrl+C" || ending == "Ctrl+C window")
             QVERIFY(console.type("\x03"));
@@ -341,6 +351,8 @@ void TestFrontSafety::endings()
             front = finished(console, StopBoundMs);
             QVERIFY2(front.status != -1, "the front was still running long after the stop");
         }
+        for (const auto &child : children)
+            QVERIFY(child->ends(5000));
     } else {
         front = finished(console);
     }

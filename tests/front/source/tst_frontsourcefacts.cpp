@@ -30,6 +30,7 @@ void TestSourceFacts::reading_data()
     QTest::addColumn<QString>("fieldOrder");
     QTest::addColumn<int>("channels");
     QTest::addColumn<double>("duration");
+    QTest::addColumn<int>("videoStreams");
 
     QTest::newRow("phone video turned by its display matrix")
         << "streams.stream.0.codec_name=\"hevc\"\n"
@@ -44,14 +45,14 @@ void TestSourceFacts::reading_data()
            "streams.stream.1.codec_type=\"audio\"\n"
            "streams.stream.1.channels=2\n"
            "format.duration=\"12.500000\"\n"
-        << 1920 << 1080 << 1 << 1 << 90 << "arib-std-b67" << "progressive" << 2 << 12.5;
+        << 1920 << 1080 << 1 << 1 << 90 << "arib-std-b67" << "progressive" << 2 << 12.5 << 1;
     QTest::newRow("turned the other way, matrix after other side data")
         << "streams.stream.0.codec_type=\"video\"\n"
            "streams.stream.0.width=1280\n"
            "streams.stream.0.height=720\n"
            "streams.stream.0.side_data_list.side_data.1.rotation=90\n"
            "format.duration=\"1.000000\"\n"
-        << 1280 << 720 << 0 << 0 << 270 << "" << "" << 0 << 1.0;
+        << 1280 << 720 << 0 << 0 << 270 << "" << "" << 0 << 1.0 << 1;
     QTest::newRow("anamorphic interlaced SD, sound first, unknowns left empty")
         << "streams.stream.0.codec_type=\"audio\"\n"
            "streams.stream.0.channels=6\n"
@@ -62,7 +63,19 @@ void TestSourceFacts::reading_data()
            "streams.stream.1.field_order=\"tt\"\n"
            "streams.stream.1.color_transfer=\"unknown\"\n"
            "format.duration=\"3.000000\"\n"
-        << 720 << 576 << 64 << 45 << 0 << "" << "tt" << 6 << 3.0;
+        << 720 << 576 << 64 << 45 << 0 << "" << "tt" << 6 << 3.0 << 1;
+    // A music video's cover picture is a video stream too, after the picture.
+    QTest::newRow("a cover picture after the video")
+        << "streams.stream.0.codec_type=\"video\"\n"
+           "streams.stream.0.width=640\n"
+           "streams.stream.0.height=480\n"
+           "streams.stream.1.codec_type=\"audio\"\n"
+           "streams.stream.1.channels=2\n"
+           "streams.stream.2.codec_type=\"video\"\n"
+           "streams.stream.2.width=500\n"
+           "streams.stream.2.height=500\n"
+           "format.duration=\"3.000000\"\n"
+        << 640 << 480 << 0 << 0 << 0 << "" << "" << 2 << 3.0 << 2;
     // clang-format on
 }
 
@@ -78,6 +91,7 @@ void TestSourceFacts::reading()
     QFETCH(QString, fieldOrder);
     QFETCH(int, channels);
     QFETCH(double, duration);
+    QFETCH(int, videoStreams);
 
     const SourceFacts facts = readSourceFacts(answer.toStdString());
     QVERIFY(facts.hasVideo);
@@ -92,6 +106,7 @@ void TestSourceFacts::reading()
     QCOMPARE(facts.audioChannels, channels);
     QVERIFY(facts.durationSeconds);
     QCOMPARE(*facts.durationSeconds, duration);
+    QCOMPARE(facts.videoStreams, videoStreams);
 }
 
 // The HDR light levels a container keeps as side data, as FFprobe 5.1 gives
