@@ -236,7 +236,10 @@ SoundEnding endSound(SoundChild &sound, bool pictureFinished)
                     sound.take(buffer, std::size_t(count));
             }
         }
-        gone = waitpid(sound.pid, &status, WNOHANG);
+        // Its messages end when it does: then it is only waited for, and how
+        // it ended is its own.
+        gone =
+            watched.fd < 0 ? waitpid(sound.pid, &status, 0) : waitpid(sound.pid, &status, WNOHANG);
     }
     if (gone == 0) {
         kill(sound.pid, SIGKILL);
