@@ -184,8 +184,12 @@ void TestFrontConsole::endings()
     PtyRun front(QStringList{Front} + arguments, work,
                  pipe ? PtyRun::Errors::ToPipe : PtyRun::Errors::ToTerminal);
     if (action == "Ctrl+C" || action == "q") {
-        // Stopped on the way, past a fifth.
-        QVERIFY2(front.waitFor(QRegularExpression(pipe ? "Converted 20 %" : "\\b2\\d %")),
+        // Stopped on the way, past a fifth, with a progress shown before: at
+        // four times real speed a progress every half second is 10 % apart,
+        // and where the tens fall depends on when FFmpeg's started.
+        const QString percent = pipe ? "\nConverted %1 %: " : "\\] +%1 %  ";
+        QVERIFY2(front.waitFor(QRegularExpression(percent.arg("\\d+") + "[\\s\\S]*"
+                                                  + percent.arg("[2-9]\\d"))),
                  front.said().constData());
         QVERIFY(front.type(action == "q" ? "q" : "\x03"));
     }
