@@ -214,16 +214,17 @@ int startSound(const std::vector<std::string> &command, SoundChild &sound, Sound
     return 0;
 }
 
-// Once the picture's FFmpeg is gone. After a finished picture the sound's
-// FFmpeg has closed its end already and is ending: it is waited for, and
-// ended only if it does not in the stop's grace. After any other end it is
-// ended at once, unless it has ended by itself, which may be why.
-SoundEnding endSound(SoundChild &sound, bool pictureFinished)
+// Once the picture's FFmpeg is gone. Unless the run was stopped, the sound's
+// FFmpeg is waited for, in the stop's grace: after a finished picture it has
+// closed its end already and is ending; after a failed one it may have
+// failed first, which is then why, or it ends on the pipe nobody reads. It
+// is ended by the front only after a stop, or when the grace runs out.
+SoundEnding endSound(SoundChild &sound, bool waited)
 {
     SoundEnding ending;
     int status = 0;
     pid_t gone = waitpid(sound.pid, &status, WNOHANG);
-    if (gone == 0 && pictureFinished) {
+    if (gone == 0 && waited) {
         pollfd watched{sound.messages, POLLIN, 0};
         const auto deadline = std::chrono::steady_clock::now() + StopGrace;
         char buffer[4096];
@@ -306,9 +307,9 @@ RunResult startAndRelay(const std::vector<std::string> &command, const Pipes &pi
         passStopSignalsTo(0);
     }
     if (sound.pid >= 0) {
-        const bool finished =
-            result.succeeded() && stopSignalReceived() == 0 && !result.report.stoppedByKey;
-        result.soundProblem = soundProblemOf(endSound(sound, finished));
+        const bool stopped =
+            stopSignalReceived() != 0 || result.report.stoppedByKey || result.endedByFront;
+        result.soundProblem = soundProblemOf(endSound(sound, !stopped));
         result.soundFailed = !result.soundProblem.empty();
     }
     close(pipes.messages[0]);
