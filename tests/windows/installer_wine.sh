@@ -273,7 +273,8 @@ runs_ended() { grep -c '^end ' "$record" 2>/dev/null || true; }
 "$wine" "$shortcut_tool" --start "$link" >"$work/started.txt" 2>&1 \
     || fail "the Start-menu entry did not start the program: $(cat "$work/started.txt")"
 window=$(EVENTUALLY_SECONDS=60 await_drawn 'Vexor Video Converter' 466x289 60 150 '#141518') \
-    || fail "the installed program showed no window"
+    || fail "the installed program showed no window; it said: $(cat "$work/started.txt")
+$(screen_and_processes)"
 installed_front="$WINEPREFIX/drive_c/Program Files/Vexor Video Converter/ffmpeg.exe"
 cmp -s "$installed_front" "$work_unix/ffmpeg.exe" \
     || fail "the work folder $work_unix has no copy of the front: $(ls -la "$work_unix" 2>&1)"

@@ -182,17 +182,49 @@ pixel_in() {
 # A window's size, as "WIDTHxHEIGHT".
 size_of() { xwininfo -id "$1" | awk '/^  Width:/ {w=$NF} /^  Height:/ {h=$NF} END {print w "x" h}'; }
 
-# Waits until the window of this title is mapped, at its final size, and
+# Waits until a visible window of this title is at its final size and
 # drawn: the pixel at X Y of it shows COLOUR. Then the program has dealt
 # with the window's showing and takes the pointer's events on it. Prints
-# the window's id.
+# the window's id. The windows are looked up afresh each time, so that a
+# window replaced by another of the same title before it was drawn is not
+# waited on to the end. Where none is drawn in time, says on standard
+# error what it saw last.
 await_drawn() {
-    local title=$1 size=$2 x=$3 y=$4 colour=$5 id
-    id=$(timeout "${EVENTUALLY_SECONDS:-5}" xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null \
-        | head -1) || return 1
-    eventually '[ "$(size_of "$id")" = "$size" ]' || return 1
-    eventually '[ "$(pixel_in "$id" "$x" "$y")" = "$colour" ]' || return 1
+    local title=$1 size=$2 x=$3 y=$4 colour=$5 id seen=
+    drawn() {
+        local candidate now pixel
+        seen=
+        for candidate in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
+            now=$(size_of "$candidate" 2>/dev/null)
+            pixel=$(pixel_in "$candidate" "$x" "$y" 2>/dev/null)
+            seen+="${seen:+, }window $candidate at ${now:-no size} showing ${pixel:-no pixel} at $x,$y"
+            if [ "$now" = "$size" ] && [ "$pixel" = "$colour" ]; then
+                id=$candidate
+                return 0
+            fi
+        done
+        return 1
+    }
+    if ! eventually drawn; then
+        echo "no window titled \"$title\" was drawn at $size with $colour at $x,$y within ${EVENTUALLY_SECONDS:-5} s; last seen: ${seen:-no visible window of that title}" >&2
+        return 1
+    fi
     echo "$id"
+}
+
+# What the screen shows and what of the test's runs, for a failure to say:
+# each visible window's id, size and title, then each marked process's
+# command line.
+screen_and_processes() {
+    local id pid
+    echo "visible windows:"
+    for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        echo "  $id $(size_of "$id" 2>/dev/null) \"$(xdotool getwindowname "$id" 2>/dev/null)\""
+    done
+    echo "the test's processes:"
+    for pid in $(marked_processes); do
+        echo "  $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | sed 's/ *$//')"
+    done
 }
 
 # The id of the visible window with exactly this title.
