@@ -94,7 +94,7 @@ seen_arguments() {
 # The program's visible windows, for a failure's message.
 shown_windows() {
     local id
-    for id in $(xdotool search --onlyvisible --class vexor-video-converter 2>/dev/null); do
+    for id in $(search_windows --onlyvisible --class vexor-video-converter); do
         printf '%s "%s" %s at %s;' "$id" "$(xdotool getwindowname "$id")" "$(size_of "$id")" "$(origin_of "$id")"
     done
 }
@@ -154,7 +154,7 @@ pass "dragging the picture moves the window exactly"
 # Open Video: the path typed into the dialog is the video converted.
 video=$(windows_path "$work/my videos/holiday clip.mp4")
 point 152 116 && xdotool click 1
-file_dialog() { xdotool search --onlyvisible --class vexor-video-converter | grep -v "^$window\$" | head -1; }
+file_dialog() { search_windows --onlyvisible --class vexor-video-converter | grep -v "^$window\$" | head -1; }
 EVENTUALLY_SECONDS=20 eventually '[ -n "$(file_dialog)" ]' || fail "the file dialog did not open"
 file_dialog=$(file_dialog)
 # Wine's own dialog. Drawn, its face shows at the bottom left; the keyboard
@@ -170,7 +170,7 @@ pass "Open Video's dialog takes a typed path"
 # The front's console windows: Wine's conhost.
 console_windows() {
     local id
-    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    for id in $(search_windows --onlyvisible --name '.'); do
         case "$(xprop -id "$id" WM_CLASS 2>/dev/null)" in *conhost* | *wineconsole*) echo "$id" ;; esac
     done
 }

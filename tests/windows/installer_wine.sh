@@ -285,7 +285,7 @@ pass "started as the Start-menu entry says, it shows its window and puts the fro
 
 video=$(windows_path "$work/my videos/holiday clip.mp4")
 point_in "$window" 152 116 && xdotool click 1
-file_dialog() { xdotool search --onlyvisible --class vexor-video-converter | grep -v "^$window\$" | head -1; }
+file_dialog() { search_windows --onlyvisible --class vexor-video-converter | grep -v "^$window\$" | head -1; }
 EVENTUALLY_SECONDS=20 eventually '[ -n "$(file_dialog)" ]' || fail "the file dialog did not open"
 dialog=$(file_dialog)
 # Windows gives a new dialog the keyboard; with no window manager, the test does.
@@ -307,7 +307,7 @@ pass "Convert Video writes output.avi into the work folder through the front the
 # window": Enter there, as a person presses it, and the close glyph.
 console_window() {
     local id
-    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    for id in $(search_windows --onlyvisible --name '.'); do
         case "$(xprop -id "$id" WM_CLASS 2>/dev/null)" in *conhost* | *wineconsole*) echo "$id" && return ;; esac
     done
 }

@@ -110,7 +110,7 @@ for preset in 5 2 4 1 3; do
 done
 pass "every preset chosen with the pointer reaches the encoder's command line"
 
-eventually 'xdotool search --onlyvisible --class xterm >/dev/null' || fail "no console window appeared"
+eventually 'search_windows --onlyvisible --class xterm >/dev/null' || fail "no console window appeared"
 sleep 0.5
 import -window root "$shots/console.png"
 pass "Convert Video starts the encoder in a console window"
@@ -118,7 +118,7 @@ pass "Convert Video starts the encoder in a console window"
 point 452 5 && xdotool click 1
 eventually '! running "$program_pid"' || fail "the close cross did not end the program"
 ended_cleanly
-xdotool search --onlyvisible --class xterm >/dev/null || fail "the console closed with the program"
+search_windows --onlyvisible --class xterm >/dev/null || fail "the console closed with the program"
 pass "the close cross ends the program and leaves the encoder's console"
 
 echo "Screenshots: $shots"

@@ -51,7 +51,7 @@ for row in "${rows[@]}"; do
     read -r wx wy ww wh < <(frame_of "$window")
 
     point_in "$window" $((150 * scale)) $((116 * scale)) && xdotool click 1  # Open Video
-    file_dialog() { xdotool search --onlyvisible --class vexor-video-converter | grep -v "^$window\$" | head -1; }
+    file_dialog() { search_windows --onlyvisible --class vexor-video-converter | grep -v "^$window\$" | head -1; }
     eventually '[ -n "$(file_dialog)" ]' || fail "$what: the file dialog did not open"
     dialog=$(file_dialog)
     eventually '[ "$(xdotool getwindowfocus)" = "$dialog" ]' \

@@ -56,7 +56,7 @@ eventually "! has_window 'Video Settings'" || fail "the settings dialog did not 
 pass "preset 2 is confirmed"
 
 point_in "$window" 312 116 && xdotool click 1                       # Convert Video
-eventually 'xdotool search --onlyvisible --class xterm >/dev/null' || fail "no console window appeared"
+eventually 'search_windows --onlyvisible --class xterm >/dev/null' || fail "no console window appeared"
 eventually '[ -s "$work/ffmpeg-arguments" ]' || fail "FFmpeg was not started"
 point_in "$window" 452 5 && xdotool click 1                         # close
 eventually '! running "$program_pid"' || fail "the close cross did not end the program"

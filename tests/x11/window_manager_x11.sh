@@ -20,7 +20,7 @@ title_of() { xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) 
 # The program's visible windows, as "title" lines, sorted.
 shown_titles() {
     local id
-    for id in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do title_of "$id"; done | sort
+    for id in $(search_windows --onlyvisible --pid "$program_pid"); do title_of "$id"; done | sort
 }
 
 start_program "$program"

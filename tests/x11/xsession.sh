@@ -182,6 +182,22 @@ pixel_in() {
 # A window's size, as "WIDTHxHEIGHT".
 size_of() { xwininfo -id "$1" | awk '/^  Width:/ {w=$NF} /^  Height:/ {h=$NF} END {print w "x" h}'; }
 
+# The ids of the windows that search_windows finds for these arguments, one
+# a line. Debian 12's xdotool ends with BadWindow when any window goes away
+# while it searches (Wine's and dialogs' windows come and go): it is asked
+# again then, so that such a search is not taken for one that found nothing.
+search_windows() {
+    local said status try
+    for try in $(seq 20); do
+        status=0
+        said=$(xdotool search "$@" 2>&1) || status=$?
+        case $said in *BadWindow*) continue ;; esac
+        grep -E '^[0-9]+$' <<<"$said"
+        return "$status"
+    done
+    return 1
+}
+
 # Waits until a visible window of this title is at its final size and
 # drawn: the pixel at X Y of it shows COLOUR. Then the program has dealt
 # with the window's showing and takes the pointer's events on it. Prints
@@ -194,7 +210,7 @@ await_drawn() {
     drawn() {
         local candidate now pixel
         seen=
-        for candidate in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
+        for candidate in $(search_windows --onlyvisible --name "^$title\$"); do
             now=$(size_of "$candidate" 2>/dev/null)
             pixel=$(pixel_in "$candidate" "$x" "$y" 2>/dev/null)
             seen+="${seen:+, }window $candidate at ${now:-no size} showing ${pixel:-no pixel} at $x,$y"
@@ -218,7 +234,7 @@ await_drawn() {
 screen_and_processes() {
     local id pid
     echo "visible windows:"
-    for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    for id in $(search_windows --onlyvisible --name ''); do
         echo "  $id $(size_of "$id" 2>/dev/null) \"$(xdotool getwindowname "$id" 2>/dev/null)\""
     done
     echo "the test's processes:"
@@ -228,7 +244,7 @@ screen_and_processes() {
 }
 
 # The id of the visible window with exactly this title.
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+window_named() { search_windows --onlyvisible --name "^$1\$" | head -1; }
 
 has_window() { test -n "$(window_named "$1")"; }
 running() { kill -0 "$1" 2>/dev/null; }
@@ -241,7 +257,7 @@ origin_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute
 # presses Return, and waits until the dialog has gone.
 choose_in_file_dialog() {
     local window=$1 video=$2 dialog
-    file_dialog() { xdotool search --onlyvisible --class vexor-video-converter | grep -v "^$window\$" | head -1; }
+    file_dialog() { search_windows --onlyvisible --class vexor-video-converter | grep -v "^$window\$" | head -1; }
     eventually '[ -n "$(file_dialog)" ]' || fail "the file dialog did not open"
     dialog=$(file_dialog)
     eventually '[ "$(xdotool getwindowfocus)" = "$dialog" ]' || fail "the file dialog did not get the keyboard"
