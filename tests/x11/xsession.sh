@@ -182,7 +182,7 @@ pixel_in() {
 # A window's size, as "WIDTHxHEIGHT".
 size_of() { xwininfo -id "$1" | awk '/^  Width:/ {w=$NF} /^  Height:/ {h=$NF} END {print w "x" h}'; }
 
-# The ids of the windows that search_windows finds for these arguments, one
+# The ids of the windows that xdotool search finds for these arguments, one
 # a line. Debian 12's xdotool ends with BadWindow when any window goes away
 # while it searches (Wine's and dialogs' windows come and go): it is asked
 # again then, so that such a search is not taken for one that found nothing.
